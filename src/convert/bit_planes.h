@@ -1,0 +1,87 @@
+// The picture as the display needs it: one bit per colour channel and pixel, each
+// channel lit when its value is not zero, eight rows to a byte.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+
+namespace zeltra {
+
+// A pixel's lit channels: one bit per channel that is not zero.
+inline constexpr std::uint8_t kLitRed = 1;
+inline constexpr std::uint8_t kLitGreen = 2;
+inline constexpr std::uint8_t kLitBlue = 4;
+
+// Rows are taken in groups of eight from the top. For every complete group and every
+// column the picture keeps three bytes, red, green and blue, with the group's top row
+// in bit 7. Rows below the last complete group never reach the display and are not kept.
+class TBitPlanes {
+ public:
+  static constexpr std::int32_t kRowsPerGroup = 8;
+  static constexpr std::size_t kPlanes = 3;
+
+  TBitPlanes() = default;
+  // All channels unlit. Raises EOutOfMemory when the memory cannot be had.
+  TBitPlanes(std::int32_t width, std::int32_t height);
+
+  [[nodiscard]] std::int32_t Width() const { return width_; }
+  [[nodiscard]] std::int32_t Height() const { return height_; }
+  [[nodiscard]] std::int32_t GroupCount() const { return height_ / kRowsPerGroup; }
+  [[nodiscard]] bool Keeps(std::int32_t y) const { return y < GroupCount() * kRowsPerGroup; }
+
+  // Group g: Width() x 3 bytes, column after column.
+  [[nodiscard]] std::span<const std::uint8_t> Group(std::int32_t g) const;
+
+  // Lights the channels of pixels (x, y), (x + 1, y), ... by their codes.
+  // The row must be kept and the pixels inside it.
+  void Paint(std::int32_t y, std::int32_t x, std::span<const std::uint8_t> codes);
+  // Lights `count` pixels from (x, y) on with the same code.
+  void PaintRun(std::int32_t y, std::int32_t x, std::int32_t count, std::uint8_t code);
+
+  // The lit code of one kept pixel.
+  [[nodiscard]] std::uint8_t LitAt(std::int32_t x, std::int32_t y) const;
+
+ private:
+  struct TFree {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
+  std::uint8_t* RowBytes(std::int32_t y, std::int32_t x);
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::unique_ptr<std::uint8_t[], TFree> bytes_;
+};
+
+// Puts decoded pixels into the planes in the order the file stores them: row after
+// row, left to right, bottom-up or top-down. Pixels past the end of a row are dropped.
+class TPlaneWriter {
+ public:
+  TPlaneWriter(TBitPlanes& planes, bool bottomUp) : planes_(planes), bottomUp_(bottomUp) {}
+
+  // Every row has been written.
+  [[nodiscard]] bool Done() const { return row_ >= planes_.Height(); }
+  // The current row is one that the planes keep.
+  [[nodiscard]] bool RowKept() const { return !Done() && planes_.Keeps(CurrentY()); }
+  // No row still to come is kept: the rest of the input cannot change the picture.
+  [[nodiscard]] bool NothingMoreKept() const;
+  [[nodiscard]] std::int32_t X() const { return x_; }
+
+  void Put(std::span<const std::uint8_t> codes);
+  void PutRun(std::uint32_t count, std::uint8_t code);
+  // Gives the rest of the current row the code `fill` and moves to the next row.
+  void EndRow(std::uint8_t fill);
+  // Gives every pixel not yet written the code `fill`.
+  void FillRest(std::uint8_t fill);
+
+ private:
+  [[nodiscard]] std::int32_t CurrentY() const { return bottomUp_ ? planes_.Height() - 1 - row_ : row_; }
+
+  TBitPlanes& planes_;
+  bool bottomUp_;
+  std::int32_t row_ = 0;  // in file order
+  std::int32_t x_ = 0;
+};
+
+}  // namespace zeltra

@@ -1,0 +1,210 @@
+#include "convert/bmp_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "convert/pixel_rows.h"
+#include "convert/rle.h"
+#include "errors.h"
+
+namespace zeltra {
+
+namespace {
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+// Headers longer than 40 bytes that are read like the version 4 and 5 headers: the
+// first 40 bytes as the info header, the masks at bytes 40 to 51.
+constexpr std::array<std::uint32_t, 5> kLongHeaderSizes{52, 56, 64, 108, 124};
+constexpr std::uint32_t kLongestHeaderSize = 124;
+constexpr std::size_t kMaskBlockSize = 12;
+// Colour-table entries beyond this many are read over and not kept: no index reaches them.
+constexpr std::uint32_t kMaxPaletteEntries = 256;
+
+enum TCompression : std::uint32_t { biRgb = 0, biRle8 = 1, biRle4 = 2, biBitFields = 3 };
+
+// The fields of the 40-byte info header; a core header is widened into this form.
+struct TInfoHeader {
+  std::uint32_t headerSize = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::uint16_t planes = 0;
+  std::uint16_t bitCount = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t imageSize = 0;
+  std::uint32_t coloursUsed = 0;
+  TChannelMasks masks;
+
+  [[nodiscard]] bool Core() const { return headerSize == kCoreHeaderSize; }
+  [[nodiscard]] bool TopDown() const { return height < 0; }
+  [[nodiscard]] std::int64_t AbsHeight() const { return std::abs(static_cast<std::int64_t>(height)); }
+  [[nodiscard]] bool HasBitFields() const {
+    return compression == biBitFields && (bitCount == 16 || bitCount == 32);
+  }
+};
+
+// Stage 1: the file header. Only its signature matters; its size and offset fields
+// are not used, since pixel data are taken directly after the colour table.
+// Returns false for the empty file.
+bool ReadFileHeader(TByteReader& reader) {
+  std::array<std::uint8_t, kFileHeaderSize> header{};
+  const std::size_t got = reader.ReadUpTo(header);
+  if (got == 0) {
+    return false;
+  }
+  if (got < header.size()) {
+    Raise(EReadError());
+  }
+  if (header[0] != 'B' || header[1] != 'M') {
+    Raise(EInvalidGraphic());
+  }
+  return true;
+}
+
+// Stage 2: the DIB header, and the masks of a 40-byte header with bit fields.
+TInfoHeader ReadInfoHeader(TByteReader& reader) {
+  std::array<std::uint8_t, kLongestHeaderSize> block{};
+  reader.ReadExact(std::span(block).first(4));
+  TInfoHeader info;
+  info.headerSize = TFieldReader(block).U32(0);
+  const bool longHeader = std::find(kLongHeaderSizes.begin(), kLongHeaderSizes.end(), info.headerSize) != kLongHeaderSizes.end();
+  if (info.headerSize != kCoreHeaderSize && info.headerSize != kInfoHeaderSize && !longHeader) {
+    Raise(EInvalidGraphic());
+  }
+  const auto header = std::span(block).first(info.headerSize);
+  reader.ReadExact(header.subspan(4));
+  const TFieldReader fields(header);
+  if (info.Core()) {
+    info.width = fields.U16(4);
+    info.height = fields.U16(6);
+    info.planes = fields.U16(8);
+    info.bitCount = fields.U16(10);
+  } else {
+    info.width = fields.I32(4);
+    info.height = fields.I32(8);
+    info.planes = fields.U16(12);
+    info.bitCount = fields.U16(14);
+    info.compression = fields.U32(16);
+    info.imageSize = fields.U32(20);
+    info.coloursUsed = fields.U32(32);
+  }
+  if (info.planes != 1) {
+    Raise(EInvalidGraphic());
+  }
+  if (longHeader) {
+    info.masks = {fields.U32(40), fields.U32(44), fields.U32(48)};
+  } else if (info.headerSize == kInfoHeaderSize && info.HasBitFields()) {
+    std::array<std::uint8_t, kMaskBlockSize> masks{};
+    reader.ReadExact(masks);
+    const TFieldReader maskFields(masks);
+    info.masks = {maskFields.U32(0), maskFields.U32(4), maskFields.U32(8)};
+  }
+  return info;
+}
+
+// Stage 3: the colour table, as lit codes. Entries are read whether or not the bit
+// count uses them; only the first 256 are kept.
+std::array<std::uint8_t, 256> ReadColourTable(TByteReader& reader, const TInfoHeader& info) {
+  std::uint32_t count = info.coloursUsed;
+  if (count == 0) {
+    count = info.bitCount == 1 ? 2 : info.bitCount == 4 ? 16 : info.bitCount == 8 ? 256 : 0;
+  }
+  const std::size_t entrySize = info.Core() ? 3 : 4;
+  const std::uint32_t kept = std::min(count, kMaxPaletteEntries);
+  std::array<std::uint8_t, kMaxPaletteEntries * 4> table{};
+  reader.ReadExact(std::span(table).first(kept * entrySize));
+  reader.SkipExact(static_cast<std::uint64_t>(count - kept) * entrySize);
+
+  std::array<std::uint8_t, 256> codes{};
+  for (std::size_t i = 0; i < kept; ++i) {
+    const std::uint8_t* entry = &table[i * entrySize];  // blue, green, red (, reserved)
+    codes[i] = static_cast<std::uint8_t>((entry[2] != 0 ? kLitRed : 0) | (entry[1] != 0 ? kLitGreen : 0) |
+                                         (entry[0] != 0 ? kLitBlue : 0));
+  }
+  return codes;
+}
+
+bool CompressionFits(const TInfoHeader& info) {
+  switch (info.compression) {
+    case biRgb:
+      return true;
+    case biRle8:
+      return info.bitCount == 8 && !info.TopDown();
+    case biRle4:
+      return info.bitCount == 4 && !info.TopDown();
+    case biBitFields:
+      return info.bitCount == 16 || info.bitCount == 32;
+    default:
+      return false;
+  }
+}
+
+// Stage 4: whether the header describes an image that can be built.
+void CheckBuildable(const TInfoHeader& info) {
+  constexpr std::array<std::uint16_t, 6> kBitCounts{1, 4, 8, 16, 24, 32};
+  const bool bitCountKnown = std::find(kBitCounts.begin(), kBitCounts.end(), info.bitCount) != kBitCounts.end();
+  if (!bitCountKnown || !CompressionFits(info) || info.width <= 0 || info.height == 0) {
+    Raise(EInvalidGraphic());
+  }
+  // Neither factor exceeds 2^33, so the product cannot overflow 64 bits.
+  const std::uint64_t bytes24 = StoredRowBytes(info.width, 24) * static_cast<std::uint64_t>(info.AbsHeight());
+  if (bytes24 > kMaxImageBytes) {
+    Raise(EInvalidGraphic());
+  }
+}
+
+TPixelFormat FormatOf(std::uint16_t bitCount) {
+  switch (bitCount) {
+    case 1:
+      return pf1bit;
+    case 4:
+      return pf4bit;
+    case 8:
+      return pf8bit;
+    case 16:
+      return pf16bit;
+    case 24:
+      return pf24bit;
+    default:
+      return pf32bit;
+  }
+}
+}  // namespace
+
+TDecodedImage DecodeBmp(TByteReader& reader) {
+  if (!ReadFileHeader(reader)) {
+    return {};
+  }
+  const TInfoHeader info = ReadInfoHeader(reader);
+  TPixelLayout layout;
+  layout.paletteCodes = ReadColourTable(reader, info);
+  CheckBuildable(info);
+
+  layout.width = info.width;
+  layout.bitCount = info.bitCount;
+  if (info.HasBitFields()) {
+    layout.masks = info.masks;
+  } else {
+    layout.masks = info.bitCount == 16 ? kMasks555 : kMasks888;
+  }
+  if (info.bitCount > 8) {
+    layout.paletteCodes = {};  // a colour table there has no effect on the colours
+  }
+
+  // The pixel data: the computed size unless the file gives its own for compressed data.
+  const std::uint64_t computedSize = StoredRowBytes(info.width, info.bitCount) * static_cast<std::uint64_t>(info.AbsHeight());
+  const std::uint64_t dataSize = (info.compression == biRgb || info.imageSize == 0) ? computedSize : info.imageSize;
+  reader.SetLimit(dataSize);
+
+  TDecodedImage image{TBitPlanes(info.width, static_cast<std::int32_t>(info.AbsHeight())), FormatOf(info.bitCount)};
+  TPlaneWriter writer(image.planes, !info.TopDown());
+  if (info.compression == biRle8 || info.compression == biRle4) {
+    ReadRunLengthPixels(reader, layout, writer);
+  } else {
+    ReadStoredPixels(reader, layout, writer);
+  }
+  return image;
+}
+
+}  // namespace zeltra

@@ -1,0 +1,119 @@
+#include "convert/byte_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "errors.h"
+
+namespace zeltra {
+
+std::size_t TMemorySource::Read(std::span<std::uint8_t> buffer) {
+  const std::size_t count = std::min(buffer.size(), bytes_.size());
+  std::copy_n(bytes_.begin(), count, buffer.begin());
+  bytes_ = bytes_.subspan(count);
+  return count;
+}
+
+TByteReader::TByteReader(TByteSource& source) : source_(source), buffer_(kBufferSize) {}
+
+bool TByteReader::Refill() {
+  pos_ = 0;
+  end_ = 0;
+  if (sourceEnded_ || sourceAllowance_ == 0) {
+    return false;
+  }
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), sourceAllowance_));
+  end_ = source_.Read(std::span(buffer_).first(want));
+  sourceAllowance_ -= end_;
+  if (end_ < want) {
+    sourceEnded_ = true;
+  }
+  return end_ > 0;
+}
+
+std::size_t TByteReader::ReadUpTo(std::span<std::uint8_t> out) {
+  std::size_t done = 0;
+  while (done < out.size()) {
+    if (pos_ == end_) {
+      const std::size_t wanted = out.size() - done;
+      if (wanted >= buffer_.size() && !sourceEnded_ && sourceAllowance_ > 0) {
+        // A large read goes straight into its destination, without the copy.
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, sourceAllowance_));
+        const std::size_t got = source_.Read(out.subspan(done, want));
+        sourceAllowance_ -= got;
+        done += got;
+        if (got < want) {
+          sourceEnded_ = true;
+          break;
+        }
+        continue;
+      }
+      if (!Refill()) {
+        break;
+      }
+    }
+    const std::size_t count = std::min(out.size() - done, end_ - pos_);
+    std::memcpy(out.data() + done, buffer_.data() + pos_, count);
+    pos_ += count;
+    done += count;
+  }
+  return done;
+}
+
+void TByteReader::ReadExact(std::span<std::uint8_t> out) {
+  if (ReadUpTo(out) != out.size()) {
+    Raise(EReadError());
+  }
+}
+
+std::uint64_t TByteReader::SkipUpTo(std::uint64_t count) {
+  std::uint64_t done = 0;
+  while (done < count) {
+    if (pos_ == end_ && !Refill()) {
+      break;
+    }
+    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, end_ - pos_));
+    pos_ += step;
+    done += step;
+  }
+  return done;
+}
+
+void TByteReader::SkipExact(std::uint64_t count) {
+  if (SkipUpTo(count) != count) {
+    Raise(EReadError());
+  }
+}
+
+void TByteReader::SetLimit(std::uint64_t count) {
+  const std::size_t buffered = end_ - pos_;
+  if (count <= buffered) {
+    end_ = pos_ + static_cast<std::size_t>(count);
+    sourceAllowance_ = 0;
+  } else {
+    sourceAllowance_ = std::min(sourceAllowance_, count - buffered);
+  }
+}
+
+namespace {
+std::span<const std::uint8_t> Field(std::span<const std::uint8_t> block, std::size_t offset, std::size_t size) {
+  if (offset > block.size() || block.size() - offset < size) {
+    throw std::out_of_range("field outside its block");
+  }
+  return block.subspan(offset, size);
+}
+}  // namespace
+
+std::uint16_t TFieldReader::U16(std::size_t offset) const {
+  const auto bytes = Field(block_, offset, 2);
+  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8U));
+}
+
+std::uint32_t TFieldReader::U32(std::size_t offset) const {
+  const auto bytes = Field(block_, offset, 4);
+  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8U) |
+         (static_cast<std::uint32_t>(bytes[2]) << 16U) | (static_cast<std::uint32_t>(bytes[3]) << 24U);
+}
+
+}  // namespace zeltra

@@ -1,0 +1,87 @@
+// The one way the bitmap input reads its file: a buffered, bounds-checked reader.
+// Every read says how much it got; nothing reads past what the source holds or past
+// the limit set on it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace zeltra {
+
+// Where the bytes come from: a file or, in tests, memory.
+class TByteSource {
+ public:
+  TByteSource() = default;
+  TByteSource(const TByteSource&) = delete;
+  TByteSource& operator=(const TByteSource&) = delete;
+  virtual ~TByteSource() = default;
+  // Fills the buffer as far as it can; fewer bytes than asked only at the end.
+  virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
+};
+
+class TMemorySource final : public TByteSource {
+ public:
+  explicit TMemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t Read(std::span<std::uint8_t> buffer) override;
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+class TByteReader {
+ public:
+  // Big enough that a large picture costs few system calls, small enough to stay in cache.
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+
+  explicit TByteReader(TByteSource& source);
+
+  // Reads as many bytes as are there, up to the size of `out`; returns how many.
+  std::size_t ReadUpTo(std::span<std::uint8_t> out);
+  // Reads exactly `out.size()` bytes or raises EReadError.
+  void ReadExact(std::span<std::uint8_t> out);
+  // Passes over up to `count` bytes; returns how many were there.
+  std::uint64_t SkipUpTo(std::uint64_t count);
+  // Passes over exactly `count` bytes or raises EReadError.
+  void SkipExact(std::uint64_t count);
+
+  // The next byte, if there is one.
+  bool ReadByte(std::uint8_t& out) {
+    if (pos_ == end_ && !Refill()) {
+      return false;
+    }
+    out = buffer_[pos_++];
+    return true;
+  }
+
+  // From here on, at most `count` more bytes are delivered.
+  void SetLimit(std::uint64_t count);
+
+ private:
+  bool Refill();
+
+  TByteSource& source_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool sourceEnded_ = false;
+  // Bytes that may still be taken from the source (beyond what is buffered).
+  std::uint64_t sourceAllowance_ = std::numeric_limits<std::uint64_t>::max();
+};
+
+// Little-endian fields of a block already read whole; the offsets are constants of the
+// format, checked against the block's size.
+class TFieldReader {
+ public:
+  explicit TFieldReader(std::span<const std::uint8_t> block) : block_(block) {}
+  [[nodiscard]] std::uint16_t U16(std::size_t offset) const;
+  [[nodiscard]] std::uint32_t U32(std::size_t offset) const;
+  [[nodiscard]] std::int32_t I32(std::size_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
+
+ private:
+  std::span<const std::uint8_t> block_;
+};
+
+}  // namespace zeltra

@@ -1,0 +1,55 @@
+// Uncompressed and bit-field pixel data: each stored row turned into lit codes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "convert/bit_planes.h"
+#include "convert/byte_reader.h"
+
+namespace zeltra {
+
+// The channel masks of 16- and 32-bit pixels. A channel is lit when any of the bits
+// under its mask is set: however wide or narrow the channel, 0 stays dark and every
+// other value lights the LED.
+struct TChannelMasks {
+  std::uint32_t red = 0;
+  std::uint32_t green = 0;
+  std::uint32_t blue = 0;
+
+  [[nodiscard]] std::uint8_t Code(std::uint32_t value) const {
+    return static_cast<std::uint8_t>(((value & red) != 0 ? kLitRed : 0) | ((value & green) != 0 ? kLitGreen : 0) |
+                                     ((value & blue) != 0 ? kLitBlue : 0));
+  }
+};
+
+// 16 bits without compression: 5-5-5, bit 15 unused.
+inline constexpr TChannelMasks kMasks555{0x7C00U, 0x03E0U, 0x001FU};
+// 32 bits without compression: bytes blue, green, red, and one that is not used.
+inline constexpr TChannelMasks kMasks888{0x00FF0000U, 0x0000FF00U, 0x000000FFU};
+
+// What the pixel decoders need to know of a picture's stored pixels.
+struct TPixelLayout {
+  std::int32_t width = 0;
+  std::uint16_t bitCount = 0;
+  // The lit code of every palette index; indices beyond the colour table stay dark.
+  std::array<std::uint8_t, 256> paletteCodes{};
+  TChannelMasks masks;
+
+  // The lit code of a pixel whose stored bytes are all zero: what pixels missing
+  // from the file show.
+  [[nodiscard]] std::uint8_t ZeroPixelCode() const { return bitCount <= 8 ? paletteCodes[0] : masks.Code(0); }
+};
+
+// Bytes of one stored row, with its padding to a multiple of four.
+std::uint64_t StoredRowBytes(std::int32_t width, std::uint16_t bitCount);
+
+// Turns the bytes of `codes.size()` pixels that start on a byte boundary into lit codes.
+void DecodePixels(const TPixelLayout& layout, std::span<const std::uint8_t> bytes, std::span<std::uint8_t> codes);
+
+// Reads rows of stored pixels until the picture is complete or the data end; pixels
+// that the data do not reach are as if their bytes were zero.
+void ReadStoredPixels(TByteReader& reader, const TPixelLayout& layout, TPlaneWriter& writer);
+
+}  // namespace zeltra

@@ -1,0 +1,77 @@
+// Our own small layer over the operating system: console, files, paths, error texts
+// and the executable's identity. One source set per platform implements it
+// (platform/posix, platform/windows); nothing else in the program touches the system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/byte_reader.h"
+
+namespace zeltra::platform {
+
+// Prepares the process: character set, signals, the executable's name.
+void InitProcess(int argc, char** argv);
+
+// The command-line parameters: the words after the program's own name, none empty.
+std::vector<std::u16string> Parameters(int argc, char** argv);
+
+// Writes text to standard output, converted to the narrow character set that
+// standard output uses, and flushes it. Raises EInOutError when the write fails.
+void WriteStandardOutput(std::u16string_view text);
+void FlushStandardOutput() noexcept;
+
+// Writes text to standard error in the character set of error reports; failures are ignored.
+void WriteStandardError(std::u16string_view text) noexcept;
+
+// The characters that end the search for a file name's extension, the dot first:
+// the extension starts at the last of them when that one is a dot.
+extern const std::u16string_view kExtensionDelimiters;
+
+// True when the path names something that exists and is not a directory.
+bool InputFilePresent(const std::u16string& path);
+
+// The path made absolute against the current directory.
+std::u16string AbsolutePath(const std::u16string& path);
+
+// The input file, open for reading only, closed when the object goes.
+// Opening raises EFOpenError; a failed read raises EReadError.
+class TInputFile final : public TByteSource {
+ public:
+  explicit TInputFile(const std::u16string& path);
+  ~TInputFile() override;
+  TInputFile(const TInputFile&) = delete;
+  TInputFile& operator=(const TInputFile&) = delete;
+
+  std::size_t Read(std::span<std::uint8_t> buffer) override;
+
+ private:
+  std::intptr_t handle_;
+};
+
+// The display data file, created or truncated, closed when the object goes.
+// Creating raises EFCreateError; a write that does not take every byte raises EWriteError.
+class TOutputFile {
+ public:
+  explicit TOutputFile(const std::u16string& path);
+  ~TOutputFile();
+  TOutputFile(const TOutputFile&) = delete;
+  TOutputFile& operator=(const TOutputFile&) = delete;
+
+  void Write(std::span<const char> bytes);
+
+ private:
+  std::intptr_t handle_;
+};
+
+// The file name, without directory, of the executable as it was started.
+std::u16string ModuleFileName();
+
+// An address in the program's code less the address at which the executable was loaded.
+std::uint32_t ModuleOffset(std::uintptr_t address);
+
+}  // namespace zeltra::platform

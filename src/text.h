@@ -1,0 +1,30 @@
+// Small helpers for the program's UTF-16 text.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace zeltra {
+
+// ASCII text as UTF-16; every byte must be below 0x80.
+std::u16string Widen(std::string_view ascii);
+
+std::u16string DecimalText(std::int64_t value);
+
+// Exactly eight upper-case hexadecimal digits with leading zeros.
+std::u16string Hex8Text(std::uint32_t value);
+
+// Fills the placeholders of a message template (%s, %d and %p alike) with the
+// given texts, in order. A placeholder without a text is dropped.
+std::u16string FillTemplate(std::u16string_view pattern, std::initializer_list<std::u16string_view> fields);
+
+// ASCII letters compared without regard to case; other characters must match exactly.
+bool SameTextAscii(std::u16string_view a, std::u16string_view b);
+
+// Removes every trailing character of code 0 to 32 and every trailing ASCII full stop,
+// which is how operating-system message texts are trimmed before they go into a message.
+std::u16string TrimSystemText(std::u16string text);
+
+}  // namespace zeltra
