@@ -1,0 +1,83 @@
+// Helpers shared by the unit tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "convert/bitmap.h"
+#include "convert/byte_reader.h"
+#include "convert/column_encoder.h"
+#include "errors.h"
+
+namespace zeltra::test {
+
+inline std::string Narrow(std::u16string_view text) {
+  // UTF-8, for readable failure messages and comparisons with literals.
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10U) + (text[++i] - 0xDC00U);
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6U));
+      out += static_cast<char>(0x80 | (c & 0x3FU));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12U));
+      out += static_cast<char>(0x80 | ((c >> 6U) & 0x3FU));
+      out += static_cast<char>(0x80 | (c & 0x3FU));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18U));
+      out += static_cast<char>(0x80 | ((c >> 12U) & 0x3FU));
+      out += static_cast<char>(0x80 | ((c >> 6U) & 0x3FU));
+      out += static_cast<char>(0x80 | (c & 0x3FU));
+    }
+  }
+  return out;
+}
+
+// Loads a bitmap from bytes in memory.
+inline TBitmap LoadBitmap(const std::vector<std::uint8_t>& file) {
+  TMemorySource source(file);
+  TByteReader reader(source);
+  TBitmap bitmap;
+  bitmap.LoadFromReader(reader);
+  return bitmap;
+}
+
+inline std::string TextOf(const TDisplayData& lines) {
+  std::string text;
+  lines.WriteText([&text](std::span<const char> piece) { text.append(piece.data(), piece.size()); });
+  return text;
+}
+
+// The display data text of a BMP file held in memory.
+inline std::string DisplayDataOf(const std::vector<std::uint8_t>& file) {
+  const TBitmap bitmap = LoadBitmap(file);
+  TDisplayData lines;
+  EncodeColumns(lines, bitmap);
+  return TextOf(lines);
+}
+
+}  // namespace zeltra::test
+
+// Expects `statement` to raise exactly the error class `E` with exactly `message`
+// (UTF-8).
+#define EXPECT_RAISES(statement, E, message)                                          \
+  do {                                                                                \
+    try {                                                                             \
+      statement;                                                                      \
+      ADD_FAILURE() << "no " #E " raised";                                            \
+    } catch (const E& error) {                                                        \
+      EXPECT_EQ(::zeltra::test::Narrow(error.ClassName()), #E);                      \
+      EXPECT_EQ(::zeltra::test::Narrow(error.Message()), std::string(message));       \
+    } catch (const ::zeltra::Exception& error) {                                      \
+      ADD_FAILURE() << "raised " << ::zeltra::test::Narrow(error.ClassName()) << ": " \
+                    << ::zeltra::test::Narrow(error.Message());                       \
+    }                                                                                 \
+  } while (false)
