@@ -1,0 +1,2 @@
+# GoogleTest for the unit tests.
+find_package(GTest REQUIRED)

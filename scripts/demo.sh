@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the tool and converts the sample picture samples/banner.bmp into
+# build/default/banner.csv.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup-debian.sh
+cmake --preset default
+cmake --build --preset default
+build/default/img_zeltra_bmp2csv i=samples/banner.bmp o=build/default/banner.csv
+echo "Display data written to build/default/banner.csv ($(wc -l < build/default/banner.csv) lines):"
+head -n 3 build/default/banner.csv

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on Debian 12. Extra package groups:
+#   windows  the mingw-w64 cross compilers and Wine, for the Windows build and its tests
+#   fuzz     clang with its sanitizer and libFuzzer runtimes
+#   bench    Google Benchmark and GNU time, for the benchmarks
+set -euo pipefail
+
+packages=(cmake ninja-build g++ googletest libgtest-dev)
+for group in "$@"; do
+  case "$group" in
+    windows) packages+=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    bench) packages+=(libbenchmark-dev time) ;;
+    valgrind) packages+=(valgrind) ;;
+    *) echo "unknown package group: $group" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
