@@ -1,0 +1,160 @@
+#include "process_support.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace zeltra::test {
+
+TTempDir::TTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zeltra-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp failed");
+  }
+  path_ = pattern;
+}
+
+TTempDir::~TTempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path ToolPath() {
+  if (const char* tool = std::getenv("ZELTRA_TOOL"); tool != nullptr && *tool != '\0') {
+    return tool;
+  }
+  return ZELTRA_TOOL_PATH;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("cannot read " + path.string());
+  }
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    throw std::runtime_error("cannot write " + path.string());
+  }
+}
+
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+namespace {
+void SetUpStream(int fd, TStream mode, const std::filesystem::path& capture) {
+  switch (mode) {
+    case TStream::closed:
+      ::close(fd);
+      return;
+    case TStream::devFull: {
+      const int full = ::open("/dev/full", O_WRONLY);
+      ::dup2(full, fd);
+      ::close(full);
+      return;
+    }
+    case TStream::captured: {
+      const int file = ::open(capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(file, fd);
+      ::close(file);
+      return;
+    }
+  }
+}
+
+// The launcher words in $ZELTRA_TOOL_LAUNCHER (for example Wine's loader), split at blanks.
+std::vector<std::string> LauncherWords() {
+  std::vector<std::string> words;
+  if (const char* launcher = std::getenv("ZELTRA_TOOL_LAUNCHER"); launcher != nullptr) {
+    std::istringstream in(launcher);
+    for (std::string word; in >> word;) {
+      words.push_back(word);
+    }
+  }
+  return words;
+}
+}  // namespace
+
+TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions& options) {
+  const TTempDir streams;
+  const std::filesystem::path outPath = streams / "stdout";
+  const std::filesystem::path errPath = streams / "stderr";
+
+  std::vector<std::string> words = LauncherWords();
+  words.push_back(options.executable.value_or(ToolPath()).string());
+  words.insert(words.end(), parameters.begin(), parameters.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    if (options.env.count(entry.substr(0, entry.find('='))) == 0) {
+      envStrings.push_back(entry);
+    }
+  }
+  for (const auto& [name, value] : options.env) {
+    envStrings.push_back(name + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : envStrings) {
+    envp.push_back(entry.data());
+  }
+  envp.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child < 0) {
+    throw std::runtime_error("fork failed");
+  }
+  if (child == 0) {
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    ::dup2(devNull, STDIN_FILENO);
+    ::close(devNull);
+    SetUpStream(STDOUT_FILENO, options.stdoutMode, outPath);
+    SetUpStream(STDERR_FILENO, options.stderrMode, errPath);
+    if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) {
+      ::_exit(126);
+    }
+    if (options.addressSpaceLimit) {
+      const rlimit limit{*options.addressSpaceLimit, *options.addressSpaceLimit};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+  }
+  TRunResult result;
+  if (WIFEXITED(status)) {
+    result.status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+  if (options.stdoutMode == TStream::captured) {
+    result.out = ReadFile(outPath);
+  }
+  if (options.stderrMode == TStream::captured) {
+    result.err = ReadFile(errPath);
+  }
+  return result;
+}
+
+}  // namespace zeltra::test

@@ -1,0 +1,57 @@
+// Runs the built tool as a user would: a process with arguments, in a directory of
+// its own, with its streams captured as bytes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zeltra::test {
+
+// A fresh directory, removed with everything in it when the object goes.
+class TTempDir {
+ public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+  [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+enum class TStream : std::uint8_t { captured, closed, devFull };
+
+struct TRunOptions {
+  std::filesystem::path directory;         // where the tool runs; the current directory if empty
+  std::map<std::string, std::string> env;  // added to, or replacing, the test's own environment
+  TStream stdoutMode = TStream::captured;
+  TStream stderrMode = TStream::captured;
+  std::optional<std::filesystem::path> executable;  // another copy of the tool
+  std::optional<std::uint64_t> addressSpaceLimit;   // bytes, as prlimit --as sets it
+};
+
+struct TRunResult {
+  int status = -1;  // the exit status; -1 when the process did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
+  std::string out;
+  std::string err;
+};
+
+// The tool under test: $ZELTRA_TOOL, or the one built with the tests.
+std::filesystem::path ToolPath();
+
+// Runs the tool with these parameters (argv after the program name).
+TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions& options = {});
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace zeltra::test
