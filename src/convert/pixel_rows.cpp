@@ -20,7 +20,7 @@ void DecodeIndexed(const TPixelLayout& layout, std::span<const std::uint8_t> byt
   const unsigned mask = (1U << bits) - 1;
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const unsigned shift = 8 - bits * (1 + static_cast<unsigned>(i % perByte));
-    codes[i] = layout.paletteCodes[(bytes[i / perByte] >> shift) & mask];
+    codes[i] = layout.paletteCodes[(static_cast<unsigned>(bytes[i / perByte]) >> shift) & mask];
   }
 }
 
