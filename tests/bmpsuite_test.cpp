@@ -10,11 +10,18 @@
 namespace zeltra::test {
 namespace {
 
+// $ZELTRA_BMPSUITE names the suite and must hold it (CI sets it); without it the suite
+// is looked for beside the source tree, and its tests are skipped where it is not there.
 std::filesystem::path SuiteDir() {
   if (const char* dir = std::getenv("ZELTRA_BMPSUITE"); dir != nullptr && *dir != '\0') {
     return dir;
   }
   return std::filesystem::path(ZELTRA_SOURCE_DIR) / ".." / "shared" / "bmpsuite";
+}
+
+bool SuiteMissing() {
+  const char* dir = std::getenv("ZELTRA_BMPSUITE");
+  return (dir == nullptr || *dir == '\0') && !std::filesystem::exists(SuiteDir());
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -33,6 +40,9 @@ TRunResult Convert(const std::filesystem::path& input, const std::filesystem::pa
 }
 
 TEST(BmpSuite, GoodFilesGiveTheirReferenceDisplayData) {
+  if (SuiteMissing()) {
+    GTEST_SKIP() << "no BMP Suite beside the source tree";
+  }
   const std::vector<std::string> names = FilesIn("g");
   ASSERT_FALSE(names.empty()) << "no BMP Suite at " << SuiteDir();
   const TTempDir dir;
@@ -133,6 +143,9 @@ bool WellFormed(const std::string& data) {
 }
 
 TEST(BmpSuite, EveryOtherFileConvertsOrEndsInACleanReport) {
+  if (SuiteMissing()) {
+    GTEST_SKIP() << "no BMP Suite beside the source tree";
+  }
   const TTempDir dir;
   std::size_t seen = 0;
   for (const std::string folder : {"q", "b", "x"}) {
