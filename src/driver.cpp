@@ -1,7 +1,6 @@
 #include "driver.h"
 
 #include <array>
-#include <memory>
 #include <new>
 
 #include "convert/bitmap.h"
@@ -72,13 +71,13 @@ void Run(const std::vector<std::u16string>& parameters) {
   const std::u16string OutputFileName = !OutputOption.empty() ? OutputOption : DefaultOutputPath(InputFileName);
 
   // Released in reverse order, the line list first, whether or not an error passes.
-  const auto bitmap = std::make_unique<TBitmap>();
-  const auto lines = std::make_unique<TDisplayData>();
-  bitmap->LoadFromFile(InputFileName);
-  bitmap->SetPixelFormat(pf24bit);
-  EncodeColumns(*lines, *bitmap);
+  TBitmap bitmap;
+  TDisplayData lines;
+  bitmap.LoadFromFile(InputFileName);
+  bitmap.SetPixelFormat(pf24bit);
+  EncodeColumns(lines, bitmap);
   // The display data file is touched only now, after the whole picture is encoded.
-  lines->SaveToFile(OutputFileName);
+  lines.SaveToFile(OutputFileName);
 }
 
 int ProgramMain(int argc, char** argv) {
