@@ -100,8 +100,7 @@ class EInvalidGraphic : public Exception {
 // Standard output cannot be written.
 class EInOutError : public Exception {
  public:
-  EInOutError(std::int32_t errorCode, std::u16string message)
-      : Exception(std::move(message)), errorCode_(errorCode) {}
+  EInOutError(std::int32_t errorCode, std::u16string message) : Exception(std::move(message)), errorCode_(errorCode) {}
   ZELTRA_ERROR_CLASS_NAME(EInOutError)
 
   // The message that belongs to a code of the I/O layer's table.

@@ -13,8 +13,8 @@ std::u16string_view ClosingFullStop(std::u16string_view message) {
 }
 }  // namespace
 
-std::u16string ComposeReport(std::u16string_view className, std::u16string_view moduleName,
-                             std::uint32_t address, std::u16string_view message) {
+std::u16string ComposeReport(std::u16string_view className, std::u16string_view moduleName, std::uint32_t address,
+                             std::u16string_view message) {
   std::u16string report = FillTemplate(kReportTemplate, {className, moduleName.substr(0, kModuleNameLimit),
                                                          Hex8Text(address), message, ClosingFullStop(message)});
   if (report.size() > kReportLimit) {

@@ -16,8 +16,8 @@ inline constexpr std::size_t kModuleNameLimit = 260;
 
 // The report text without its final CR LF: class, module and address on the first
 // line, then the message with its closing full stop, then an empty line.
-std::u16string ComposeReport(std::u16string_view className, std::u16string_view moduleName,
-                             std::uint32_t address, std::u16string_view message);
+std::u16string ComposeReport(std::u16string_view className, std::u16string_view moduleName, std::uint32_t address,
+                             std::u16string_view message);
 
 // Flushes standard output and writes the report of `error` to standard error, then
 // CR LF. Failures of these writes are ignored: the run ends with status 1 regardless.

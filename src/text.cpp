@@ -11,9 +11,7 @@ std::u16string Widen(std::string_view ascii) {
   return result;
 }
 
-std::u16string DecimalText(std::int64_t value) {
-  return Widen(std::to_string(value));
-}
+std::u16string DecimalText(std::int64_t value) { return Widen(std::to_string(value)); }
 
 std::u16string Hex8Text(std::uint32_t value) {
   static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
@@ -47,9 +45,7 @@ std::u16string FillTemplate(std::u16string_view pattern, std::initializer_list<s
 }
 
 namespace {
-char16_t FoldAscii(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
+char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 }  // namespace
 
 bool SameTextAscii(std::u16string_view a, std::u16string_view b) {

@@ -28,14 +28,34 @@ const TVariant kVariants[] = {
     {"RLE8", {.storage = TStorage::rle8}},
     {"RLE4", {.storage = TStorage::rle4}},
     {"16-bit 5-5-5", {.storage = TStorage::bits16}},
-    {"16-bit bit fields 5-6-5", {.storage = TStorage::bits16BitFields, .redMask = 0xF800, .greenMask = 0x07E0, .blueMask = 0x001F}},
+    {"16-bit bit fields 5-6-5",
+     {.storage = TStorage::bits16BitFields, .redMask = 0xF800, .greenMask = 0x07E0, .blueMask = 0x001F}},
     {"32-bit bit fields, 124-byte header",
-     {.storage = TStorage::bits32BitFields, .headerSize = 124, .redMask = 0xFF0000, .greenMask = 0xFF00, .blueMask = 0xFF}},
+     {.storage = TStorage::bits32BitFields,
+      .headerSize = 124,
+      .redMask = 0xFF0000,
+      .greenMask = 0xFF00,
+      .blueMask = 0xFF}},
     {"32-bit bit fields after a 40-byte header",
      {.storage = TStorage::bits32BitFields, .redMask = 0xFF000000, .greenMask = 0xFF0000, .blueMask = 0xFF00}},
-    {"32-bit bit fields 10-10-10", {.storage = TStorage::bits32BitFields, .headerSize = 108, .redMask = 0x3FF00000, .greenMask = 0xFFC00, .blueMask = 0x3FF}},
-    {"16-bit bit fields, 56-byte header", {.storage = TStorage::bits16BitFields, .headerSize = 56, .redMask = 0x7C00, .greenMask = 0x03E0, .blueMask = 0x001F}},
-    {"32-bit bit fields, 52-byte header", {.storage = TStorage::bits32BitFields, .headerSize = 52, .redMask = 0xFF, .greenMask = 0xFF00, .blueMask = 0xFF0000}},
+    {"32-bit bit fields 10-10-10",
+     {.storage = TStorage::bits32BitFields,
+      .headerSize = 108,
+      .redMask = 0x3FF00000,
+      .greenMask = 0xFFC00,
+      .blueMask = 0x3FF}},
+    {"16-bit bit fields, 56-byte header",
+     {.storage = TStorage::bits16BitFields,
+      .headerSize = 56,
+      .redMask = 0x7C00,
+      .greenMask = 0x03E0,
+      .blueMask = 0x001F}},
+    {"32-bit bit fields, 52-byte header",
+     {.storage = TStorage::bits32BitFields,
+      .headerSize = 52,
+      .redMask = 0xFF,
+      .greenMask = 0xFF00,
+      .blueMask = 0xFF0000}},
     {"8-bit, 64-byte header", {.storage = TStorage::bits8, .headerSize = 64}},
 };
 
@@ -199,7 +219,7 @@ TEST(BitmapInput, BitFieldsWiderThanEightBitsLightOnAnySetBit) {
 TEST(BitmapInput, CoreHeadersHaveUnsignedSixteenBitSizes) {
   TBytes file;
   file.U8('B').U8('M').U32(0).U32(0).U32(0);
-  file.U32(12).U16(40000).U16(8).U16(1).U16(1);  // 40000 pixels wide, bottom-up
+  file.U32(12).U16(40000).U16(8).U16(1).U16(1);       // 40000 pixels wide, bottom-up
   file.U8(0).U8(0).U8(0).U8(0xFF).U8(0xFF).U8(0xFF);  // black, white
   file.U8(0x80);
   const TBitmap bitmap = LoadBitmap(file.Data());
@@ -210,9 +230,10 @@ TEST(BitmapInput, CoreHeadersHaveUnsignedSixteenBitSizes) {
 
 // Run-length data for an 8-pixel-wide, 8-row picture whose colour table is black,
 // red, green, blue (entry 0 black unless a test says otherwise).
-TBytes RunLengthFile(std::uint32_t compression, std::initializer_list<std::uint8_t> data, std::uint32_t entry0 = 0x000000,
-                     std::int32_t height = 8) {
-  TBytes file = InfoHeaderFile(8, height, compression == 1 ? 8 : 4, compression, 4, static_cast<std::uint32_t>(data.size()));
+TBytes RunLengthFile(std::uint32_t compression, std::initializer_list<std::uint8_t> data,
+                     std::uint32_t entry0 = 0x000000, std::int32_t height = 8) {
+  TBytes file =
+      InfoHeaderFile(8, height, compression == 1 ? 8 : 4, compression, 4, static_cast<std::uint32_t>(data.size()));
   file.U32(entry0).U32(0xFF0000).U32(0x00FF00).U32(0x0000FF);
   for (const std::uint8_t byte : data) {
     file.U8(byte);
@@ -240,7 +261,11 @@ TEST(RunLength, RunsAndAbsoluteRuns) {
       {"RLE8 encoded runs", 1, {3, 1, 5, 2, 0, 1}, "11122222"},
       {"RLE8 absolute run with odd padding", 1, {0, 3, 1, 2, 3, 0, 5, 1, 0, 1}, "12411111"},
       {"RLE8 run clipped at the row's end", 1, {20, 3, 0, 0, 2, 1, 0, 1}, "44444444"},
-      {"RLE4 alternating run", 2, {7, 0x12, 0, 1}, "1212121" "0"},
+      {"RLE4 alternating run",
+       2,
+       {7, 0x12, 0, 1},
+       "1212121"
+       "0"},
       {"RLE4 absolute run, odd count and padding", 2, {0, 5, 0x12, 0x31, 0x20, 0, 3, 0x33, 0, 1}, "12412444"},
       {"RLE8 early end of line leaves entry 0", 1, {2, 1, 0, 0, 0, 1}, "11000000"},
       {"RLE8 data that stop leave entry 0", 1, {2, 3}, "44000000"},
@@ -285,8 +310,11 @@ TEST(BitmapInput, FailuresOfTheFileItself) {
     bool readError;  // else the image is invalid
   };
   const std::vector<std::uint8_t> good8 = EncodeBmp(SamplePicture(4, 8), {.storage = TStorage::bits8});
-  const std::vector<std::uint8_t> fields = EncodeBmp(SamplePicture(4, 8), {.storage = TStorage::bits32BitFields, .redMask = 0xFF, .greenMask = 0xFF00, .blueMask = 0xFF0000});
-  const std::vector<std::uint8_t> core = EncodeBmp(SamplePicture(4, 8), {.storage = TStorage::bits24, .headerSize = 12});
+  const std::vector<std::uint8_t> fields =
+      EncodeBmp(SamplePicture(4, 8),
+                {.storage = TStorage::bits32BitFields, .redMask = 0xFF, .greenMask = 0xFF00, .blueMask = 0xFF0000});
+  const std::vector<std::uint8_t> core =
+      EncodeBmp(SamplePicture(4, 8), {.storage = TStorage::bits24, .headerSize = 12});
   const std::vector<std::uint8_t> v5 = EncodeBmp(SamplePicture(4, 8), {.storage = TStorage::bits24, .headerSize = 124});
   TBytes headerSize16 = TBytes();
   headerSize16.U8('B').U8('M').Zeros(12).U32(16).Zeros(12);
@@ -299,10 +327,22 @@ TEST(BitmapInput, FailuresOfTheFileItself) {
       {"a version 5 header cut short", std::vector<std::uint8_t>(v5.begin(), v5.begin() + 100), true},
       {"masks cut short", std::vector<std::uint8_t>(fields.begin(), fields.begin() + 60), true},
       {"a colour table cut short", std::vector<std::uint8_t>(good8.begin(), good8.begin() + 54 + 20), true},
-      {"the signature BA", [&] { auto f = good8; f[1] = 'A'; return f; }(), false},
+      {"the signature BA",
+       [&] {
+         auto f = good8;
+         f[1] = 'A';
+         return f;
+       }(),
+       false},
       {"planes 2", InfoHeaderFile(4, 8, 24, 0, 0, 0, 2).Zeros(128).Data(), false},
       {"header size 16", headerSize16.Data(), false},
-      {"header size 41", [&] { auto f = good8; f[14] = 41; return f; }(), false},
+      {"header size 41",
+       [&] {
+         auto f = good8;
+         f[14] = 41;
+         return f;
+       }(),
+       false},
       {"bit count 2", InfoHeaderFile(4, 8, 2).Zeros(128).Data(), false},
       {"bit count 64", InfoHeaderFile(4, 8, 64).Zeros(128).Data(), false},
       {"RLE8 with 4 bits", InfoHeaderFile(4, 8, 4, 1).Zeros(128).Data(), false},

@@ -19,9 +19,9 @@ std::uint32_t TPicture::At(std::int32_t x, std::int32_t y) const {
 
 TPicture SamplePicture(std::int32_t width, std::int32_t height) {
   // The eight lit combinations, and faint values that must light the LED all the same.
-  static constexpr std::array<std::uint32_t, 16> kColours{
-      kBlack,   kRed,     kGreen,   kBlue,     kWhite,   0xFFFF00, 0xFF00FF, 0x00FFFF,
-      0x000001, 0x800000, 0x000100, 0x010101, 0x808080, 0x7F0000, 0x00007F, 0x100810};
+  static constexpr std::array<std::uint32_t, 16> kColours{kBlack,   kRed,     kGreen,   kBlue,    kWhite,   0xFFFF00,
+                                                          0xFF00FF, 0x00FFFF, 0x000001, 0x800000, 0x000100, 0x010101,
+                                                          0x808080, 0x7F0000, 0x00007F, 0x100810};
   TPicture picture(width, height);
   for (std::int32_t y = 0; y < height; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
@@ -64,7 +64,8 @@ std::uint32_t UnderMask(std::uint8_t value, std::uint32_t mask) {
   }
   const int shift = __builtin_ctz(mask);
   const int width = __builtin_popcount(mask);
-  std::uint32_t scaled = width >= 8 ? static_cast<std::uint32_t>(value) << (width - 8) : std::max(1U, static_cast<std::uint32_t>(value) >> (8 - width));
+  std::uint32_t scaled = width >= 8 ? static_cast<std::uint32_t>(value) << (width - 8)
+                                    : std::max(1U, static_cast<std::uint32_t>(value) >> (8 - width));
   return (scaled << shift) & mask;
 }
 
@@ -184,8 +185,9 @@ std::vector<std::uint8_t> EncodeBmp(const TPicture& picture, const TBmpOptions& 
     const std::int32_t y = options.topDown ? fileRow : picture.height - 1 - fileRow;
     const std::size_t start = static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
     if (compression == 1 || compression == 2) {
-      const std::vector<std::uint8_t> row(indices.begin() + static_cast<std::ptrdiff_t>(start),
-                                          indices.begin() + static_cast<std::ptrdiff_t>(start + static_cast<std::size_t>(picture.width)));
+      const std::vector<std::uint8_t> row(
+          indices.begin() + static_cast<std::ptrdiff_t>(start),
+          indices.begin() + static_cast<std::ptrdiff_t>(start + static_cast<std::size_t>(picture.width)));
       pixels.Append(RunLengthRow(row, compression == 2));
       if (fileRow + 1 < picture.height) {
         pixels.U8(0).U8(0);
@@ -232,13 +234,24 @@ std::vector<std::uint8_t> EncodeBmp(const TPicture& picture, const TBmpOptions& 
   const std::size_t masksAfterHeader = (options.headerSize == 40 && bitFields) ? 12 : 0;
   const std::size_t offset = 14 + options.headerSize + masksAfterHeader + palette.size() * entrySize + options.gap;
   TBytes file;
-  file.U8('B').U8('M').U32(static_cast<std::uint32_t>(offset + pixels.Size())).U16(0).U16(0).U32(static_cast<std::uint32_t>(offset));
+  file.U8('B')
+      .U8('M')
+      .U32(static_cast<std::uint32_t>(offset + pixels.Size()))
+      .U16(0)
+      .U16(0)
+      .U32(static_cast<std::uint32_t>(offset));
   file.U32(options.headerSize);
   if (core) {
-    file.U16(static_cast<std::uint32_t>(picture.width)).U16(static_cast<std::uint32_t>(picture.height)).U16(1).U16(static_cast<std::uint32_t>(bitCount));
+    file.U16(static_cast<std::uint32_t>(picture.width))
+        .U16(static_cast<std::uint32_t>(picture.height))
+        .U16(1)
+        .U16(static_cast<std::uint32_t>(bitCount));
   } else {
     const std::int32_t height = options.topDown ? -picture.height : picture.height;
-    file.U32(static_cast<std::uint32_t>(picture.width)).U32(static_cast<std::uint32_t>(height)).U16(1).U16(static_cast<std::uint32_t>(bitCount));
+    file.U32(static_cast<std::uint32_t>(picture.width))
+        .U32(static_cast<std::uint32_t>(height))
+        .U16(1)
+        .U16(static_cast<std::uint32_t>(bitCount));
     file.U32(compression).U32(compression == 0 ? 0 : static_cast<std::uint32_t>(pixels.Size())).U32(2835).U32(2835);
     file.U32(static_cast<std::uint32_t>(palette.size())).U32(0);
     if (options.headerSize > 40) {

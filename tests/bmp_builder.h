@@ -46,7 +46,18 @@ class TBytes {
   std::vector<std::uint8_t> data_;
 };
 
-enum class TStorage : std::uint8_t { bits1, bits4, bits8, rle4, rle8, bits16, bits16BitFields, bits24, bits32, bits32BitFields };
+enum class TStorage : std::uint8_t {
+  bits1,
+  bits4,
+  bits8,
+  rle4,
+  rle8,
+  bits16,
+  bits16BitFields,
+  bits24,
+  bits32,
+  bits32BitFields
+};
 
 struct TBmpOptions {
   TStorage storage = TStorage::bits24;

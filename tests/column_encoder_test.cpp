@@ -6,9 +6,7 @@
 namespace zeltra::test {
 namespace {
 
-std::string DisplayDataOf(const TPicture& picture) {
-  return zeltra::test::DisplayDataOf(EncodeBmp(picture, {}));
-}
+std::string DisplayDataOf(const TPicture& picture) { return zeltra::test::DisplayDataOf(EncodeBmp(picture, {})); }
 
 TEST(ColumnEncoder, TheWorkedExample) {
   TPicture picture(1, 24);
@@ -22,8 +20,8 @@ TEST(ColumnEncoder, TheTopRowOfAGroupIsBitSeven) {
     std::vector<int> litRows;
     const char* value;
   };
-  const TCase cases[] = {{{0}, "0x80"}, {{7}, "0x01"}, {{0, 2, 4, 6}, "0xAA"}, {{0, 1, 2, 3, 4, 5, 6, 7}, "0xFF"}, {{}, "0x00"},
-                         {{3, 4}, "0x18"}};
+  const TCase cases[] = {{{0}, "0x80"}, {{7}, "0x01"},   {{0, 2, 4, 6}, "0xAA"}, {{0, 1, 2, 3, 4, 5, 6, 7}, "0xFF"},
+                         {{}, "0x00"},  {{3, 4}, "0x18"}};
   for (const TCase& c : cases) {
     TPicture picture(1, 8);
     for (const int row : c.litRows) {
@@ -77,13 +75,12 @@ TEST(ColumnEncoder, TheNominalPicture) {
 }
 
 TEST(ColumnEncoder, AllBlackAndAllWhite) {
-  EXPECT_EQ(DisplayDataOf(TPicture(2, 16, kBlack)), std::string("0x00,0x00,0x00,0x00,0x00,0x00\r\n") + "0x00,0x00,0x00,0x00,0x00,0x00\r\n");
+  EXPECT_EQ(DisplayDataOf(TPicture(2, 16, kBlack)),
+            std::string("0x00,0x00,0x00,0x00,0x00,0x00\r\n") + "0x00,0x00,0x00,0x00,0x00,0x00\r\n");
   EXPECT_EQ(DisplayDataOf(TPicture(1, 16, kWhite)), "0xFF,0xFF,0xFF,0xFF,0xFF,0xFF\r\n");
 }
 
-TEST(ColumnEncoder, TheEmptyPictureHasNoLines) {
-  EXPECT_EQ(zeltra::test::DisplayDataOf({}), "");
-}
+TEST(ColumnEncoder, TheEmptyPictureHasNoLines) { EXPECT_EQ(zeltra::test::DisplayDataOf({}), ""); }
 
 TEST(ColumnEncoder, LinesLongerThanOneWriteComeOutWhole) {
   // A single column far taller than the text written at a time.

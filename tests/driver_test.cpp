@@ -23,16 +23,11 @@ TEST(NameValueLookup, FindsTheFirstMatchWithoutRegardToCase) {
     const char* value;
   };
   const TCase cases[] = {
-      {{u"i=pic.bmp"}, u"i", "pic.bmp"},
-      {{u"I=pic.bmp"}, u"i", "pic.bmp"},
-      {{u"O=out.csv"}, u"o", "out.csv"},
-      {{u"i=first.bmp", u"i=second.bmp"}, u"i", "first.bmp"},
-      {{u"i=a=b.bmp"}, u"i", "a=b.bmp"},
-      {{u"i="}, u"i", ""},
-      {{u"i", u"=", u"pic.bmp"}, u"i", ""},
-      {{u"i =pic.bmp", u" i=pic.bmp"}, u"i", ""},
-      {{u"input=pic.bmp", u"x"}, u"i", ""},
-      {{u"o=out.csv"}, u"i", ""},
+      {{u"i=pic.bmp"}, u"i", "pic.bmp"},           {{u"I=pic.bmp"}, u"i", "pic.bmp"},
+      {{u"O=out.csv"}, u"o", "out.csv"},           {{u"i=first.bmp", u"i=second.bmp"}, u"i", "first.bmp"},
+      {{u"i=a=b.bmp"}, u"i", "a=b.bmp"},           {{u"i="}, u"i", ""},
+      {{u"i", u"=", u"pic.bmp"}, u"i", ""},        {{u"i =pic.bmp", u" i=pic.bmp"}, u"i", ""},
+      {{u"input=pic.bmp", u"x"}, u"i", ""},        {{u"o=out.csv"}, u"i", ""},
       {{u"i=ファイル.bmp"}, u"i", "ファイル.bmp"},
   };
   for (const TCase& c : cases) {

@@ -74,7 +74,7 @@ inline std::string DisplayDataOf(const std::vector<std::uint8_t>& file) {
       statement;                                                                      \
       ADD_FAILURE() << "no " #E " raised";                                            \
     } catch (const E& error) {                                                        \
-      EXPECT_EQ(::zeltra::test::Narrow(error.ClassName()), #E);                      \
+      EXPECT_EQ(::zeltra::test::Narrow(error.ClassName()), #E);                       \
       EXPECT_EQ(::zeltra::test::Narrow(error.Message()), std::string(message));       \
     } catch (const ::zeltra::Exception& error) {                                      \
       ADD_FAILURE() << "raised " << ::zeltra::test::Narrow(error.ClassName()) << ": " \

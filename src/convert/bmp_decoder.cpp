@@ -39,9 +39,7 @@ struct TInfoHeader {
   [[nodiscard]] bool Core() const { return headerSize == kCoreHeaderSize; }
   [[nodiscard]] bool TopDown() const { return height < 0; }
   [[nodiscard]] std::int64_t AbsHeight() const { return std::abs(static_cast<std::int64_t>(height)); }
-  [[nodiscard]] bool HasBitFields() const {
-    return compression == biBitFields && (bitCount == 16 || bitCount == 32);
-  }
+  [[nodiscard]] bool HasBitFields() const { return compression == biBitFields && (bitCount == 16 || bitCount == 32); }
 };
 
 // Stage 1: the file header. Only its signature matters; its size and offset fields
@@ -68,7 +66,8 @@ TInfoHeader ReadInfoHeader(TByteReader& reader) {
   reader.ReadExact(std::span(block).first(4));
   TInfoHeader info;
   info.headerSize = TFieldReader(block).U32(0);
-  const bool longHeader = std::find(kLongHeaderSizes.begin(), kLongHeaderSizes.end(), info.headerSize) != kLongHeaderSizes.end();
+  const bool longHeader =
+      std::find(kLongHeaderSizes.begin(), kLongHeaderSizes.end(), info.headerSize) != kLongHeaderSizes.end();
   if (info.headerSize != kCoreHeaderSize && info.headerSize != kInfoHeaderSize && !longHeader) {
     Raise(EInvalidGraphic());
   }
@@ -193,7 +192,8 @@ TDecodedImage DecodeBmp(TByteReader& reader) {
   }
 
   // The pixel data: the computed size unless the file gives its own for compressed data.
-  const std::uint64_t computedSize = StoredRowBytes(info.width, info.bitCount) * static_cast<std::uint64_t>(info.AbsHeight());
+  const std::uint64_t computedSize =
+      StoredRowBytes(info.width, info.bitCount) * static_cast<std::uint64_t>(info.AbsHeight());
   const std::uint64_t dataSize = (info.compression == biRgb || info.imageSize == 0) ? computedSize : info.imageSize;
   reader.SetLimit(dataSize);
 

@@ -37,7 +37,8 @@ bool NamesDirectoryEntry(const std::string& name) {
       if (entry->d_type != DT_UNKNOWN) {
         return entry->d_type != DT_DIR;
       }
-      return ::fstatat(::dirfd(dir.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(status.st_mode);
+      return ::fstatat(::dirfd(dir.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+             !S_ISDIR(status.st_mode);
     }
   }
   return false;
