@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12. Extra package groups:
-#   windows  the mingw-w64 cross compilers and Wine, for the Windows build and its tests
+#   windows  the mingw-w64 cross compilers, Wine and the locale sources, for the Windows build and its tests
 #   fuzz     clang with its sanitizer and libFuzzer runtimes
 #   bench    Google Benchmark and GNU time, for the benchmarks
 set -euo pipefail
@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ googletest libgtest-dev)
 for group in "$@"; do
   case "$group" in
-    windows) packages+=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64) ;;
+    windows) packages+=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 locales) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev time) ;;
     valgrind) packages+=(valgrind) ;;

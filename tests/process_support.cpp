@@ -89,6 +89,8 @@ std::vector<std::string> LauncherWords() {
 }
 }  // namespace
 
+bool UnderLauncher() { return !LauncherWords().empty(); }
+
 TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions& options) {
   const TTempDir streams;
   const std::filesystem::path outPath = streams / "stdout";

@@ -47,6 +47,11 @@ struct TRunResult {
 // The tool under test: $ZELTRA_TOOL, or the one built with the tests.
 std::filesystem::path ToolPath();
 
+// True when the tool is started through $ZELTRA_TOOL_LAUNCHER (the Windows build under
+// Wine): what only a POSIX system offers (closed streams, /dev/full, symbolic links,
+// byte-string file names, "/" paths in messages) cannot be tested then.
+bool UnderLauncher();
+
 // Runs the tool with these parameters (argv after the program name).
 TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions& options = {});
 

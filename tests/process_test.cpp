@@ -55,6 +55,7 @@ TEST(Usage, EmptyArgumentsAreNoParameters) {
 }
 
 TEST(Usage, CharactersTheLocaleCannotShowBecomeQuestionMarks) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TRunResult result = RunTool({}, {.env = {{"LC_ALL", "C"}}});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("\tBMP?????ZELTRA???" "?(CSV)???????\r\n"), std::string::npos) << result.out;
@@ -138,6 +139,7 @@ TEST(Conversion, AnEmptyFileGivesAnEmptyDisplayDataFile) {
 }
 
 TEST(Conversion, AFileNameThatIsNotValidUtf8WorksUnchanged) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   const std::string name = "bild\xE4\xFF";
   WriteFile(dir / (name + ".bmp"), EncodeBmp(SamplePicture(3, 8), {}));
@@ -146,6 +148,7 @@ TEST(Conversion, AFileNameThatIsNotValidUtf8WorksUnchanged) {
 }
 
 TEST(Conversion, ADotInADirectoryNameIsNotTheExtension) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   std::filesystem::create_directory(dir / "my.dir");
   WriteFile(dir / "my.dir" / "pic", EncodeBmp(SamplePicture(3, 8), {}));
@@ -170,6 +173,7 @@ TEST(Errors, AFileThatIsNotABitmapIsAnInvalidGraphic) {
 }
 
 TEST(Errors, AnOutputFolderThatDoesNotExistIsACreateError) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
   const std::string absolute = (dir / "missing" / "out.csv").string();
@@ -178,12 +182,14 @@ TEST(Errors, AnOutputFolderThatDoesNotExistIsACreateError) {
 }
 
 TEST(Errors, AFullDiskIsAWriteError) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
   ExpectReport(RunTool({"i=pic.bmp", "o=/dev/full"}, In(dir)), "EWriteError", "ストリームへの書き込みエラー.");
 }
 
 TEST(Errors, AnInputThatCannotBeOpenedIsAnOpenError) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   std::filesystem::create_symlink("loop.bmp", dir / "loop.bmp");
   ExpectReport(RunTool({"i=loop.bmp"}, In(dir)), "EFOpenError",
@@ -191,6 +197,7 @@ TEST(Errors, AnInputThatCannotBeOpenedIsAnOpenError) {
 }
 
 TEST(Errors, StandardOutputThatCannotBeWrittenIsAnInOutError) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   TRunOptions full = kUtf8;
   full.stdoutMode = TStream::devFull;
   ExpectReport(RunTool({}, full), "EInOutError", "ディスクがいっぱいです.");
@@ -200,6 +207,7 @@ TEST(Errors, StandardOutputThatCannotBeWrittenIsAnInOutError) {
 }
 
 TEST(Errors, AClosedStandardErrorStillEndsWithStatusOne) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   TRunOptions options = kUtf8;
   options.stdoutMode = TStream::closed;
   options.stderrMode = TStream::closed;
@@ -207,6 +215,7 @@ TEST(Errors, AClosedStandardErrorStillEndsWithStatusOne) {
 }
 
 TEST(Errors, ACopyUnderAnotherNameReportsThatName) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   std::filesystem::copy_file(ToolPath(), dir / "renamed-tool");
   WriteFile(dir / "bad.bmp", std::string("XX") + std::string(60, '\0'));
@@ -227,6 +236,7 @@ std::string FirstUnits(const std::string& text, std::size_t units) {
 }
 
 TEST(Errors, AVeryLongReportIsCutAfter1024Units) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
   const std::string longName = "missing/" + std::string(1500, 'n');

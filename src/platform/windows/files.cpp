@@ -1,0 +1,117 @@
+// Files and paths on Windows.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "platform/platform.h"
+#include "platform/windows/wide_text.h"
+
+namespace zeltra::platform {
+
+const std::u16string_view kExtensionDelimiters = u".\\:";
+
+namespace {
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+std::intptr_t FromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+
+// Reads and writes go in pieces that a DWORD can count.
+constexpr std::size_t kMaxPiece = std::size_t{1} << 30U;
+DWORD PieceOf(std::size_t size) { return static_cast<DWORD>(size < kMaxPiece ? size : kMaxPiece); }
+}  // namespace
+
+bool InputFilePresent(const std::u16string& path) {
+  if (path.empty()) {
+    return false;
+  }
+  const std::wstring name = ToWide(path);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) {
+    return false;
+  }
+  // Attributes can be refused (a file in use, a folder that cannot be listed) where a
+  // search of the directory still sees the entry.
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(name.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  ::FindClose(search);
+  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::u16string AbsolutePath(const std::u16string& path) {
+  const std::wstring name = ToWide(path);
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  while (true) {
+    const DWORD length = ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+    if (length == 0) {
+      return path;  // nothing better to show than the name as given
+    }
+    if (length < buffer.size()) {
+      return FromWide(std::wstring_view(buffer.data(), length));
+    }
+    // Too small: length is the size needed, the terminating zero included.
+    buffer.resize(length + std::size_t{1});
+  }
+}
+
+TInputFile::TInputFile(const std::u16string& path) {
+  // Shared with readers only: no writer may hold it, and none may open it meanwhile.
+  const HANDLE file = ::CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    Raise(EFOpenError(AbsolutePath(path), SystemErrorText(error)));
+  }
+  handle_ = FromHandle(file);
+}
+
+TInputFile::~TInputFile() { ::CloseHandle(AsHandle(handle_)); }
+
+std::size_t TInputFile::Read(std::span<std::uint8_t> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    DWORD got = 0;
+    if (!::ReadFile(AsHandle(handle_), buffer.data() + done, PieceOf(buffer.size() - done), &got, nullptr)) {
+      Raise(EReadError());
+    }
+    if (got == 0) {
+      break;  // the end of the file
+    }
+    done += got;
+  }
+  return done;
+}
+
+TOutputFile::TOutputFile(const std::u16string& path) {
+  // Created or truncated, and held for this program alone while it is written.
+  const HANDLE file = ::CreateFileW(ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    Raise(EFCreateError(AbsolutePath(path), SystemErrorText(error)));
+  }
+  handle_ = FromHandle(file);
+}
+
+TOutputFile::~TOutputFile() { ::CloseHandle(AsHandle(handle_)); }
+
+void TOutputFile::Write(std::span<const char> bytes) {
+  while (!bytes.empty()) {
+    const DWORD piece = PieceOf(bytes.size());
+    DWORD written = 0;
+    // A write that takes fewer bytes than it was given is a failure, not a pause.
+    if (!::WriteFile(AsHandle(handle_), bytes.data(), piece, &written, nullptr) || written != piece) {
+      Raise(EWriteError());
+    }
+    bytes = bytes.subspan(written);
+  }
+}
+
+}  // namespace zeltra::platform

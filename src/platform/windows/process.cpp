@@ -1,0 +1,62 @@
+// The process on Windows: parameters from the command-line text, the executable's identity.
+#include <windows.h>
+
+#include <vector>
+
+#include "command_line.h"
+#include "platform/platform.h"
+#include "platform/windows/wide_text.h"
+#include "report.h"
+
+namespace zeltra::platform {
+
+namespace {
+std::u16string gModuleFileName;
+
+// The name the tool is shipped under, for the report when the system cannot tell.
+constexpr std::u16string_view kFallbackName = u"img_zeltra_bmp2csv.exe";
+
+std::u16string ExecutableFileName() {
+  // The full path can be longer than MAX_PATH; the buffer grows until it fits.
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  while (true) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) {
+      return std::u16string(kFallbackName);
+    }
+    if (length < buffer.size()) {
+      const std::wstring_view path(buffer.data(), length);
+      const std::size_t slash = path.find_last_of(L"\\/");
+      const std::wstring_view name = slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+      return FromWide(name.substr(0, kModuleNameLimit));
+    }
+    if (buffer.size() >= 32768) {
+      return std::u16string(kFallbackName);
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+}  // namespace
+
+void InitProcess(int /*argc*/, char** /*argv*/) {
+  // Taken now, so that a report needs no system call that could fail late in the run.
+  gModuleFileName = ExecutableFileName();
+}
+
+std::vector<std::u16string> Parameters(int /*argc*/, char** /*argv*/) {
+  // The C run-time's argv follows other quoting rules; the tool splits the text itself.
+  std::vector<std::u16string> words = SplitCommandLine(FromWide(::GetCommandLineW()));
+  if (!words.empty()) {
+    words.erase(words.begin());  // the program's own name
+  }
+  return words;
+}
+
+std::u16string ModuleFileName() { return gModuleFileName; }
+
+std::uint32_t ModuleOffset(std::uintptr_t address) {
+  const auto base = reinterpret_cast<std::uintptr_t>(::GetModuleHandleW(nullptr));
+  return static_cast<std::uint32_t>(address - base);
+}
+
+}  // namespace zeltra::platform

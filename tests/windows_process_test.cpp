@@ -1,0 +1,194 @@
+// The Windows executable under Wine, seen from outside: the code pages of its two
+// streams, its command-line text, its Windows paths. Run by scripts/test-windows.sh
+// with $ZELTRA_TOOL (the .exe) and $ZELTRA_TOOL_LAUNCHER (Wine's loader).
+//
+// Wine takes its code pages from LC_ALL: ja_JP.UTF-8 gives 932 for both, the ANSI
+// and the OEM code page; en_US.UTF-8 gives 1252 (ANSI) and 437 (OEM).
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <regex>
+#include <string>
+
+#include "bmp_builder.h"
+#include "process_support.h"
+
+namespace zeltra::test {
+namespace {
+
+const TRunOptions kJapanese{.env = {{"LC_ALL", "ja_JP.UTF-8"}}};
+const TRunOptions kWestern{.env = {{"LC_ALL", "en_US.UTF-8"}}};
+
+TRunOptions In(const TTempDir& dir, TRunOptions options) {
+  options.directory = dir.Path();
+  return options;
+}
+
+// Bytes from one character set into another by iconv(3); an empty result with
+// `ok` false when the bytes are not valid in `from`.
+std::string Convert(const std::string& bytes, const char* from, const char* to, bool& ok) {
+  ok = false;
+  const iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "iconv has no " << from << " to " << to;
+    return {};
+  }
+  std::string in = bytes;
+  std::string out(bytes.size() * 4 + 16, '\0');
+  char* inPtr = in.data();
+  std::size_t inLeft = in.size();
+  char* outPtr = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t result = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  ::iconv_close(cd);
+  if (result == static_cast<std::size_t>(-1) || inLeft != 0) {
+    return {};
+  }
+  ok = true;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string FromCp932(const std::string& bytes) {
+  bool ok = false;
+  std::string text = Convert(bytes, "CP932", "UTF-8", ok);
+  EXPECT_TRUE(ok) << "not code page 932: " << bytes;
+  return text;
+}
+
+// The Windows form of a directory that Wine shows on drive Z:.
+std::string WindowsPath(const std::filesystem::path& path) {
+  std::string text = "Z:" + path.string();
+  for (char& c : text) {
+    if (c == '/') {
+      c = '\\';
+    }
+  }
+  return text;
+}
+
+// Line 8 of the usage screen in code page 932, byte by byte.
+const std::string kDescription932 =
+    "\tBMP\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0ZELTRA\x97\x70\x83\x66\x81\x5B\x83\x5E(CSV)"
+    "\x82\xC9\x95\xCF\x8A\xB7\x82\xB5\x82\xDC\x82\xB7\x81\x42\r\n";
+
+std::string UsageWith(const std::string& description) {
+  return "NAME\r\n"
+         "\timg_zeltra_bmp2csv.exe Ver1.00\r\n"
+         "\r\n"
+         "SYNOPSYS\r\n"
+         "\timg_zeltra_bmp2csv.exe [OPTION]...\r\n"
+         "\r\n"
+         "DESCRIPTION\r\n" +
+         description +
+         "\r\n"
+         "\ti=input_filaneme 256x24 32bit BMP\r\n"
+         "\to=output_filaneme CSV\r\n";
+}
+
+TEST(WindowsCodePages, TheUsageScreenIsInCodePage932) {
+  const TRunResult result = RunTool({}, kJapanese);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, UsageWith(kDescription932));
+  EXPECT_EQ(result.err, "");
+  bool ok = false;
+  EXPECT_EQ(result.out, Convert(UsageWith("\tBMPファイルをZELTRA用データ(CSV)に変換します。\r\n"), "UTF-8", "CP932", ok));
+  EXPECT_TRUE(ok);
+}
+
+TEST(WindowsCodePages, CharactersCodePage1252LacksBecomeQuestionMarks) {
+  const TRunResult result = RunTool({}, kWestern);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, UsageWith("\tBMP?????ZELTRA???" "?(CSV)???????\r\n"));
+}
+
+TEST(WindowsCodePages, TheErrorReportIsInCodePage932) {
+  const TTempDir dir;
+  WriteFile(dir / "ba.bmp", std::string("BA") + std::string(60, '\0'));
+  const TRunResult result = RunTool({"i=ba.bmp"}, In(dir, kJapanese));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  // " がモジュール " and "ビットマップイメージが不正です." byte by byte.
+  EXPECT_NE(result.err.find("EInvalidGraphic \x82\xAA\x83\x82\x83\x57\x83\x85\x81\x5B\x83\x8B img_zeltra_bmp2csv.exe "),
+            std::string::npos);
+  EXPECT_NE(result.err.find("\r\n\x83\x72\x83\x62\x83\x67\x83\x7D\x83\x62\x83\x76\x83\x43\x83\x81\x81\x5B\x83\x57"
+                            "\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7.\r\n\r\n"),
+            std::string::npos);
+  const std::regex report(
+      "EInvalidGraphic がモジュール img_zeltra_bmp2csv\\.exe の [0-9A-F]{8} で発生しました。\r\n"
+      "ビットマップイメージが不正です\\.\r\n\r\n");
+  const std::string text = FromCp932(result.err);
+  EXPECT_TRUE(std::regex_match(text, report)) << text;
+}
+
+TEST(WindowsCodePages, StandardErrorTakesTheOemCodePage) {
+  // é is 0xE9 in code page 1252 and 0x82 in code page 437.
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
+  const TRunResult result = RunTool({"i=pic.bmp", "o=missing\\caf\xC3\xA9.csv"}, In(dir, kWestern));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("EFCreateError ?????? img_zeltra_bmp2csv.exe ? "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("\\missing\\caf\x82.csv\" "), std::string::npos) << result.err;
+}
+
+TEST(WindowsCodePages, ACharacterCodePage932LacksBecomesItsDefaultCharacter) {
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
+  const TRunResult result = RunTool({"i=pic.bmp", "o=missing\\\xC3\xBC\xE6\x97\xA5.csv"}, In(dir, kJapanese));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("\\missing\\?\x93\xFA.csv\""), std::string::npos) << result.err;
+}
+
+TEST(WindowsReports, ACreateErrorNamesTheWindowsAbsolutePath) {
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
+  const TRunResult result = RunTool({"i=pic.bmp", "o=missing\\out.csv"}, In(dir, kJapanese));
+  EXPECT_EQ(result.status, 1);
+  const std::string text = FromCp932(result.err);
+  const std::string line2 = "ファイル \"" + WindowsPath(dir / "missing" / "out.csv") + "\" を作成できません。";
+  const std::size_t lineEnd = text.find("\r\n");
+  ASSERT_NE(lineEnd, std::string::npos) << text;
+  EXPECT_EQ(text.substr(lineEnd + 2, line2.size()), line2) << text;
+  // The system's text follows, trimmed, then the closing full stop and the empty line.
+  const std::string rest = text.substr(lineEnd + 2 + line2.size());
+  ASSERT_GT(rest.size(), std::string(".\r\n\r\n").size()) << text;
+  EXPECT_EQ(rest.substr(rest.size() - 5), ".\r\n\r\n");
+  EXPECT_NE(rest[rest.size() - 6], '.');
+  EXPECT_NE(rest[rest.size() - 6], ' ');
+}
+
+TEST(WindowsCommandLine, QuotedBlanksStayInTheParameter) {
+  const TTempDir dir;
+  WriteFile(dir / "my pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
+  ASSERT_EQ(RunTool({"i=my pic.bmp", "o=my out.csv"}, In(dir, kJapanese)).status, 0);
+  EXPECT_EQ(ReadFile(dir / "my out.csv"), ExpectedDisplayData(SamplePicture(3, 8)));
+}
+
+TEST(WindowsCommandLine, EmptyArgumentsAreNoParameters) {
+  const TRunResult result = RunTool({"", ""}, kJapanese);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, UsageWith(kDescription932));
+}
+
+TEST(WindowsPaths, TheDefaultOutputPathEndsTheExtensionAtBackslashOrColonOnly) {
+  const TTempDir dir;
+  std::filesystem::create_directory(dir / "my.dir");
+  WriteFile(dir / "my.dir" / "pic", EncodeBmp(SamplePicture(3, 8), {}));
+  ASSERT_EQ(RunTool({"i=my.dir\\pic"}, In(dir, kJapanese)).status, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "my.dir" / "pic.csv"));
+  // The slash is no delimiter here: the dot of the folder's name starts the extension.
+  ASSERT_EQ(RunTool({"i=my.dir/pic"}, In(dir, kJapanese)).status, 0);
+  EXPECT_EQ(ReadFile(dir / "my.csv"), ExpectedDisplayData(SamplePicture(3, 8)));
+}
+
+TEST(WindowsPaths, BackslashPathsReachTheFile) {
+  const TTempDir dir;
+  std::filesystem::create_directory(dir / "in");
+  WriteFile(dir / "in" / "pic.bmp", EncodeBmp(SamplePicture(4, 16), {}));
+  ASSERT_EQ(RunTool({"i=" + WindowsPath(dir / "in" / "pic.bmp"), "o=.\\in\\..\\out.csv"}, In(dir, kJapanese)).status, 0);
+  EXPECT_EQ(ReadFile(dir / "out.csv"), ExpectedDisplayData(SamplePicture(4, 16)));
+}
+
+}  // namespace
+}  // namespace zeltra::test
