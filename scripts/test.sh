@@ -20,3 +20,11 @@ if [ -x scripts/test-windows.sh ]; then
   echo "== windows"
   scripts/test-windows.sh
 fi
+
+# One conversion under valgrind's memcheck, on the release build as shipped: reads of
+# uninitialised memory, which the sanitizers do not look for, and leaks.
+echo "== valgrind"
+valgrind_out=$(mktemp -d)
+valgrind --error-exitcode=1 --leak-check=full build/default/img_zeltra_bmp2csv \
+  i=samples/banner.bmp o="$valgrind_out/banner.csv"
+rm -rf "$valgrind_out"

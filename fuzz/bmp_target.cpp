@@ -1,0 +1,111 @@
+// Fuzz target over the bitmap input and the column encoder: the bytes of a file are
+// loaded the way the tool loads them, encoded, and turned into display data text.
+#include "bmp_target.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+#include "convert/bitmap.h"
+#include "convert/byte_reader.h"
+#include "convert/column_encoder.h"
+#include "errors.h"
+
+namespace {
+
+// A legal header may claim some 700 million pixels; their text runs to gigabytes.
+// Checking the first few megabytes finds what the rest would, so the sink stops there
+// and the fuzzer keeps its speed.
+constexpr std::size_t kTextChecked = 4 * 1024 * 1024;
+
+struct TEnoughText {};
+
+[[noreturn]] void Broken(const char* what) {
+  std::fprintf(stderr, "fuzz target: %s\n", what);
+  std::abort();
+}
+
+// Checks the text against the display data format as it streams past: values
+// "0xNN" joined by commas, CR LF after every line, the same number of values on every
+// line.
+class TTextChecker {
+ public:
+  TTextChecker(std::size_t lines, std::size_t valuesPerLine)
+      : lines_(lines), lineLength_(valuesPerLine == 0 ? 0 : valuesPerLine * 5 - 1) {}
+
+  void Take(std::span<const char> piece) {
+    for (const char c : piece) {
+      Check(c);
+    }
+    seen_ += piece.size();
+    if (seen_ >= kTextChecked) {
+      throw TEnoughText{};
+    }
+  }
+
+  void Finish() const {
+    if (linesSeen_ != lines_ || column_ != 0) {
+      Broken("wrong number of lines");
+    }
+  }
+
+ private:
+  void Check(char c) {
+    if (column_ < lineLength_) {
+      const std::size_t at = column_ % 5;
+      const bool ok = at == 0   ? c == '0'
+                      : at == 1 ? c == 'x'
+                      : at == 4 ? c == ','
+                                : ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
+      if (!ok) {
+        Broken("bad character in a value");
+      }
+    } else if (column_ == lineLength_) {
+      if (c != '\r') {
+        Broken("line too long");
+      }
+    } else if (c != '\n') {
+      Broken("CR without LF");
+    }
+    if (++column_ == lineLength_ + 2) {
+      column_ = 0;
+      ++linesSeen_;
+    }
+  }
+
+  std::size_t lines_;
+  std::size_t lineLength_;
+  std::size_t column_ = 0;
+  std::size_t linesSeen_ = 0;
+  std::size_t seen_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zeltra::TMemorySource source(std::span(data, size));
+  zeltra::TByteReader reader(source);
+  zeltra::TBitmap bitmap;
+  try {
+    bitmap.LoadFromReader(reader);
+    bitmap.SetPixelFormat(zeltra::pf24bit);
+    if (bitmap.Width() < 0 || bitmap.Height() < 0) {
+      Broken("negative size");
+    }
+    zeltra::TDisplayData lines;
+    zeltra::EncodeColumns(lines, bitmap);
+    if (lines.Count() != static_cast<std::size_t>(bitmap.Width()) ||
+        lines.ValuesPerLine() != static_cast<std::size_t>(bitmap.Height() / 8) * 3) {
+      Broken("display data do not match the picture's size");
+    }
+    TTextChecker checker(lines.Count(), lines.ValuesPerLine());
+    try {
+      lines.WriteText([&checker](std::span<const char> piece) { checker.Take(piece); });
+      checker.Finish();
+    } catch (const TEnoughText&) {
+    }
+  } catch (const zeltra::Exception&) {
+    // The errors the tool reports for a bad file: expected.
+  }
+  return 0;
+}

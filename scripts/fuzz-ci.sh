@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Fuzzes the bitmap input and the column encoder for about three minutes: builds the
+# libFuzzer target under AddressSanitizer and UndefinedBehaviorSanitizer, replays every
+# seed and past finding, then fuzzes from the seeds. Any finding fails the run and is
+# left in build/fuzz/findings/.
+#   FUZZ_SECONDS   how long to fuzz (default 180)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup-debian.sh fuzz
+cmake --preset fuzz
+cmake --build --preset fuzz
+
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+seeds=(fuzz/corpus fuzz/regress)
+suite="${ZELTRA_BMPSUITE_DIR:-../shared/bmpsuite}"
+for part in g q b x; do
+  if [ -d "$suite/$part" ]; then
+    seeds+=("$suite/$part")
+  fi
+done
+
+echo "== replaying ${seeds[*]}"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" build/fuzz/fuzz/zeltra_fuzz_replay "${seeds[@]}" 2>build/fuzz/replay.log || {
+  tail -n 40 build/fuzz/replay.log
+  exit 1
+}
+tail -n 1 build/fuzz/replay.log
+
+# New inputs go to a scratch corpus, never into the committed seeds.
+work=build/fuzz/corpus-work
+findings=build/fuzz/findings
+rm -rf "$findings"
+mkdir -p "$work" "$findings"
+
+# A tiny file may legally claim some 700 million pixels, and the slowest of those takes
+# about two minutes under the sanitizers: the timeout is well beyond that, and the
+# largest legal picture (about 550 MB) well within the RSS limit. To keep the fuzzer
+# quick all the same, the allocator refuses single blocks over 64 MB, as a machine
+# short of memory would: such a picture then ends in EOutOfMemory, which the target
+# expects. The length cap keeps the ordinary units quick.
+echo "== fuzzing for ${FUZZ_SECONDS:-180} s"
+status=0
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:max_allocation_size_mb=64" \
+build/fuzz/fuzz/zeltra_bmp_fuzzer \
+  -max_total_time="${FUZZ_SECONDS:-180}" \
+  -max_len=65536 \
+  -timeout=300 \
+  -rss_limit_mb=3072 \
+  -report_slow_units=60 \
+  -print_final_stats=1 \
+  -artifact_prefix="$findings/" \
+  "$work" "${seeds[@]}" >build/fuzz/fuzz.log 2>&1 || status=$?
+grep -E '^(#[0-9]+[[:space:]]+DONE|Done|stat::)' build/fuzz/fuzz.log || true
+
+found=$(find "$findings" -type f ! -name 'slow-unit-*' | sort)
+if [ "$status" -ne 0 ] || [ -n "$found" ]; then
+  tail -n 60 build/fuzz/fuzz.log
+  echo "fuzzing failed (status $status); findings:" >&2
+  echo "$found" >&2
+  exit 1
+fi
+echo "== no findings"
