@@ -375,3 +375,46 @@ TEST(BitmapInput, AFailedLoadKeepsThePictureItHad) {
 
 }  // namespace
 }  // namespace zeltra::test
+
+namespace zeltra::test {
+namespace {
+
+// A palette picture whose file stops after `storedRows` rows: every later pixel takes
+// entry 0, which is the first colour of the picture.
+TEST(BitmapInput, EntryZeroFillsTheRestOfATallPictureCutShort) {
+  for (const std::uint32_t entry0 : {kWhite, kRed, std::uint32_t{0x00FFFF}}) {
+    for (const bool topDown : {false, true}) {
+      for (const std::int32_t storedRows : {0, 1, 7, 9, 17}) {
+        TPicture picture(37, 43, entry0);
+        for (std::int32_t x = 1; x < 37; x += 3) {
+          picture.At(x, topDown ? 0 : 42) = kBlue;  // the first stored row; (0, 0) stays entry 0
+        }
+        std::vector<std::uint8_t> file = EncodeBmp(picture, {.storage = TStorage::bits8, .topDown = topDown});
+        const std::size_t rowBytes = 40;
+        file.resize(file.size() - (43 - static_cast<std::size_t>(storedRows)) * rowBytes);
+        TPicture expected(37, 43, entry0);
+        if (storedRows > 0) {
+          for (std::int32_t x = 1; x < 37; x += 3) {
+            expected.At(x, topDown ? 0 : 42) = kBlue;
+          }
+        }
+        EXPECT_TRUE(DisplayDataOf(file) == ExpectedDisplayData(expected))
+            << entry0 << (topDown ? " top-down " : " bottom-up ") << storedRows;
+      }
+    }
+  }
+}
+
+TEST(RunLength, AnEarlyEndOfBitmapFillsTheRestWithEntryZero) {
+  TBytes file = InfoHeaderFile(40, 35, 8, 1, 2);
+  file.U32(0x00FF00).U32(0xFF0000);  // entry 0 green, entry 1 red
+  file.U8(3).U8(1).U8(0).U8(1);      // three red pixels, then the end of the bitmap
+  TPicture expected(40, 35, kGreen);
+  for (std::int32_t x = 0; x < 3; ++x) {
+    expected.At(x, 34) = kRed;
+  }
+  EXPECT_EQ(DisplayDataOf(file.Data()), ExpectedDisplayData(expected));
+}
+
+}  // namespace
+}  // namespace zeltra::test

@@ -1,36 +1,39 @@
 #include "convert/bit_planes.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
 
 #include "errors.h"
+#include "platform/platform.h"
 
 namespace zeltra {
 
 TBitPlanes::TBitPlanes(std::int32_t width, std::int32_t height) : width_(width), height_(height) {
   std::size_t bytes = 0;
   if (width < 0 || height < 0 ||
-      __builtin_mul_overflow(static_cast<std::size_t>(width) * kPlanes, static_cast<std::size_t>(GroupCount()), &bytes)) {
+      __builtin_mul_overflow(static_cast<std::size_t>(width) * kPlanes, static_cast<std::size_t>(GroupCount()),
+                             &bytes)) {
     Raise(EOutOfMemory());
   }
   if (bytes == 0) {
     return;
   }
-  // calloc hands out zeroed pages that cost nothing until they are written.
-  bytes_.reset(static_cast<std::uint8_t*>(std::calloc(bytes, 1)));
+  bytes_ = platform::AllocateZeroed(bytes);
   if (!bytes_) {
     Raise(EOutOfMemory());
   }
 }
 
-std::span<const std::uint8_t> TBitPlanes::Group(std::int32_t g) const {
-  const std::size_t rowBytes = static_cast<std::size_t>(width_) * kPlanes;
-  return {bytes_.get() + static_cast<std::size_t>(g) * rowBytes, rowBytes};
+std::size_t TBitPlanes::Offset(std::int32_t t, std::int32_t g, std::int32_t x) const {
+  // Every tile before t is a full one.
+  const auto tileStart = static_cast<std::size_t>(t) * kTileColumns * kPlanes * static_cast<std::size_t>(GroupCount());
+  const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
+  return tileStart + static_cast<std::size_t>(g) * kPlanes * tileWidth + static_cast<std::size_t>(x - t * kTileColumns);
 }
 
-std::uint8_t* TBitPlanes::RowBytes(std::int32_t y, std::int32_t x) {
-  const std::size_t rowBytes = static_cast<std::size_t>(width_) * kPlanes;
-  return bytes_.get() + static_cast<std::size_t>(y / kRowsPerGroup) * rowBytes + static_cast<std::size_t>(x) * kPlanes;
+std::span<const std::uint8_t> TBitPlanes::Tile(std::int32_t t) const {
+  const std::size_t size = static_cast<std::size_t>(TileWidth(t)) * kPlanes * static_cast<std::size_t>(GroupCount());
+  return {bytes_.get() + Offset(t, 0, t * kTileColumns), size};
 }
 
 namespace {
@@ -38,25 +41,43 @@ std::uint8_t RowBit(std::int32_t y) {
   return static_cast<std::uint8_t>(0x80U >> static_cast<unsigned>(y % TBitPlanes::kRowsPerGroup));
 }
 
-std::array<std::uint8_t, TBitPlanes::kPlanes> Spread(std::uint8_t code, std::uint8_t bit) {
-  return {(code & kLitRed) != 0 ? bit : std::uint8_t{0}, (code & kLitGreen) != 0 ? bit : std::uint8_t{0},
-          (code & kLitBlue) != 0 ? bit : std::uint8_t{0}};
+// One row's stretch of pixels inside a tile. Plain loops over bytes, which the
+// compiler turns into vector code.
+void PaintStretch(const std::uint8_t* codes, std::size_t count, std::uint8_t bit, std::uint8_t* red,
+                  std::uint8_t* green, std::uint8_t* blue) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t code = codes[i];
+    red[i] = static_cast<std::uint8_t>(red[i] | ((code & kLitRed) != 0 ? bit : 0));
+    green[i] = static_cast<std::uint8_t>(green[i] | ((code & kLitGreen) != 0 ? bit : 0));
+    blue[i] = static_cast<std::uint8_t>(blue[i] | ((code & kLitBlue) != 0 ? bit : 0));
+  }
+}
+
+void PaintPlane(std::uint8_t* plane, std::size_t count, std::uint8_t bit) {
+  for (std::size_t i = 0; i < count; ++i) {
+    plane[i] = static_cast<std::uint8_t>(plane[i] | bit);
+  }
 }
 }  // namespace
 
 void TBitPlanes::Paint(std::int32_t y, std::int32_t x, std::span<const std::uint8_t> codes) {
   const std::uint8_t bit = RowBit(y);
-  std::array<std::array<std::uint8_t, kPlanes>, 8> spread{};
-  for (std::uint8_t code = 0; code < spread.size(); ++code) {
-    spread[code] = Spread(code, bit);
-  }
-  std::uint8_t* out = RowBytes(y, x);
-  for (const std::uint8_t code : codes) {
-    const auto& lit = spread[code & 7U];
-    out[0] |= lit[0];
-    out[1] |= lit[1];
-    out[2] |= lit[2];
-    out += kPlanes;
+  const std::int32_t g = y / kRowsPerGroup;
+  const std::int32_t end = x + static_cast<std::int32_t>(codes.size());
+  const std::uint8_t* code = codes.data();
+  while (x < end) {
+    const std::int32_t t = x / kTileColumns;
+    const std::int32_t count = std::min(end, t * kTileColumns + TileWidth(t)) - x;
+    const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
+    std::uint8_t* red = bytes_.get() + Offset(t, g, x);
+    if (count == kTileColumns) {
+      // A whole tile: a stretch of known length, which the compiler unrolls.
+      PaintStretch(code, kTileColumns, bit, red, red + kTileColumns, red + 2 * kTileColumns);
+    } else {
+      PaintStretch(code, static_cast<std::size_t>(count), bit, red, red + tileWidth, red + 2 * tileWidth);
+    }
+    code += count;
+    x += count;
   }
 }
 
@@ -64,21 +85,53 @@ void TBitPlanes::PaintRun(std::int32_t y, std::int32_t x, std::int32_t count, st
   if (code == 0) {
     return;
   }
-  const auto lit = Spread(code, RowBit(y));
-  std::uint8_t* out = RowBytes(y, x);
-  for (std::int32_t i = 0; i < count; ++i) {
-    out[0] |= lit[0];
-    out[1] |= lit[1];
-    out[2] |= lit[2];
-    out += kPlanes;
+  const std::uint8_t bit = RowBit(y);
+  const std::int32_t g = y / kRowsPerGroup;
+  const std::int32_t end = x + count;
+  while (x < end) {
+    const std::int32_t t = x / kTileColumns;
+    const std::int32_t stretch = std::min(end, t * kTileColumns + TileWidth(t)) - x;
+    const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
+    std::uint8_t* red = bytes_.get() + Offset(t, g, x);
+    for (std::size_t p = 0; p < kPlanes; ++p) {
+      if ((code & (1U << p)) != 0) {
+        PaintPlane(red + p * tileWidth, static_cast<std::size_t>(stretch), bit);
+      }
+    }
+    x += stretch;
+  }
+}
+
+void TBitPlanes::PaintGroups(std::int32_t first, std::int32_t last, std::uint8_t code) {
+  if (code == 0 || first >= last) {
+    return;
+  }
+  const auto groups = static_cast<std::size_t>(last - first);
+  for (std::int32_t t = 0; t < TileCount(); ++t) {
+    const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
+    std::uint8_t* red = bytes_.get() + Offset(t, first, t * kTileColumns);
+    if (code == (kLitRed | kLitGreen | kLitBlue)) {
+      // The groups of a tile lie one after the other: one block for all of them.
+      std::fill_n(red, groups * kPlanes * tileWidth, std::uint8_t{0xFF});
+      continue;
+    }
+    for (std::size_t g = 0; g < groups; ++g, red += kPlanes * tileWidth) {
+      for (std::size_t p = 0; p < kPlanes; ++p) {
+        if ((code & (1U << p)) != 0) {
+          std::fill_n(red + p * tileWidth, tileWidth, std::uint8_t{0xFF});
+        }
+      }
+    }
   }
 }
 
 std::uint8_t TBitPlanes::LitAt(std::int32_t x, std::int32_t y) const {
   const std::uint8_t bit = RowBit(y);
-  const std::uint8_t* in = Group(y / kRowsPerGroup).data() + static_cast<std::size_t>(x) * kPlanes;
-  return static_cast<std::uint8_t>(((in[0] & bit) != 0 ? kLitRed : 0) | ((in[1] & bit) != 0 ? kLitGreen : 0) |
-                                   ((in[2] & bit) != 0 ? kLitBlue : 0));
+  const std::int32_t t = x / kTileColumns;
+  const std::uint8_t* red = bytes_.get() + Offset(t, y / kRowsPerGroup, x);
+  const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
+  return static_cast<std::uint8_t>(((red[0] & bit) != 0 ? kLitRed : 0) | ((red[tileWidth] & bit) != 0 ? kLitGreen : 0) |
+                                   ((red[2 * tileWidth] & bit) != 0 ? kLitBlue : 0));
 }
 
 bool TPlaneWriter::NothingMoreKept() const {
@@ -99,7 +152,8 @@ void TPlaneWriter::Put(std::span<const std::uint8_t> codes) {
 }
 
 void TPlaneWriter::PutRun(std::uint32_t count, std::uint8_t code) {
-  const auto clipped = static_cast<std::int32_t>(std::min<std::uint32_t>(count, static_cast<std::uint32_t>(planes_.Width() - x_)));
+  const auto clipped =
+      static_cast<std::int32_t>(std::min<std::uint32_t>(count, static_cast<std::uint32_t>(planes_.Width() - x_)));
   if (RowKept()) {
     planes_.PaintRun(CurrentY(), x_, clipped, code);
   }
@@ -122,13 +176,25 @@ void TPlaneWriter::FillRest(std::uint8_t fill) {
     x_ = 0;
     return;
   }
-  while (!Done()) {
-    if (NothingMoreKept()) {
-      row_ = planes_.Height();
-      break;
-    }
+  // Row by row up to the next boundary of a group, then whole groups at once, so
+  // that a tall picture cut short costs no more than its size in bytes.
+  const auto groupAligned = [this] { return x_ == 0 && CurrentY() % TBitPlanes::kRowsPerGroup == (bottomUp_ ? 7 : 0); };
+  while (!Done() && !NothingMoreKept() && !(groupAligned() && planes_.Keeps(CurrentY()))) {
     EndRow(fill);
   }
+  if (!Done() && !NothingMoreKept()) {
+    // Every row from here to the end of the kept ones, in whole groups but perhaps for
+    // the last few rows of a top-down picture, which are not kept anyway.
+    const std::int32_t y = CurrentY();
+    const std::int32_t group = y / TBitPlanes::kRowsPerGroup;
+    if (bottomUp_) {
+      planes_.PaintGroups(0, group + 1, fill);
+    } else {
+      planes_.PaintGroups(group, planes_.GroupCount(), fill);
+    }
+  }
+  row_ = planes_.Height();
+  x_ = 0;
 }
 
 }  // namespace zeltra

@@ -2,8 +2,8 @@
 // channel lit when its value is not zero, eight rows to a byte.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <span>
 
@@ -17,10 +17,17 @@ inline constexpr std::uint8_t kLitBlue = 4;
 // Rows are taken in groups of eight from the top. For every complete group and every
 // column the picture keeps three bytes, red, green and blue, with the group's top row
 // in bit 7. Rows below the last complete group never reach the display and are not kept.
+//
+// The bytes lie in tiles of 32 columns. A tile holds, group after group, its red, green
+// and blue planes, one byte per column each. Painting a row then writes runs of
+// neighbouring bytes, and the display data, which go column by column, find everything
+// one column needs inside its tile, a block small enough to stay in cache while the
+// tile's columns are written out one after the other.
 class TBitPlanes {
  public:
   static constexpr std::int32_t kRowsPerGroup = 8;
   static constexpr std::size_t kPlanes = 3;
+  static constexpr std::int32_t kTileColumns = 32;
 
   TBitPlanes() = default;
   // All channels unlit. Raises EOutOfMemory when the memory cannot be had.
@@ -31,27 +38,36 @@ class TBitPlanes {
   [[nodiscard]] std::int32_t GroupCount() const { return height_ / kRowsPerGroup; }
   [[nodiscard]] bool Keeps(std::int32_t y) const { return y < GroupCount() * kRowsPerGroup; }
 
-  // Group g: Width() x 3 bytes, column after column.
-  [[nodiscard]] std::span<const std::uint8_t> Group(std::int32_t g) const;
+  [[nodiscard]] std::int32_t TileCount() const { return (width_ + kTileColumns - 1) / kTileColumns; }
+  // kTileColumns, but for a last tile that the width leaves narrower.
+  [[nodiscard]] std::int32_t TileWidth(std::int32_t t) const {
+    return std::min(kTileColumns, width_ - t * kTileColumns);
+  }
+  // Tile t: GroupCount() x kPlanes planes of TileWidth(t) bytes, group after group,
+  // red, green, blue.
+  [[nodiscard]] std::span<const std::uint8_t> Tile(std::int32_t t) const;
 
   // Lights the channels of pixels (x, y), (x + 1, y), ... by their codes.
   // The row must be kept and the pixels inside it.
   void Paint(std::int32_t y, std::int32_t x, std::span<const std::uint8_t> codes);
   // Lights `count` pixels from (x, y) on with the same code.
   void PaintRun(std::int32_t y, std::int32_t x, std::int32_t count, std::uint8_t code);
+  // Lights every pixel of groups first to last - 1 with the same code.
+  void PaintGroups(std::int32_t first, std::int32_t last, std::uint8_t code);
 
   // The lit code of one kept pixel.
   [[nodiscard]] std::uint8_t LitAt(std::int32_t x, std::int32_t y) const;
 
  private:
-  struct TFree {
-    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
-  };
-  std::uint8_t* RowBytes(std::int32_t y, std::int32_t x);
+  // The red plane of group g in tile t, from column x of the picture on; green and
+  // blue follow, TileWidth(t) bytes apart.
+  [[nodiscard]] std::size_t Offset(std::int32_t t, std::int32_t g, std::int32_t x) const;
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::unique_ptr<std::uint8_t[], TFree> bytes_;
+  // Copies share the bytes, and so do the display data made from the picture: the
+  // bytes are written only while the picture is decoded, before anyone can copy it.
+  std::shared_ptr<std::uint8_t[]> bytes_;
 };
 
 // Puts decoded pixels into the planes in the order the file stores them: row after

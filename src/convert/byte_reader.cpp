@@ -15,21 +15,43 @@ std::size_t TMemorySource::Read(std::span<std::uint8_t> buffer) {
   return count;
 }
 
-TByteReader::TByteReader(TByteSource& source) : source_(source), buffer_(kBufferSize) {}
+TByteReader::TByteReader(TByteSource& source)
+    : source_(source), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
 
 bool TByteReader::Refill() {
+  const std::size_t kept = end_ - pos_;
+  if (kept > 0 && pos_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+  }
   pos_ = 0;
-  end_ = 0;
+  end_ = kept;
   if (sourceEnded_ || sourceAllowance_ == 0) {
     return false;
   }
-  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), sourceAllowance_));
-  end_ = source_.Read(std::span(buffer_).first(want));
-  sourceAllowance_ -= end_;
-  if (end_ < want) {
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize - kept, sourceAllowance_));
+  const std::size_t got = source_.Read(std::span(buffer_.get() + kept, want));
+  sourceAllowance_ -= got;
+  end_ += got;
+  if (got < want) {
     sourceEnded_ = true;
   }
-  return end_ > 0;
+  return got > 0;
+}
+
+std::span<const std::uint8_t> TByteReader::Borrow(std::size_t count, std::size_t unit) {
+  if (count == 0) {
+    return {};
+  }
+  if (end_ - pos_ < std::min(count, unit)) {
+    Refill();
+  }
+  std::size_t size = std::min(count, end_ - pos_);
+  if (size >= unit) {
+    size -= size % unit;
+  }
+  const std::span<const std::uint8_t> piece(buffer_.get() + pos_, size);
+  pos_ += size;
+  return piece;
 }
 
 std::size_t TByteReader::ReadUpTo(std::span<std::uint8_t> out) {
@@ -37,7 +59,7 @@ std::size_t TByteReader::ReadUpTo(std::span<std::uint8_t> out) {
   while (done < out.size()) {
     if (pos_ == end_) {
       const std::size_t wanted = out.size() - done;
-      if (wanted >= buffer_.size() && !sourceEnded_ && sourceAllowance_ > 0) {
+      if (wanted >= kBufferSize && !sourceEnded_ && sourceAllowance_ > 0) {
         // A large read goes straight into its destination, without the copy.
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, sourceAllowance_));
         const std::size_t got = source_.Read(out.subspan(done, want));
@@ -54,7 +76,7 @@ std::size_t TByteReader::ReadUpTo(std::span<std::uint8_t> out) {
       }
     }
     const std::size_t count = std::min(out.size() - done, end_ - pos_);
-    std::memcpy(out.data() + done, buffer_.data() + pos_, count);
+    std::memcpy(out.data() + done, buffer_.get() + pos_, count);
     pos_ += count;
     done += count;
   }

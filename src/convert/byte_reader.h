@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace zeltra {
 
@@ -47,6 +47,12 @@ class TByteReader {
   // Passes over exactly `count` bytes or raises EReadError.
   void SkipExact(std::uint64_t count);
 
+  // Up to `count` bytes, handed over where they lie in the buffer instead of copied,
+  // and taken at once; they stay valid until the next call on the reader. The piece is
+  // a whole number of `unit`s (at most 4 bytes), and at least one unit while `count`
+  // and the data allow one; less than a unit only where the data end inside it.
+  std::span<const std::uint8_t> Borrow(std::size_t count, std::size_t unit);
+
   // The next byte, if there is one.
   bool ReadByte(std::uint8_t& out) {
     if (pos_ == end_ && !Refill()) {
@@ -60,10 +66,13 @@ class TByteReader {
   void SetLimit(std::uint64_t count);
 
  private:
+  // Moves the bytes not yet taken to the front and fills the buffer behind them;
+  // false when no new byte came.
   bool Refill();
 
   TByteSource& source_;
-  std::vector<std::uint8_t> buffer_;
+  // Left uninitialised: a small file touches only the pages it fills.
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool sourceEnded_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/platform.h"
@@ -10,69 +11,145 @@
 namespace zeltra {
 
 namespace {
-// Columns transposed at a time: their lines lie side by side in memory, so that the
-// picture's rows and the lines are both walked in order.
-constexpr std::size_t kColumnBlock = 64;
 // Text handed to the file at a time; the file still comes into being only once the
 // whole picture has been encoded.
 constexpr std::size_t kTextChunk = 256 * 1024;
-// "0xNN," is the longest piece of text one value adds.
+// "0xNN," is the longest piece of text one value adds, and a group adds three.
 constexpr std::size_t kValueText = 5;
+constexpr std::size_t kGroupText = kValueText * TBitPlanes::kPlanes;
+// A value's text is copied as eight bytes, the three after its comma being overwritten
+// by what follows; the buffer has that much room beyond its end.
+constexpr std::size_t kValueCopy = 8;
 
-struct TValueTexts {
-  std::array<std::array<char, kValueText>, 256> text{};
-  TValueTexts() {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    for (std::size_t v = 0; v < text.size(); ++v) {
-      text[v] = {'0', 'x', kDigits[v >> 4U], kDigits[v & 0xFU], ','};
-    }
+using TValueText = std::array<char, kValueCopy>;
+
+constexpr std::array<TValueText, 256> kValueTexts = [] {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<TValueText, 256> texts{};
+  for (std::size_t v = 0; v < texts.size(); ++v) {
+    texts[v] = {'0', 'x', kDigits[v >> 4U], kDigits[v & 0xFU], ',', 0, 0, 0};
   }
-};
-const TValueTexts kValueTexts;
-}  // namespace
+  return texts;
+}();
 
-std::span<const std::uint8_t> TDisplayData::Line(std::size_t index) const {
-  return std::span(values_).subspan(index * valuesPerLine_, valuesPerLine_);
+char* PutValue(char* out, std::uint8_t value) {
+  std::memcpy(out, kValueTexts[value].data(), kValueCopy);
+  return out + kValueText;
 }
 
-std::span<std::uint8_t> TDisplayData::AppendLines(std::size_t count, std::size_t valuesPerLine) {
+// Collects text and hands it on in chunks.
+class TTextBuffer {
+ public:
+  explicit TTextBuffer(const std::function<void(std::span<const char>)>& sink)
+      : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(kTextChunk + kValueCopy)) {}
+
+  [[nodiscard]] std::size_t Room() const { return kTextChunk - used_; }
+  [[nodiscard]] char* End() const { return buffer_.get() + used_; }
+  void Advance(std::size_t count) { used_ += count; }
+  void DropLast() { --used_; }
+  void Flush() {
+    if (used_ > 0) {
+      sink_(std::span<const char>(buffer_.get(), used_));
+      used_ = 0;
+    }
+  }
+
+ private:
+  const std::function<void(std::span<const char>)>& sink_;
+  std::unique_ptr<char[]> buffer_;  // left uninitialised: only what is written is touched
+  std::size_t used_ = 0;
+};
+
+void WriteLineEnd(TTextBuffer& text) {
+  if (text.Room() < 2) {
+    text.Flush();
+  }
+  std::memcpy(text.End(), "\r\n", 2);
+  text.Advance(2);
+}
+
+// The lines of one picture. Tile by tile, so that the bytes of a tile's columns are
+// read from cache after its first column has brought them in.
+void WritePicture(const TBitPlanes& planes, TTextBuffer& text) {
+  const auto groups = static_cast<std::size_t>(planes.GroupCount());
+  if (groups == 0) {
+    // Columns of fewer than eight rows: empty lines.
+    for (std::int32_t x = 0; x < planes.Width(); ++x) {
+      WriteLineEnd(text);
+    }
+    return;
+  }
+  for (std::int32_t t = 0; t < planes.TileCount(); ++t) {
+    const std::uint8_t* tile = planes.Tile(t).data();
+    const auto tileWidth = static_cast<std::size_t>(planes.TileWidth(t));
+    const std::size_t groupStride = TBitPlanes::kPlanes * tileWidth;
+    for (std::size_t column = 0; column < tileWidth; ++column) {
+      std::size_t g = 0;
+      while (g < groups) {
+        const std::size_t batch = std::min(groups - g, text.Room() / kGroupText);
+        if (batch == 0) {
+          text.Flush();
+          continue;
+        }
+        char* out = text.End();
+        for (std::size_t i = g; i < g + batch; ++i) {
+          const std::uint8_t* red = tile + i * groupStride + column;
+          out = PutValue(out, red[0]);
+          out = PutValue(out, red[tileWidth]);
+          out = PutValue(out, red[2 * tileWidth]);
+        }
+        text.Advance(batch * kGroupText);
+        g += batch;
+      }
+      text.DropLast();  // the comma after the last value
+      WriteLineEnd(text);
+    }
+  }
+}
+}  // namespace
+
+std::vector<std::uint8_t> TDisplayData::Line(std::size_t index) const {
+  for (const TBitPlanes& planes : pictures_) {
+    const auto width = static_cast<std::size_t>(planes.Width());
+    if (index >= width) {
+      index -= width;
+      continue;
+    }
+    std::vector<std::uint8_t> values;
+    if (planes.GroupCount() == 0) {
+      return values;
+    }
+    const auto x = static_cast<std::int32_t>(index);
+    const std::int32_t t = x / TBitPlanes::kTileColumns;
+    const auto tileWidth = static_cast<std::size_t>(planes.TileWidth(t));
+    const std::uint8_t* column = planes.Tile(t).data() + static_cast<std::size_t>(x - t * TBitPlanes::kTileColumns);
+    for (std::size_t g = 0; g < static_cast<std::size_t>(planes.GroupCount()); ++g) {
+      const std::uint8_t* red = column + g * TBitPlanes::kPlanes * tileWidth;
+      values.insert(values.end(), {red[0], red[tileWidth], red[2 * tileWidth]});
+    }
+    return values;
+  }
+  throw std::out_of_range("no such display data line");
+}
+
+void TDisplayData::AppendColumns(const TBitPlanes& planes) {
+  const auto valuesPerLine = static_cast<std::size_t>(planes.GroupCount()) * TBitPlanes::kPlanes;
   if (count_ > 0 && valuesPerLine != valuesPerLine_) {
     throw std::logic_error("display data lines of different lengths");
   }
   valuesPerLine_ = valuesPerLine;
-  const std::size_t start = values_.size();
-  values_.resize(start + count * valuesPerLine);
-  count_ += count;
-  return std::span(values_).subspan(start);
+  if (planes.Width() > 0) {
+    pictures_.push_back(planes);
+    count_ += static_cast<std::size_t>(planes.Width());
+  }
 }
 
 void TDisplayData::WriteText(const std::function<void(std::span<const char>)>& sink) const {
-  std::vector<char> buffer(kTextChunk);
-  std::size_t used = 0;
-  const auto flush = [&] {
-    sink(std::span(buffer).first(used));
-    used = 0;
-  };
-  for (std::size_t line = 0; line < count_; ++line) {
-    for (const std::uint8_t value : Line(line)) {
-      if (buffer.size() - used < kValueText) {
-        flush();
-      }
-      std::memcpy(&buffer[used], kValueTexts.text[value].data(), kValueText);
-      used += kValueText;
-    }
-    if (valuesPerLine_ > 0) {
-      --used;  // the comma after the last value
-    }
-    if (buffer.size() - used < 2) {
-      flush();
-    }
-    buffer[used++] = '\r';
-    buffer[used++] = '\n';
+  TTextBuffer text(sink);
+  for (const TBitPlanes& planes : pictures_) {
+    WritePicture(planes, text);
   }
-  if (used > 0) {
-    flush();
-  }
+  text.Flush();
 }
 
 void TDisplayData::SaveToFile(const std::u16string& fileName) const {
@@ -80,30 +157,12 @@ void TDisplayData::SaveToFile(const std::u16string& fileName) const {
   WriteText([&file](std::span<const char> text) { file.Write(text); });
 }
 
-void EncodeColumns(TDisplayData& lines, const TBitmap& bitmap) {
-  const TBitPlanes& planes = bitmap.Planes();
-  const auto width = static_cast<std::size_t>(std::max(planes.Width(), 0));
-  const auto groups = static_cast<std::size_t>(planes.GroupCount());
-  const std::size_t valuesPerLine = groups * TBitPlanes::kPlanes;
-  const std::span<std::uint8_t> out = lines.AppendLines(width, valuesPerLine);
-  for (std::size_t first = 0; first < width; first += kColumnBlock) {
-    const std::size_t columns = std::min(kColumnBlock, width - first);
-    for (std::size_t g = 0; g < groups; ++g) {
-      const std::uint8_t* in = planes.Group(static_cast<std::int32_t>(g)).data() + first * TBitPlanes::kPlanes;
-      std::uint8_t* line = out.data() + first * valuesPerLine + g * TBitPlanes::kPlanes;
-      for (std::size_t c = 0; c < columns; ++c) {
-        std::memcpy(line, in, TBitPlanes::kPlanes);
-        in += TBitPlanes::kPlanes;
-        line += valuesPerLine;
-      }
-    }
-  }
-}
+void EncodeColumns(TDisplayData& lines, const TBitmap& bitmap) { lines.AppendColumns(bitmap.Planes()); }
 
 std::string CommaText(std::span<const std::uint8_t> values) {
   std::string text;
   for (const std::uint8_t value : values) {
-    text.append(kValueTexts.text[value].data(), kValueText);
+    text.append(kValueTexts[value].data(), kValueText);
   }
   if (!text.empty()) {
     text.pop_back();

@@ -18,16 +18,19 @@
 
 namespace zeltra {
 
-// The output line list: the values of every line, kept as bytes until they are saved.
+// The output line list. The lines are not held as values or text: the list keeps the
+// bit planes of the pictures it was given, which already hold every value, and writes
+// the text of the lines from them when it is saved.
 class TDisplayData {
  public:
   [[nodiscard]] std::size_t Count() const { return count_; }
   [[nodiscard]] std::size_t ValuesPerLine() const { return valuesPerLine_; }
-  [[nodiscard]] std::span<const std::uint8_t> Line(std::size_t index) const;
+  // The values of one line.
+  [[nodiscard]] std::vector<std::uint8_t> Line(std::size_t index) const;
 
-  // Appends `count` lines of `valuesPerLine` values and returns their values to fill
-  // in, line after line. All lines of a list have the same number of values.
-  std::span<std::uint8_t> AppendLines(std::size_t count, std::size_t valuesPerLine);
+  // Appends one line per column of the picture. The picture's bytes are shared, not
+  // copied. All lines of a list have the same number of values.
+  void AppendColumns(const TBitPlanes& planes);
 
   // Creates or truncates the file and writes the text of every line into it.
   // Raises EFCreateError or EWriteError.
@@ -39,7 +42,7 @@ class TDisplayData {
  private:
   std::size_t count_ = 0;
   std::size_t valuesPerLine_ = 0;
-  std::vector<std::uint8_t> values_;
+  std::vector<TBitPlanes> pictures_;
 };
 
 // Appends one line per column of the bitmap to `lines`.

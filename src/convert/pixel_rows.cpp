@@ -1,58 +1,154 @@
 #include "convert/pixel_rows.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace zeltra {
 
 namespace {
 // Pixels decoded at a time: a multiple of eight, so that every chunk of 1- and 4-bit
-// pixels starts on a byte, and small enough for the chunk to stay in cache.
+// pixels starts on a byte, and small enough for the codes to stay in cache.
 constexpr std::size_t kChunkPixels = 16384;
 
-std::size_t BytesOfPixels(std::size_t pixels, std::uint16_t bitCount) {
-  return (pixels * bitCount + 7) / 8;
+std::size_t BytesOfPixels(std::size_t pixels, std::uint16_t bitCount) { return (pixels * bitCount + 7) / 8; }
+
+std::uint8_t Lit(bool on, std::uint8_t code) { return on ? code : std::uint8_t{0}; }
+
+// One bit for each byte of a little-endian word that is not zero: byte j gives bit j.
+std::uint64_t NonZeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  // Bit 7 of each byte: set when the byte is not zero, without carries between bytes.
+  const std::uint64_t high = (((word & kLow7) + kLow7) | word) & ~kLow7;
+  // Bit 7 of byte j moves to bit 56 + j; the other products fall elsewhere.
+  return (high * 0x0002040810204081ULL) >> 56U;
 }
 
-void DecodeIndexed(const TPixelLayout& layout, std::span<const std::uint8_t> bytes, std::span<std::uint8_t> codes) {
-  const unsigned bits = layout.bitCount;
-  const unsigned perByte = 8 / bits;
-  const unsigned mask = (1U << bits) - 1;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    const unsigned shift = 8 - bits * (1 + static_cast<unsigned>(i % perByte));
-    codes[i] = layout.paletteCodes[(static_cast<unsigned>(bytes[i / perByte]) >> shift) & mask];
+// The codes of four 24-bit pixels from the 12 bits of their bytes being not zero,
+// blue, green, red for each pixel from the lowest bit up.
+constexpr std::array<std::array<std::uint8_t, 4>, 4096> kRgb24Codes = [] {
+  std::array<std::array<std::uint8_t, 4>, 4096> codes{};
+  for (std::size_t bits = 0; bits < codes.size(); ++bits) {
+    for (std::size_t pixel = 0; pixel < 4; ++pixel) {
+      const std::size_t lit = bits >> (3 * pixel);
+      codes[bits][pixel] = static_cast<std::uint8_t>(
+          ((lit & 4U) != 0 ? kLitRed : 0) | ((lit & 2U) != 0 ? kLitGreen : 0) | ((lit & 1U) != 0 ? kLitBlue : 0));
+    }
   }
-}
+  return codes;
+}();
 
-void DecodeIndexed8(const TPixelLayout& layout, std::span<const std::uint8_t> bytes, std::span<std::uint8_t> codes) {
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    codes[i] = layout.paletteCodes[bytes[i]];
+// The decoders are plain loops without branches on the pixel values, which the
+// compiler turns into vector code where the format allows it.
+class TRowDecoder {
+ public:
+  explicit TRowDecoder(const TPixelLayout& layout) : layout_(layout) {
+    if (layout.bitCount == 1 || layout.bitCount == 4) {
+      // The codes of all the pixels of a byte, for every byte value.
+      const unsigned bits = layout.bitCount;
+      const unsigned perByte = 8 / bits;
+      for (unsigned value = 0; value < 256; ++value) {
+        for (unsigned i = 0; i < perByte; ++i) {
+          const unsigned index = (value >> (8 - bits * (i + 1))) & ((1U << bits) - 1);
+          byteCodes_[value][i] = layout.paletteCodes[index];
+        }
+      }
+    }
   }
-}
 
-void DecodeMasked16(const TPixelLayout& layout, std::span<const std::uint8_t> bytes, std::span<std::uint8_t> codes) {
-  const TChannelMasks masks = layout.masks;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    codes[i] = masks.Code(static_cast<std::uint32_t>(bytes[2 * i]) | (static_cast<std::uint32_t>(bytes[2 * i + 1]) << 8U));
+  // Turns the bytes of `codes.size()` pixels that start on a byte boundary into lit codes.
+  void Decode(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> codes) const {
+    switch (layout_.bitCount) {
+      case 1:
+        DecodePacked<8>(bytes.data(), codes);
+        break;
+      case 4:
+        DecodePacked<2>(bytes.data(), codes);
+        break;
+      case 8:
+        DecodeIndexed8(bytes.data(), codes);
+        break;
+      case 16:
+        DecodeMasked16(bytes.data(), codes);
+        break;
+      case 24:
+        DecodeRgb24(bytes.data(), codes);
+        break;
+      default:
+        DecodeMasked32(bytes.data(), codes);
+        break;
+    }
   }
-}
 
-void DecodeRgb24(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> codes) {
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    const std::uint8_t* pixel = &bytes[3 * i];  // blue, green, red
-    codes[i] = static_cast<std::uint8_t>((pixel[2] != 0 ? kLitRed : 0) | (pixel[1] != 0 ? kLitGreen : 0) |
-                                         (pixel[0] != 0 ? kLitBlue : 0));
+ private:
+  template <std::size_t perByte>
+  void DecodePacked(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
+    const std::size_t whole = codes.size() / perByte;
+    std::uint8_t* out = codes.data();
+    for (std::size_t i = 0; i < whole; ++i, out += perByte) {
+      std::memcpy(out, byteCodes_[bytes[i]].data(), perByte);
+    }
+    // A row's last byte may hold fewer pixels.
+    if (const std::size_t rest = codes.size() - whole * perByte; rest > 0) {
+      std::memcpy(out, byteCodes_[bytes[whole]].data(), rest);
+    }
   }
-}
 
-void DecodeMasked32(const TPixelLayout& layout, std::span<const std::uint8_t> bytes, std::span<std::uint8_t> codes) {
-  const TChannelMasks masks = layout.masks;
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    const std::uint8_t* pixel = &bytes[4 * i];
-    codes[i] = masks.Code(static_cast<std::uint32_t>(pixel[0]) | (static_cast<std::uint32_t>(pixel[1]) << 8U) |
-                          (static_cast<std::uint32_t>(pixel[2]) << 16U) | (static_cast<std::uint32_t>(pixel[3]) << 24U));
+  void DecodeIndexed8(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      codes[i] = layout_.paletteCodes[bytes[i]];
+    }
   }
-}
+
+  void DecodeMasked16(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
+    const TChannelMasks masks = layout_.masks;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      const auto value = static_cast<std::uint32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8U));
+      codes[i] = static_cast<std::uint8_t>(Lit((value & masks.red) != 0, kLitRed) |
+                                           Lit((value & masks.green) != 0, kLitGreen) |
+                                           Lit((value & masks.blue) != 0, kLitBlue));
+    }
+  }
+
+  static void DecodeRgb24(const std::uint8_t* bytes, std::span<std::uint8_t> codes) {
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight pixels from three 64-bit words: whether each of their 24 bytes is zero,
+      // one bit per byte, then the codes of four pixels at a time from their 12 bits.
+      for (; i + 8 <= codes.size(); i += 8) {
+        std::array<std::uint64_t, 3> words{};
+        std::memcpy(words.data(), bytes + 3 * i, sizeof words);
+        const auto lit = static_cast<std::size_t>(NonZeroBytes(words[0]) | (NonZeroBytes(words[1]) << 8U) |
+                                                  (NonZeroBytes(words[2]) << 16U));
+        std::memcpy(&codes[i], kRgb24Codes[lit & 0xFFFU].data(), 4);
+        std::memcpy(&codes[i + 4], kRgb24Codes[lit >> 12U].data(), 4);
+      }
+    }
+    for (; i < codes.size(); ++i) {
+      const std::uint8_t* pixel = bytes + 3 * i;  // blue, green, red
+      codes[i] = static_cast<std::uint8_t>(Lit(pixel[2] != 0, kLitRed) | Lit(pixel[1] != 0, kLitGreen) |
+                                           Lit(pixel[0] != 0, kLitBlue));
+    }
+  }
+
+  void DecodeMasked32(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
+    const TChannelMasks masks = layout_.masks;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      const std::uint8_t* pixel = bytes + 4 * i;
+      const std::uint32_t value = static_cast<std::uint32_t>(pixel[0]) | (static_cast<std::uint32_t>(pixel[1]) << 8U) |
+                                  (static_cast<std::uint32_t>(pixel[2]) << 16U) |
+                                  (static_cast<std::uint32_t>(pixel[3]) << 24U);
+      codes[i] = static_cast<std::uint8_t>(Lit((value & masks.red) != 0, kLitRed) |
+                                           Lit((value & masks.green) != 0, kLitGreen) |
+                                           Lit((value & masks.blue) != 0, kLitBlue));
+    }
+  }
+
+  const TPixelLayout& layout_;
+  std::array<std::array<std::uint8_t, 8>, 256> byteCodes_{};
+};
 }  // namespace
 
 std::uint64_t StoredRowBytes(std::int32_t width, std::uint16_t bitCount) {
@@ -60,31 +156,17 @@ std::uint64_t StoredRowBytes(std::int32_t width, std::uint16_t bitCount) {
 }
 
 void DecodePixels(const TPixelLayout& layout, std::span<const std::uint8_t> bytes, std::span<std::uint8_t> codes) {
-  switch (layout.bitCount) {
-    case 1:
-    case 4:
-      DecodeIndexed(layout, bytes, codes);
-      break;
-    case 8:
-      DecodeIndexed8(layout, bytes, codes);
-      break;
-    case 16:
-      DecodeMasked16(layout, bytes, codes);
-      break;
-    case 24:
-      DecodeRgb24(bytes, codes);
-      break;
-    default:
-      DecodeMasked32(layout, bytes, codes);
-      break;
-  }
+  TRowDecoder(layout).Decode(bytes, codes);
 }
 
 void ReadStoredPixels(TByteReader& reader, const TPixelLayout& layout, TPlaneWriter& writer) {
+  const TRowDecoder decoder(layout);
   const auto width = static_cast<std::size_t>(layout.width);
   const std::uint64_t rowBytes = StoredRowBytes(layout.width, layout.bitCount);
   const std::uint64_t padding = rowBytes - BytesOfPixels(width, layout.bitCount);
-  std::vector<std::uint8_t> bytes(BytesOfPixels(std::min(width, kChunkPixels), layout.bitCount));
+  // The bytes of one pixel, or of the eight or two pixels of one byte.
+  const std::size_t pixelBytes = layout.bitCount >= 8 ? layout.bitCount / 8U : 1;
+  const std::size_t bytePixels = layout.bitCount >= 8 ? 1 : 8U / layout.bitCount;
   std::vector<std::uint8_t> codes(std::min(width, kChunkPixels));
 
   bool dataEnded = false;
@@ -94,17 +176,25 @@ void ReadStoredPixels(TByteReader& reader, const TPixelLayout& layout, TPlaneWri
       writer.EndRow(0);
       continue;
     }
-    for (std::size_t x = 0; x < width && !dataEnded; x += kChunkPixels) {
-      const std::size_t pixels = std::min(kChunkPixels, width - x);
-      const auto chunk = std::span(bytes).first(BytesOfPixels(pixels, layout.bitCount));
-      const std::size_t got = reader.ReadUpTo(chunk);
-      if (got < chunk.size()) {
-        // The data stop inside this row: the missing bytes count as zero.
-        std::fill(chunk.begin() + static_cast<std::ptrdiff_t>(got), chunk.end(), std::uint8_t{0});
+    for (std::size_t x = 0; x < width;) {
+      const std::size_t wanted = std::min(kChunkPixels, width - x);
+      // The pixels are decoded where the reader holds them, piece by piece.
+      const std::span<const std::uint8_t> piece = reader.Borrow(BytesOfPixels(wanted, layout.bitCount), pixelBytes);
+      const std::size_t pixels = std::min(wanted, piece.size() / pixelBytes * bytePixels);
+      if (pixels == 0) {
+        // The data end here, perhaps inside a pixel: its missing bytes count as zero.
+        if (!piece.empty()) {
+          std::array<std::uint8_t, 4> last{};
+          std::copy(piece.begin(), piece.end(), last.begin());
+          decoder.Decode(last, std::span(codes).first(1));
+          writer.Put(std::span(codes).first(1));
+        }
         dataEnded = true;
+        break;
       }
-      DecodePixels(layout, chunk, std::span(codes).first(pixels));
+      decoder.Decode(piece, std::span(codes).first(pixels));
       writer.Put(std::span(codes).first(pixels));
+      x += pixels;
     }
     if (!dataEnded) {
       dataEnded = reader.SkipUpTo(padding) < padding;

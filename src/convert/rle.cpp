@@ -1,6 +1,8 @@
 #include "convert/rle.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace zeltra {
 
@@ -8,10 +10,17 @@ namespace {
 // The second byte of a pair whose first byte is zero.
 enum class TEscape : std::uint8_t { rleEndOfLine = 0, rleEndOfBitmap = 1, rleDelta = 2 };
 
+// The pixels of consecutive runs are gathered in a row buffer and put into the planes
+// together: runs are often a pixel or two long, too short to be put one by one.
 class TRunLengthDecoder {
  public:
   TRunLengthDecoder(TByteReader& reader, const TPixelLayout& layout, TPlaneWriter& writer)
-      : reader_(reader), layout_(layout), writer_(writer), fill_(layout.paletteCodes[0]) {}
+      : reader_(reader),
+        layout_(layout),
+        writer_(writer),
+        fill_(layout.paletteCodes[0]),
+        // Room for at least one whole run, and for a whole row of the usual widths.
+        pending_(std::clamp<std::size_t>(static_cast<std::size_t>(layout.width), kLongestRun, kMostPending)) {}
 
   void Run() {
     std::uint8_t count = 0;
@@ -20,10 +29,12 @@ class TRunLengthDecoder {
       if (count > 0) {
         PutEncodedRun(count, value);
       } else if (value == static_cast<std::uint8_t>(TEscape::rleEndOfLine)) {
+        Flush();
         writer_.EndRow(fill_);
       } else if (value == static_cast<std::uint8_t>(TEscape::rleEndOfBitmap)) {
         break;
       } else if (value == static_cast<std::uint8_t>(TEscape::rleDelta)) {
+        Flush();
         if (!MoveBy()) {
           break;
         }
@@ -31,28 +42,42 @@ class TRunLengthDecoder {
         break;
       }
     }
+    Flush();
     writer_.FillRest(fill_);
   }
 
  private:
+  static constexpr std::size_t kLongestRun = 255;
+  static constexpr std::size_t kMostPending = 16384;
+
   [[nodiscard]] bool FourBit() const { return layout_.bitCount == 4; }
+
+  // Room for `count` more pixels in the row buffer.
+  std::uint8_t* Reserve(std::size_t count) {
+    if (pending_.size() - used_ < count) {
+      Flush();
+    }
+    std::uint8_t* out = pending_.data() + used_;
+    used_ += count;
+    return out;
+  }
+
+  void Flush() {
+    writer_.Put(std::span(pending_).first(used_));
+    used_ = 0;
+  }
 
   // `count` pixels of one index (RLE8) or of two alternating indices (RLE4).
   void PutEncodedRun(std::uint8_t count, std::uint8_t value) {
+    std::uint8_t* out = Reserve(count);
     if (!FourBit()) {
-      writer_.PutRun(count, layout_.paletteCodes[value]);
+      std::fill_n(out, count, layout_.paletteCodes[value]);
       return;
     }
     const std::array<std::uint8_t, 2> codes{layout_.paletteCodes[value >> 4U], layout_.paletteCodes[value & 0xFU]};
-    if (codes[0] == codes[1]) {
-      writer_.PutRun(count, codes[0]);
-      return;
-    }
-    std::array<std::uint8_t, 255> run{};
     for (std::size_t i = 0; i < count; ++i) {
-      run[i] = codes[i % 2];
+      out[i] = codes[i % 2];
     }
-    writer_.Put(std::span(run).first(count));
   }
 
   // `count` indices stored one by one, padded to an even number of bytes.
@@ -61,15 +86,19 @@ class TRunLengthDecoder {
     std::array<std::uint8_t, 256> stored{};
     const auto data = std::span(stored).first(bytes + bytes % 2);
     const std::size_t got = reader_.ReadUpTo(data);
-    std::array<std::uint8_t, 255> run{};
     const std::size_t pixelsThere = FourBit() ? got * 2 : got;
     const std::size_t pixels = std::min<std::size_t>(count, pixelsThere);
-    for (std::size_t i = 0; i < pixels; ++i) {
-      const std::uint8_t index = FourBit() ? static_cast<std::uint8_t>((i % 2 == 0) ? stored[i / 2] >> 4U : stored[i / 2] & 0xFU)
-                                           : stored[i];
-      run[i] = layout_.paletteCodes[index];
+    std::uint8_t* out = Reserve(pixels);
+    if (FourBit()) {
+      for (std::size_t i = 0; i < pixels; ++i) {
+        const auto byte = static_cast<unsigned>(stored[i / 2]);
+        out[i] = layout_.paletteCodes[(i % 2 == 0) ? byte >> 4U : byte & 0xFU];
+      }
+    } else {
+      for (std::size_t i = 0; i < pixels; ++i) {
+        out[i] = layout_.paletteCodes[stored[i]];
+      }
     }
-    writer_.Put(std::span(run).first(pixels));
     return got == data.size();
   }
 
@@ -99,6 +128,9 @@ class TRunLengthDecoder {
   const TPixelLayout& layout_;
   TPlaneWriter& writer_;
   std::uint8_t fill_;
+  // The codes of the runs read since the last put, from the writer's position on.
+  std::vector<std::uint8_t> pending_;
+  std::size_t used_ = 0;
 };
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ class TOutputFile {
  private:
   std::intptr_t handle_;
 };
+
+// `bytes` bytes of zeroed memory, or nullptr when they cannot be had. Pages cost
+// nothing until they are first written.
+std::shared_ptr<std::uint8_t[]> AllocateZeroed(std::size_t bytes);
 
 // The file name, without directory, of the executable as it was started.
 std::u16string ModuleFileName();

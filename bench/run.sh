@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The whole tool against cp, run as processes on files.
+#
+#   bench/run.sh [BUILD_DIR] [PART...]     PART: big nominal formats (default: all three)
+#
+#   big      an 8192 x 8192 32-bit picture (256 MiB): the run against cp of the same
+#            file to a new file, and the peak resident memory (GNU time)
+#   nominal  the 256 x 24 32-bit picture against cp of that file
+#   formats  every pixel format at 4096 x 4096 and 8192 x 8192: the time per pixel
+#            against that of the 32-bit picture, and the growth from one size to the
+#            other (four times the pixels). Large sizes, so that starting the process
+#            (some milliseconds here) does not hide the cost of the pixels.
+#
+# The tool and cp run in alternation, each with a new output file; the first pair of
+# every case only warms the caches and is not counted. Reported are medians. The
+# inputs go to a temporary directory ($TMPDIR, else /tmp), removed at the end.
+# Environment: RUNS_BIG (default 11), RUNS_NOMINAL (51), RUNS_FORMATS (7), and
+# FORMAT_SIZES, the two edges of the square pictures of "formats" (default "4096 8192").
+set -euo pipefail
+
+build=${1:-build/bench}
+[ $# -gt 0 ] && shift
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=(big nominal formats)
+
+tool=$build/img_zeltra_bmp2csv
+make_bmp=$build/bench/zeltra_make_bmp
+for program in "$tool" "$make_bmp"; do
+  if [ ! -x "$program" ]; then
+    echo "missing $program: configure with -DZELTRA_BUILD_BENCHMARKS=ON and build first" >&2
+    exit 2
+  fi
+done
+gnu_time=/usr/bin/time
+[ -x "$gnu_time" ] || { echo "GNU time is missing: scripts/setup-debian.sh bench" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zeltra-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+now_us() { echo "${EPOCHREALTIME/./}"; }
+
+# Median of the numbers on standard input.
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# Runs the tool and cp on one file in alternation; sets tool_us and cp_us (medians, in
+# microseconds) and pair_ratio (the median of the ratios of the pairs).
+compare_with_cp() {
+  local input=$1 runs=$2 i t0 t1 t2
+  local tool_times=() cp_times=() ratios=()
+  for ((i = 0; i <= runs; i++)); do
+    rm -f "$work/copy" "$work/out.csv"
+    t0=$(now_us)
+    cp "$input" "$work/copy"
+    t1=$(now_us)
+    "$tool" "i=$input" "o=$work/out.csv"
+    t2=$(now_us)
+    if [ "$i" -gt 0 ]; then
+      cp_times+=($((t1 - t0)))
+      tool_times+=($((t2 - t1)))
+      ratios+=("$(ratio $((t2 - t1)) $((t1 - t0)))")
+    fi
+  done
+  rm -f "$work/copy" "$work/out.csv"
+  tool_us=$(printf '%s\n' "${tool_times[@]}" | median)
+  cp_us=$(printf '%s\n' "${cp_times[@]}" | median)
+  pair_ratio=$(printf '%s\n' "${ratios[@]}" | median)
+}
+
+# The tool alone; sets tool_us.
+time_tool() {
+  local input=$1 runs=$2 i t0 t1
+  local times=()
+  for ((i = 0; i <= runs; i++)); do
+    rm -f "$work/out.csv"
+    t0=$(now_us)
+    "$tool" "i=$input" "o=$work/out.csv"
+    t1=$(now_us)
+    [ "$i" -gt 0 ] && times+=($((t1 - t0)))
+  done
+  rm -f "$work/out.csv"
+  tool_us=$(printf '%s\n' "${times[@]}" | median)
+}
+
+peak_rss_kib() {
+  rm -f "$work/out.csv"
+  "$gnu_time" -v "$tool" "i=$1" "o=$work/out.csv" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'
+  rm -f "$work/out.csv"
+}
+
+verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "NOT MET" }'; }
+
+report_against_cp() {
+  local name=$1 input=$2 runs=$3 limit=$4
+  compare_with_cp "$input" "$runs"
+  local median_ratio
+  median_ratio=$(ratio "$tool_us" "$cp_us")
+  printf '%-22s tool %9.1f ms   cp %9.1f ms   ratio of medians %5s   median of pair ratios %5s   (limit %s: %s)\n' \
+    "$name" "$(awk -v t="$tool_us" 'BEGIN { print t / 1000 }')" "$(awk -v t="$cp_us" 'BEGIN { print t / 1000 }')" \
+    "$median_ratio" "$pair_ratio" "$limit" "$(verdict "$median_ratio" "$limit")"
+}
+
+echo "machine: $(lscpu | awk -F': +' '/^Model name/ { print $2; exit }'), $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+
+for part in "${parts[@]}"; do
+  case "$part" in
+    big)
+      "$make_bmp" 32 8192 8192 "$work/big.bmp"
+      report_against_cp "8192x8192 32-bit" "$work/big.bmp" "${RUNS_BIG:-11}" 3
+      rss=$(peak_rss_kib "$work/big.bmp")
+      printf '%-22s peak resident memory %d KiB = %.1f MiB   (limit 64 MiB: %s)\n' "8192x8192 32-bit" "$rss" \
+        "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$(verdict "$rss" 65536)"
+      rm -f "$work/big.bmp"
+      ;;
+    nominal)
+      "$make_bmp" 32 256 24 "$work/nominal.bmp"
+      report_against_cp "256x24 32-bit" "$work/nominal.bmp" "${RUNS_NOMINAL:-51}" 1.5
+      printf '%-22s peak resident memory %d KiB\n' "256x24 32-bit" "$(peak_rss_kib "$work/nominal.bmp")"
+      rm -f "$work/nominal.bmp"
+      ;;
+    formats)
+      declare -A small large
+      read -r edge_small edge_large <<<"${FORMAT_SIZES:-4096 8192}"
+      formats=(32 24 16 16bf 32bf 8 4 1 rle8 rle4)
+      for format in "${formats[@]}"; do
+        "$make_bmp" "$format" "$edge_small" "$edge_small" "$work/small.bmp"
+        time_tool "$work/small.bmp" "${RUNS_FORMATS:-7}"
+        small[$format]=$tool_us
+        rm -f "$work/small.bmp"
+        "$make_bmp" "$format" "$edge_large" "$edge_large" "$work/large.bmp"
+        time_tool "$work/large.bmp" "${RUNS_FORMATS:-7}"
+        large[$format]=$tool_us
+        rm -f "$work/large.bmp"
+      done
+      printf '%-8s %12s %12s %14s %16s %18s\n' format "${edge_small}² ms" "${edge_large}² ms" "ns per pixel" "against 32-bit" \
+        "${edge_large}²/${edge_small}²"
+      for format in "${formats[@]}"; do
+        per_pixel=$(awk -v t="${large[$format]}" -v e="$edge_large" 'BEGIN { printf "%.2f", t * 1000 / (e * e) }')
+        against=$(ratio "${large[$format]}" "${large[32]}")
+        growth=$(ratio "${large[$format]}" "${small[$format]}")
+        printf '%-8s %12.1f %12.1f %14s %10s (%s) %12s (%s)\n' "$format" \
+          "$(awk -v t="${small[$format]}" 'BEGIN { print t / 1000 }')" "$(awk -v t="${large[$format]}" 'BEGIN { print t / 1000 }')" \
+          "$per_pixel" "$against" "$(verdict "$against" 1.5)" "$growth" "$(verdict "$growth" 4.4)"
+      done
+      ;;
+    *)
+      echo "unknown part: $part (big, nominal, formats)" >&2
+      exit 2
+      ;;
+  esac
+done
