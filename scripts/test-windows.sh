@@ -61,11 +61,7 @@ export ZELTRA_TOOL="$root/build/windows-x64/img_zeltra_bmp2csv.exe"
 # The process tests expect UTF-8 on both streams. Windows gives that with UTF-8 as its
 # ANSI and OEM code page (65001); Wine does so for a locale that has no ANSI code page
 # of its own, such as Armenian.
-# These tests of failure_process_test.cpp need what only POSIX has (a symbolic-link
-# loop, a socket, "/" paths in messages) and do not yet skip under a launcher.
-posix_only="OpenFailure.ASymbolicLinkLoopLeavesTheOldOutputUntouched:OpenFailure.ASocketExistsButCannotBeOpened:SaveFailure.AFolderAtTheOutputPathIsACreateError"
-ZELTRA_TOOL_LAUNCHER="/usr/bin/env LC_ALL=hy_AM.UTF-8 $wine" \
-  build/linux-for-wine/tests/zeltra_process_tests --gtest_filter="-$posix_only"
+ZELTRA_TOOL_LAUNCHER="/usr/bin/env LC_ALL=hy_AM.UTF-8 $wine" build/linux-for-wine/tests/zeltra_process_tests
 # These choose their own code pages through LC_ALL.
 ZELTRA_TOOL_LAUNCHER="$wine" build/linux-for-wine/tests/zeltra_windows_process_tests
 

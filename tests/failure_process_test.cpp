@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, LoadFailureTest, testing::ValuesIn(LoadFailur
                          [](const testing::TestParamInfo<TLoadFailure>& param) { return std::string(param.param.name); });
 
 TEST(OpenFailure, ASymbolicLinkLoopLeavesTheOldOutputUntouched) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   std::filesystem::create_symlink("loop.bmp", dir / "loop.bmp");
   WriteFile(dir / "loop.csv", kOldOutput);
@@ -116,6 +117,7 @@ TEST(OpenFailure, ASymbolicLinkLoopLeavesTheOldOutputUntouched) {
 }
 
 TEST(OpenFailure, ASocketExistsButCannotBeOpened) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   const std::filesystem::path socketPath = dir / "socket.bmp";
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -154,6 +156,7 @@ TEST(OutOfMemory, AValidLargePictureUnderAMemoryLimit) {
 }
 
 TEST(SaveFailure, AFolderAtTheOutputPathIsACreateError) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
   std::filesystem::create_directory(dir / "out.csv");
