@@ -57,23 +57,8 @@ std::span<const std::uint8_t> TByteReader::Borrow(std::size_t count, std::size_t
 std::size_t TByteReader::ReadUpTo(std::span<std::uint8_t> out) {
   std::size_t done = 0;
   while (done < out.size()) {
-    if (pos_ == end_) {
-      const std::size_t wanted = out.size() - done;
-      if (wanted >= kBufferSize && !sourceEnded_ && sourceAllowance_ > 0) {
-        // A large read goes straight into its destination, without the copy.
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, sourceAllowance_));
-        const std::size_t got = source_.Read(out.subspan(done, want));
-        sourceAllowance_ -= got;
-        done += got;
-        if (got < want) {
-          sourceEnded_ = true;
-          break;
-        }
-        continue;
-      }
-      if (!Refill()) {
-        break;
-      }
+    if (pos_ == end_ && !Refill()) {
+      break;
     }
     const std::size_t count = std::min(out.size() - done, end_ - pos_);
     std::memcpy(out.data() + done, buffer_.get() + pos_, count);
