@@ -1,16 +1,4 @@
-# Debian's mingw-w64 cross compilers for i686 Windows. The posix-threads variants,
-# because the win32 ones of GCC 12 have no std::thread, std::mutex and friends.
-set(CMAKE_SYSTEM_NAME Windows)
+# 32-bit Windows (i686) with Debian's mingw-w64 cross compilers.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(ZELTRA_MINGW_TRIPLET i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${ZELTRA_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZELTRA_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${ZELTRA_MINGW_TRIPLET}-windres)
-
-# Libraries and headers from the target's tree only; programs from the host.
-set(CMAKE_FIND_ROOT_PATH /usr/${ZELTRA_MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
