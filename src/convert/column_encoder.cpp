@@ -108,30 +108,6 @@ void WritePicture(const TBitPlanes& planes, TTextBuffer& text) {
 }
 }  // namespace
 
-std::vector<std::uint8_t> TDisplayData::Line(std::size_t index) const {
-  for (const TBitPlanes& planes : pictures_) {
-    const auto width = static_cast<std::size_t>(planes.Width());
-    if (index >= width) {
-      index -= width;
-      continue;
-    }
-    std::vector<std::uint8_t> values;
-    if (planes.GroupCount() == 0) {
-      return values;
-    }
-    const auto x = static_cast<std::int32_t>(index);
-    const std::int32_t t = x / TBitPlanes::kTileColumns;
-    const auto tileWidth = static_cast<std::size_t>(planes.TileWidth(t));
-    const std::uint8_t* column = planes.Tile(t).data() + static_cast<std::size_t>(x - t * TBitPlanes::kTileColumns);
-    for (std::size_t g = 0; g < static_cast<std::size_t>(planes.GroupCount()); ++g) {
-      const std::uint8_t* red = column + g * TBitPlanes::kPlanes * tileWidth;
-      values.insert(values.end(), {red[0], red[tileWidth], red[2 * tileWidth]});
-    }
-    return values;
-  }
-  throw std::out_of_range("no such display data line");
-}
-
 void TDisplayData::AppendColumns(const TBitPlanes& planes) {
   const auto valuesPerLine = static_cast<std::size_t>(planes.GroupCount()) * TBitPlanes::kPlanes;
   if (count_ > 0 && valuesPerLine != valuesPerLine_) {

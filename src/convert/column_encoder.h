@@ -25,8 +25,6 @@ class TDisplayData {
  public:
   [[nodiscard]] std::size_t Count() const { return count_; }
   [[nodiscard]] std::size_t ValuesPerLine() const { return valuesPerLine_; }
-  // The values of one line.
-  [[nodiscard]] std::vector<std::uint8_t> Line(std::size_t index) const;
 
   // Appends one line per column of the picture. The picture's bytes are shared, not
   // copied. All lines of a list have the same number of values.
