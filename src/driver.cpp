@@ -65,7 +65,7 @@ void Run(const std::vector<std::u16string>& parameters) {
     OutputOption = arguments.Values(u"o");
   }
 
-  if (InputFileName.empty() || !platform::InputFilePresent(InputFileName)) {
+  if (!platform::InputFilePresent(InputFileName)) {
     return;  // the quiet end
   }
   const std::u16string OutputFileName = !OutputOption.empty() ? OutputOption : DefaultOutputPath(InputFileName);
