@@ -1,7 +1,7 @@
 # Settings for the Windows build.
-target_compile_definitions(zeltra PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_compile_definitions(zeltra_platform PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
 # Every program linked with the library is one self-contained .exe: the C and C++
 # run-times and winpthread go inside, so that only system DLLs are imported and
 # nothing has to be copied beside it.
-target_link_options(zeltra INTERFACE -static -static-libgcc -static-libstdc++)
+target_link_options(zeltra_platform INTERFACE -static -static-libgcc -static-libstdc++)

@@ -2,7 +2,6 @@
 // questionable or bad file either converts or ends in a clean report.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <regex>
 
 #include "process_support.h"
@@ -10,19 +9,8 @@
 namespace zeltra::test {
 namespace {
 
-// $ZELTRA_BMPSUITE names the suite and must hold it (CI sets it); without it the suite
-// is looked for beside the source tree, and its tests are skipped where it is not there.
-std::filesystem::path SuiteDir() {
-  if (const char* dir = std::getenv("ZELTRA_BMPSUITE"); dir != nullptr && *dir != '\0') {
-    return dir;
-  }
-  return std::filesystem::path(ZELTRA_SOURCE_DIR) / ".." / "shared" / "bmpsuite";
-}
-
-bool SuiteMissing() {
-  const char* dir = std::getenv("ZELTRA_BMPSUITE");
-  return (dir == nullptr || *dir == '\0') && !std::filesystem::exists(SuiteDir());
-}
+// The suite lives in the source tree (ZELTRA_BMPSUITE_DIR in CMake), so it is never missing.
+std::filesystem::path SuiteDir() { return ZELTRA_BMPSUITE_DIR; }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -40,9 +28,6 @@ TRunResult Convert(const std::filesystem::path& input, const std::filesystem::pa
 }
 
 TEST(BmpSuite, GoodFilesGiveTheirReferenceDisplayData) {
-  if (SuiteMissing()) {
-    GTEST_SKIP() << "no BMP Suite beside the source tree";
-  }
   const std::vector<std::string> names = FilesIn("g");
   ASSERT_FALSE(names.empty()) << "no BMP Suite at " << SuiteDir();
   const TTempDir dir;
@@ -143,9 +128,6 @@ bool WellFormed(const std::string& data) {
 }
 
 TEST(BmpSuite, EveryOtherFileConvertsOrEndsInACleanReport) {
-  if (SuiteMissing()) {
-    GTEST_SKIP() << "no BMP Suite beside the source tree";
-  }
   const TTempDir dir;
   std::size_t seen = 0;
   for (const std::string folder : {"q", "b", "x"}) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "platform/platform.h"
 
 namespace zeltra {
@@ -122,6 +122,16 @@ void TBitPlanes::PaintGroups(std::int32_t first, std::int32_t last, std::uint8_t
         }
       }
     }
+  }
+}
+
+void TBitPlanes::SetColumn(std::int32_t x, std::span<const std::uint8_t> values) {
+  const std::int32_t t = x / kTileColumns;
+  const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
+  std::uint8_t* red = bytes_.get() + Offset(t, 0, x);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    // Value i is plane i % 3 of group i / 3; the planes of a tile are tileWidth apart.
+    red[i * tileWidth] = values[i];
   }
 }
 

@@ -55,6 +55,10 @@ class TBitPlanes {
   // Lights every pixel of groups first to last - 1 with the same code.
   void PaintGroups(std::int32_t first, std::int32_t last, std::uint8_t code);
 
+  // Sets the values of column x as a display data line holds them: red, green and
+  // blue of every group, from the top down. `values` holds 3 x GroupCount() bytes.
+  void SetColumn(std::int32_t x, std::span<const std::uint8_t> values);
+
   // The lit code of one kept pixel.
   [[nodiscard]] std::uint8_t LitAt(std::int32_t x, std::int32_t y) const;
 

@@ -27,10 +27,15 @@ class TBitmap {
   [[nodiscard]] std::int32_t Width() const { return planes_.Width(); }
   [[nodiscard]] std::int32_t Height() const { return planes_.Height(); }
   [[nodiscard]] const TBitPlanes& Planes() const { return planes_; }
+  // The file's bits per pixel and compression code (0 for the empty file).
+  [[nodiscard]] std::uint16_t BitCount() const { return bitCount_; }
+  [[nodiscard]] std::uint32_t Compression() const { return compression_; }
 
  private:
   TBitPlanes planes_;
   TPixelFormat pixelFormat_ = pfDevice;
+  std::uint16_t bitCount_ = 0;
+  std::uint32_t compression_ = 0;
 };
 
 }  // namespace zeltra

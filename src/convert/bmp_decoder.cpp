@@ -6,7 +6,7 @@
 
 #include "convert/pixel_rows.h"
 #include "convert/rle.h"
-#include "errors.h"
+#include "base/errors.h"
 
 namespace zeltra {
 
@@ -197,7 +197,8 @@ TDecodedImage DecodeBmp(TByteReader& reader) {
   const std::uint64_t dataSize = (info.compression == biRgb || info.imageSize == 0) ? computedSize : info.imageSize;
   reader.SetLimit(dataSize);
 
-  TDecodedImage image{TBitPlanes(info.width, static_cast<std::int32_t>(info.AbsHeight())), FormatOf(info.bitCount)};
+  TDecodedImage image{TBitPlanes(info.width, static_cast<std::int32_t>(info.AbsHeight())), FormatOf(info.bitCount),
+                      info.bitCount, info.compression};
   TPlaneWriter writer(image.planes, !info.TopDown());
   if (info.compression == biRle8 || info.compression == biRle4) {
     ReadRunLengthPixels(reader, layout, writer);

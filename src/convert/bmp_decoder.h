@@ -15,6 +15,9 @@ enum TPixelFormat : std::uint8_t { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf
 struct TDecodedImage {
   TBitPlanes planes;
   TPixelFormat format = pfDevice;
+  // As the file gives them, for a reader that wants to describe the file.
+  std::uint16_t bitCount = 0;
+  std::uint32_t compression = 0;
 };
 
 // The largest picture we build: its 24-bit form must fit in 2^31 - 1 bytes, what a

@@ -4,16 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "errors.h"
+#include "base/errors.h"
 
 namespace zeltra {
-
-std::size_t TMemorySource::Read(std::span<std::uint8_t> buffer) {
-  const std::size_t count = std::min(buffer.size(), bytes_.size());
-  std::copy_n(bytes_.begin(), count, buffer.begin());
-  bytes_ = bytes_.subspan(count);
-  return count;
-}
 
 TByteReader::TByteReader(TByteSource& source)
     : source_(source), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}

@@ -9,27 +9,9 @@
 #include <memory>
 #include <span>
 
+#include "base/byte_source.h"
+
 namespace zeltra {
-
-// Where the bytes come from: a file or, in tests, memory.
-class TByteSource {
- public:
-  TByteSource() = default;
-  TByteSource(const TByteSource&) = delete;
-  TByteSource& operator=(const TByteSource&) = delete;
-  virtual ~TByteSource() = default;
-  // Fills the buffer as far as it can; fewer bytes than asked only at the end.
-  virtual std::size_t Read(std::span<std::uint8_t> buffer) = 0;
-};
-
-class TMemorySource final : public TByteSource {
- public:
-  explicit TMemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::size_t Read(std::span<std::uint8_t> buffer) override;
-
- private:
-  std::span<const std::uint8_t> bytes_;
-};
 
 class TByteReader {
  public:

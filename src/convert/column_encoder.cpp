@@ -6,8 +6,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/platform.h"
-
 namespace zeltra {
 
 namespace {
@@ -126,11 +124,6 @@ void TDisplayData::WriteText(const std::function<void(std::span<const char>)>& s
     WritePicture(planes, text);
   }
   text.Flush();
-}
-
-void TDisplayData::SaveToFile(const std::u16string& fileName) const {
-  platform::TOutputFile file(fileName);
-  WriteText([&file](std::span<const char> text) { file.Write(text); });
 }
 
 void EncodeColumns(TDisplayData& lines, const TBitmap& bitmap) { lines.AppendColumns(bitmap.Planes()); }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/byte_reader.h"
+#include "base/byte_source.h"
 
 namespace zeltra::platform {
 
@@ -22,9 +22,8 @@ void InitProcess(int argc, char** argv);
 std::vector<std::u16string> Parameters(int argc, char** argv);
 
 // Writes text to standard output, converted to the narrow character set that
-// standard output uses, and flushes it. Raises EInOutError when the write fails.
+// standard output uses; nothing is left buffered. Raises EInOutError when the write fails.
 void WriteStandardOutput(std::u16string_view text);
-void FlushStandardOutput() noexcept;
 
 // Writes text to standard error in the character set of error reports; failures are ignored.
 void WriteStandardError(std::u16string_view text) noexcept;
@@ -49,6 +48,8 @@ class TInputFile final : public TByteSource {
   TInputFile& operator=(const TInputFile&) = delete;
 
   std::size_t Read(std::span<std::uint8_t> buffer) override;
+  // The size of a regular file; nothing for a pipe or a device.
+  [[nodiscard]] std::optional<std::uint64_t> Size() const override;
 
  private:
   std::intptr_t handle_;

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "platform/platform.h"
 #include "platform/posix/local_text.h"
 
@@ -55,8 +55,6 @@ void WriteStandardOutput(std::u16string_view text) {
     Raise(InOutErrorFor(error));
   }
 }
-
-void FlushStandardOutput() noexcept {}
 
 void WriteStandardError(std::u16string_view text) noexcept {
   try {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "platform/platform.h"
 #include "platform/posix/local_text.h"
 
@@ -132,6 +132,14 @@ std::size_t TInputFile::Read(std::span<std::uint8_t> buffer) {
     done += static_cast<std::size_t>(got);
   }
   return done;
+}
+
+std::optional<std::uint64_t> TInputFile::Size() const {
+  struct stat status {};
+  if (::fstat(static_cast<int>(handle_), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(status.st_size);
 }
 
 TOutputFile::TOutputFile(const std::u16string& path) {

@@ -10,7 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/local_text.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace zeltra::platform {
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "platform/platform.h"
-#include "platform/windows/wide_text.h"
+#include "platform/windows/code_page.h"
 
 namespace zeltra::platform {
 
@@ -41,8 +41,6 @@ void WriteStandardOutput(std::u16string_view text) {
     Raise(EInOutError::FromCode(static_cast<std::int32_t>(error)));
   }
 }
-
-void FlushStandardOutput() noexcept {}
 
 void WriteStandardError(std::u16string_view text) noexcept {
   try {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
+#include "base/errors.h"
 #include "platform/platform.h"
-#include "platform/windows/wide_text.h"
+#include "platform/windows/code_page.h"
 
 namespace zeltra::platform {
 
@@ -87,6 +87,14 @@ std::size_t TInputFile::Read(std::span<std::uint8_t> buffer) {
     done += got;
   }
   return done;
+}
+
+std::optional<std::uint64_t> TInputFile::Size() const {
+  LARGE_INTEGER size{};
+  if (::GetFileType(AsHandle(handle_)) != FILE_TYPE_DISK || !::GetFileSizeEx(AsHandle(handle_), &size)) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 TOutputFile::TOutputFile(const std::u16string& path) {

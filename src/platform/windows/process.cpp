@@ -3,10 +3,9 @@
 
 #include <vector>
 
-#include "command_line.h"
+#include "base/command_line.h"
 #include "platform/platform.h"
-#include "platform/windows/wide_text.h"
-#include "report.h"
+#include "platform/windows/code_page.h"
 
 namespace zeltra::platform {
 
@@ -28,7 +27,7 @@ std::u16string ExecutableFileName() {
       const std::wstring_view path(buffer.data(), length);
       const std::size_t slash = path.find_last_of(L"\\/");
       const std::wstring_view name = slash == std::wstring_view::npos ? path : path.substr(slash + 1);
-      return FromWide(name.substr(0, kModuleNameLimit));
+      return FromWide(name);
     }
     if (buffer.size() >= 32768) {
       return std::u16string(kFallbackName);

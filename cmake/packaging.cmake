@@ -1,0 +1,140 @@
+# What ships besides the programs, and CPack's packages of it all: on Linux the manual
+# pages and the documents, in a Debian package; in the Windows cross builds a zip with
+# the two executables, README.txt and LICENSE.txt at its top.
+include(GNUInstallDirs)
+
+set(ZELTRA_PROGRAMS img_zeltra_bmp2csv img_zeltra_csv2bmp)
+set(ZELTRA_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
+set(ZELTRA_PACKAGE_MAINTAINER "The img_zeltra developers <img-zeltra@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+foreach(program IN LISTS ZELTRA_PROGRAMS)
+  if(NOT TARGET ${program})
+    # The build itself still works; the packages lack the program and their test says so.
+    message(WARNING "No target ${program}: the packages will not hold it")
+  endif()
+endforeach()
+
+# The newest changelog entry names the version being packaged; a release bump that
+# forgets the changelog shows here (and fails scripts/test-packages.sh).
+file(STRINGS ${ZELTRA_PACKAGING_DIR}/changelog ZELTRA_CHANGELOG_TOP LIMIT_COUNT 1)
+string(REGEX MATCH "\\(([^)]+)\\)" ZELTRA_CHANGELOG_VERSION "${ZELTRA_CHANGELOG_TOP}")
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(WARNING "packaging/changelog starts with version ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}")
+endif()
+
+set(CPACK_PACKAGE_NAME img_zeltra)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The img_zeltra developers")
+set(CPACK_PACKAGE_CONTACT "${ZELTRA_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BMP pictures to display data for the ZELTRA RGB LED sign, and back")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
+set(CPACK_STRIP_FILES ON)
+# Independent of the umask of whoever builds the package.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Values reach CPack's configuration as they are written here (the description has
+# quotes and line breaks).
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/")
+
+if(NOT WIN32)
+  find_program(ZELTRA_GZIP gzip REQUIRED)
+  set(ZELTRA_DOC_BUILD_DIR ${CMAKE_CURRENT_BINARY_DIR}/doc)
+
+  # The pages carry the project's version; the installed copies are compressed as
+  # Debian wants them: best compression, no name or time stamp inside.
+  set(ZELTRA_COMPRESSED_DOCS)
+  foreach(program IN LISTS ZELTRA_PROGRAMS)
+    set(page ${ZELTRA_DOC_BUILD_DIR}/${program}.1)
+    configure_file(docs/man/${program}.1.in ${page} @ONLY)
+    list(APPEND ZELTRA_MAN_PAGES ${page})
+  endforeach()
+  configure_file(${ZELTRA_PACKAGING_DIR}/changelog ${ZELTRA_DOC_BUILD_DIR}/changelog COPYONLY)
+  foreach(document IN LISTS ZELTRA_MAN_PAGES ITEMS ${ZELTRA_DOC_BUILD_DIR}/changelog)
+    add_custom_command(OUTPUT ${document}.gz
+      COMMAND ${ZELTRA_GZIP} -9nkf ${document}
+      DEPENDS ${document}
+      VERBATIM)
+    list(APPEND ZELTRA_COMPRESSED_DOCS ${document}.gz)
+  endforeach()
+  add_custom_target(zeltra_docs ALL DEPENDS ${ZELTRA_COMPRESSED_DOCS})
+
+  list(TRANSFORM ZELTRA_MAN_PAGES APPEND .gz OUTPUT_VARIABLE ZELTRA_INSTALLED_PAGES)
+  install(FILES ${ZELTRA_INSTALLED_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Debian's place, named after the package; copyright in Debian's machine-readable form.
+  install(FILES README.md LICENSE ${ZELTRA_PACKAGING_DIR}/copyright ${ZELTRA_DOC_BUILD_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/img-zeltra)
+
+  if(ZELTRA_BUILD_TESTS)
+    find_program(ZELTRA_GROFF groff)
+    find_program(ZELTRA_MANDOC mandoc)
+    foreach(page IN LISTS ZELTRA_MAN_PAGES)
+      get_filename_component(name ${page} NAME)
+      add_test(NAME man_page_lint.${name}
+        COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -DGROFF=${ZELTRA_GROFF} -DMANDOC=${ZELTRA_MANDOC}
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/packaging/man_page_test.cmake)
+    endforeach()
+  endif()
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_PACKAGE_NAME img-zeltra)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZELTRA_PACKAGE_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"img_zeltra_bmp2csv turns a Windows BMP picture (any header, bit depth and
+compression) into the display data that the ZELTRA RGB LED sign reads: every
+pixel reduced to lit or dark red, green and blue, one line of 0xNN values per
+column, eight rows to a value.
+
+img_zeltra_csv2bmp checks display data files strictly, reporting the line and
+the value at fault, and draws a BMP preview of the sign, as LEDs or as the plain
+picture that converts back to the same data.
+
+Both are command-line programs for terminals and scripts; their messages are
+Japanese, as the sign's users have always had them.")
+else()
+  # Windows cross builds: what a Windows user reads in Notepad, with CR LF, and UTF-8
+  # with a byte-order mark so that the Japanese messages show as they are.
+  string(ASCII 239 187 191 ZELTRA_UTF8_BOM)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME win64)
+    set(ZELTRA_WINDOWS_FLAVOUR "64-bit")
+  else()
+    set(CPACK_SYSTEM_NAME win32)
+    set(ZELTRA_WINDOWS_FLAVOUR "32-bit")
+  endif()
+  set(ZELTRA_ZIP_DIR ${CMAKE_CURRENT_BINARY_DIR}/zip)
+  file(READ ${ZELTRA_PACKAGING_DIR}/README.txt.in ZELTRA_README_TEXT)
+  file(CONFIGURE OUTPUT ${ZELTRA_ZIP_DIR}/README.txt CONTENT "${ZELTRA_UTF8_BOM}${ZELTRA_README_TEXT}"
+    @ONLY NEWLINE_STYLE CRLF)
+  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ZELTRA_LICENSE_TEXT)
+  file(CONFIGURE OUTPUT ${ZELTRA_ZIP_DIR}/LICENSE.txt CONTENT "${ZELTRA_LICENSE_TEXT}" @ONLY NEWLINE_STYLE CRLF)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${ZELTRA_PACKAGING_DIR}/README.txt.in ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+
+  # A component of its own, so that the zip holds these files only, at its top, and
+  # nothing else that the build installs.
+  foreach(program IN LISTS ZELTRA_PROGRAMS)
+    if(TARGET ${program})
+      install(TARGETS ${program} RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+    endif()
+  endforeach()
+  install(FILES ${ZELTRA_ZIP_DIR}/README.txt ${ZELTRA_ZIP_DIR}/LICENSE.txt
+    DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL windows_zip)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+endif()
+
+include(CPack)

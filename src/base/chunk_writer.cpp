@@ -1,0 +1,33 @@
+#include "base/chunk_writer.h"
+
+#include <algorithm>
+
+namespace zeltra {
+
+TChunkWriter::TChunkWriter(const TByteSink& sink)
+    : sink_(sink), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kCapacity)) {}
+
+std::uint8_t* TChunkWriter::Reserve(std::size_t count) {
+  if (kCapacity - used_ < count) {
+    Flush();
+  }
+  return buffer_.get() + used_;
+}
+
+void TChunkWriter::Append(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const std::size_t piece = std::min(bytes.size(), kCapacity);
+    std::copy_n(bytes.begin(), piece, Reserve(piece));
+    Commit(piece);
+    bytes = bytes.subspan(piece);
+  }
+}
+
+void TChunkWriter::Flush() {
+  if (used_ > 0) {
+    sink_(std::span<const std::uint8_t>(buffer_.get(), used_));
+    used_ = 0;
+  }
+}
+
+}  // namespace zeltra

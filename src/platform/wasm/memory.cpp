@@ -1,0 +1,17 @@
+// The browser page's memory. The page links nothing else of the platform layer: it
+// works on bytes handed to it, never on files or the console.
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace zeltra::platform {
+
+std::shared_ptr<std::uint8_t[]> AllocateZeroed(std::size_t bytes) {
+  auto* memory = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+  if (memory == nullptr) {
+    return nullptr;
+  }
+  return {memory, [](std::uint8_t* p) { std::free(p); }};
+}
+
+}  // namespace zeltra::platform

@@ -1,0 +1,257 @@
+#include "preview/display_data_reader.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "base/text.h"
+#include "convert/byte_reader.h"
+
+namespace zeltra {
+
+namespace {
+// "0xHH" and the comma or CR after it: every value of a good line takes this much.
+constexpr std::size_t kValueBytes = 5;
+// Values per line the bit planes can hold: their rows, eight for every three values,
+// are counted in 32 bits.
+constexpr std::uint64_t kMaxValuesPerLine =
+    static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / TBitPlanes::kRowsPerGroup) *
+    TBitPlanes::kPlanes;
+// Bytes of a bad value shown in the message; the rest is cut off.
+constexpr std::size_t kShownBytes = 16;
+// Bytes of a source of unknown size (a pipe) read at a time.
+constexpr std::size_t kPipeChunk = 256 * 1024;
+
+constexpr std::u16string_view kValueForm = u"値は 0x と大文字の 16 進数 2 桁です";
+constexpr std::u16string_view kAfterValue = u"値の後はコンマか行末 (CR LF) です";
+constexpr std::u16string_view kOtherCountTemplate = u"この行の値は %d 個ですが、1 行目は %d 個です";
+constexpr std::u16string_view kMultipleOfThree = u"1 行の値の数は 3 の倍数です";
+constexpr std::u16string_view kNoValues = u"行に値がありません";
+constexpr std::u16string_view kNoLines = u"ファイルに行がありません";
+constexpr std::u16string_view kNoLineEnd = u"最後の行に行末 (CR LF) がありません";
+
+// The value of an upper-case hexadecimal digit; 0xF0 for any other byte, so that one
+// test of the high bits after OR-ing finds a bad digit among many.
+constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(0xF0);
+  for (std::uint8_t d = 0; d < 10; ++d) {
+    values[static_cast<std::size_t>('0' + d)] = d;
+  }
+  for (std::uint8_t d = 0; d < 6; ++d) {
+    values[static_cast<std::size_t>('A' + d)] = static_cast<std::uint8_t>(10 + d);
+  }
+  return values;
+}();
+
+bool IsDelimiter(std::uint8_t byte) { return byte == ',' || byte == '\r' || byte == '\n'; }
+
+// Bytes as the message shows them: printable ASCII as it is, line ends and tabs as
+// \r, \n and \t, anything else as \xHH, and "..." where the text was cut.
+std::u16string Shown(std::string_view bytes, bool cut = false) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == '\r') {
+      text += "\\r";
+    } else if (byte == '\n') {
+      text += "\\n";
+    } else if (byte == '\t') {
+      text += "\\t";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      text += c;
+    } else {
+      text += {'\\', 'x', kDigits[byte >> 4U], kDigits[byte & 0xFU]};
+    }
+  }
+  if (cut) {
+    text += "...";
+  }
+  return Widen(text);
+}
+
+std::int64_t Number(std::uint64_t count) { return static_cast<std::int64_t>(count); }
+
+// The bytes of a line: what has been read of it already, then the reader.
+class TLineCursor {
+ public:
+  TLineCursor(TByteReader& reader, std::span<const std::uint8_t> taken) : reader_(reader), taken_(taken) {}
+
+  bool Next(std::uint8_t& byte) {
+    if (!taken_.empty()) {
+      byte = taken_.front();
+      taken_ = taken_.subspan(1);
+      return true;
+    }
+    return reader_.ReadByte(byte);
+  }
+
+ private:
+  TByteReader& reader_;
+  std::span<const std::uint8_t> taken_;
+};
+
+// One line read byte by byte, with the exact place of anything wrong: the first line,
+// which sets the length of every line, and any line that the quick check turns down.
+// `expected` is the first line's number of values, 0 while the first line is read.
+// Returns false at the end of the data (no byte at the start of a line after the first).
+bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expected, std::vector<std::uint8_t>& values) {
+  values.clear();
+  for (std::uint64_t k = 1;; ++k) {
+    std::string token;
+    bool cut = false;
+    std::uint8_t byte = 0;
+    bool ended = true;  // no delimiter: the data ended
+    while (cursor.Next(byte)) {
+      if (IsDelimiter(byte)) {
+        ended = false;
+        break;
+      }
+      if (token.size() == kShownBytes) {
+        cut = true;
+        break;
+      }
+      token.push_back(static_cast<char>(byte));
+    }
+    std::string delimiter;
+    if (!ended && !cut) {
+      delimiter.push_back(static_cast<char>(byte));
+      std::uint8_t next = 0;
+      if (byte == '\r' && cursor.Next(next)) {
+        delimiter.push_back(static_cast<char>(next));
+      }
+    }
+
+    const bool good = !cut && token.size() == 4 && token[0] == '0' && token[1] == 'x' &&
+                      (kDigitValues[static_cast<std::uint8_t>(token[2])] | kDigitValues[static_cast<std::uint8_t>(token[3])]) < 0x10;
+    if (!good) {
+      if (token.empty() && k == 1) {
+        if (ended) {
+          if (line > 1) {
+            return false;
+          }
+          Raise(EDisplayDataError(1, 1, u"", kNoLines));
+        }
+        if (delimiter != ",") {
+          Raise(EDisplayDataError(Number(line), 1, Shown(delimiter), kNoValues));
+        }
+      }
+      Raise(EDisplayDataError(Number(line), Number(k), token.empty() ? Shown(delimiter) : Shown(token, cut), kValueForm));
+    }
+    if (k > kMaxValuesPerLine) {
+      Raise(EOutOfMemory());
+    }
+    values.push_back(static_cast<std::uint8_t>(kDigitValues[static_cast<std::uint8_t>(token[2])] << 4U |
+                                               kDigitValues[static_cast<std::uint8_t>(token[3])]));
+    if (expected != 0 && k > expected) {
+      // Too many values: count the rest of the line for the message.
+      std::uint64_t count = k;
+      for (bool more = delimiter == ","; more && cursor.Next(byte);) {
+        count += byte == ',' ? 1 : 0;
+        more = byte != '\n';
+      }
+      Raise(EDisplayDataError(Number(line), Number(k), Shown(token),
+                              FillTemplate(kOtherCountTemplate, {DecimalText(Number(count)), DecimalText(Number(expected))})));
+    }
+    if (delimiter == ",") {
+      continue;
+    }
+    if (ended) {
+      Raise(EDisplayDataError(Number(line), Number(k), Shown(token), kNoLineEnd));
+    }
+    if (delimiter != "\r\n") {
+      Raise(EDisplayDataError(Number(line), Number(k), Shown(token + delimiter), kAfterValue));
+    }
+    if (expected == 0 && k % TBitPlanes::kPlanes != 0) {
+      Raise(EDisplayDataError(Number(line), Number(k), Shown(token), kMultipleOfThree));
+    }
+    if (expected != 0 && k < expected) {
+      Raise(EDisplayDataError(Number(line), Number(k + 1), Shown(delimiter),
+                              FillTemplate(kOtherCountTemplate, {DecimalText(Number(k)), DecimalText(Number(expected))})));
+    }
+    return true;
+  }
+}
+
+// The quick check of a whole line of the expected length, decoding its values on the
+// way; false when anything is not exactly as it should be.
+bool DecodeLine(std::span<const std::uint8_t> line, std::span<std::uint8_t> values) {
+  const std::size_t count = values.size();
+  unsigned bad = line[line.size() - 1] ^ static_cast<unsigned>('\n');
+  const std::uint8_t* p = line.data();
+  for (std::size_t i = 0; i < count; ++i, p += kValueBytes) {
+    const std::uint8_t high = kDigitValues[p[2]];
+    const std::uint8_t low = kDigitValues[p[3]];
+    const unsigned separator = i + 1 < count ? ',' : '\r';
+    bad |= (p[0] ^ static_cast<unsigned>('0')) | (p[1] ^ static_cast<unsigned>('x')) | ((high | low) & 0xF0U) |
+           (p[4] ^ separator);
+    values[i] = static_cast<std::uint8_t>(high << 4U | low);
+  }
+  return bad == 0;
+}
+
+TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
+  TByteReader reader(source);
+  std::vector<std::uint8_t> values;
+  TLineCursor first(reader, {});
+  ReadLineExactly(first, 1, 0, values);
+
+  // Every good line is as long as the first, so the size tells how many there are. A
+  // size that is no multiple of it means a bad line somewhere, found below.
+  const std::uint64_t expected = values.size();
+  const std::uint64_t lineBytes = expected * kValueBytes + 1;
+  const std::uint64_t lines = (size + lineBytes - 1) / lineBytes;
+  if (lines > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    Raise(EOutOfMemory());
+  }
+  const auto groups = static_cast<std::int32_t>(expected / TBitPlanes::kPlanes);
+  TBitPlanes planes(static_cast<std::int32_t>(lines), groups * TBitPlanes::kRowsPerGroup);
+  planes.SetColumn(0, values);
+
+  std::vector<std::uint8_t> text(static_cast<std::size_t>(lineBytes));
+  std::uint64_t line = 1;
+  while (true) {
+    const std::size_t got = reader.ReadUpTo(text);
+    if (got == 0) {
+      break;
+    }
+    ++line;
+    if (got != text.size() || !DecodeLine(text, values)) {
+      TLineCursor cursor(reader, std::span(text).first(got));
+      ReadLineExactly(cursor, line, expected, values);
+    }
+    if (line > lines) {
+      Raise(EReadError());  // the file grew while it was read
+    }
+    planes.SetColumn(static_cast<std::int32_t>(line - 1), values);
+  }
+  if (line != lines) {
+    Raise(EReadError());  // the file shrank while it was read
+  }
+  return planes;
+}
+}  // namespace
+
+TBitPlanes ReadDisplayData(TByteSource& source) {
+  if (const std::optional<std::uint64_t> size = source.Size()) {
+    return ReadSized(source, *size);
+  }
+  // A pipe or a device: taken whole first, since the number of lines decides the
+  // picture's layout before its first column can be stored.
+  std::vector<std::uint8_t> bytes;
+  std::size_t got = 0;
+  do {
+    const std::size_t start = bytes.size();
+    bytes.resize(start + kPipeChunk);
+    got = source.Read(std::span(bytes).subspan(start));
+    bytes.resize(start + got);
+  } while (got == kPipeChunk);
+  TMemorySource memory(bytes);
+  return ReadSized(memory, bytes.size());
+}
+
+}  // namespace zeltra

@@ -1,0 +1,160 @@
+#include "preview/preview.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "base/errors.h"
+#include "base/text.h"
+
+namespace zeltra {
+
+namespace {
+constexpr std::size_t kChannels = 3;  // blue, green, red
+constexpr std::size_t kCodes = 8;     // every combination of lit channels
+constexpr std::size_t kFileHeaderBytes = 14;
+constexpr std::size_t kInfoHeaderBytes = 40;
+// 72 dots per inch, in dots per metre: what most programs write.
+constexpr std::uint32_t kPixelsPerMetre = 2835;
+
+constexpr std::u16string_view kTooLargeTemplate =
+    u"プレビュー画像 %d x %d ピクセルは大きすぎます。BMP ファイルは 2147483647 バイトまでです";
+constexpr std::u16string_view kScaleTemplate = u"パラメータ \"scale=%d\" の値が正しくありません。scale は %d から 256 までの整数です";
+
+std::uint64_t PaddedRowBytes(std::uint64_t width) { return (width * kChannels + 3) / 4 * 4; }
+
+// The colour of a lit code at full brightness, blue first.
+std::array<std::uint8_t, kChannels> LitColour(std::uint8_t code) {
+  const auto level = [code](std::uint8_t channel) { return (code & channel) != 0 ? std::uint8_t{0xFF} : std::uint8_t{0}; };
+  return {level(kLitBlue), level(kLitGreen), level(kLitRed)};
+}
+
+void PutLittleEndian(std::uint8_t* out, std::uint32_t value, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; ++i) {
+    out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+}
+}  // namespace
+
+std::int32_t MinScale(TPreviewStyle style) { return style == psLed ? kMinLedScale : 1; }
+
+std::uint64_t BmpFileBytes(std::uint64_t width, std::uint64_t height) {
+  return kFileHeaderBytes + kInfoHeaderBytes + PaddedRowBytes(width) * height;
+}
+
+TPreview::TPreview(TBitPlanes planes, TPreviewOptions options) : planes_(std::move(planes)), options_(options) {
+  const std::int32_t scale = options.scale;
+  if (scale < MinScale(options.style) || scale > kMaxScale) {
+    Raise(EParameterError(FillTemplate(kScaleTemplate, {DecimalText(scale), DecimalText(MinScale(options.style))})));
+  }
+  // Below 2^31 x 2^8 each: the products cannot overflow 64 bits.
+  const auto width = static_cast<std::uint64_t>(planes_.Width()) * static_cast<std::uint64_t>(scale);
+  const auto height = static_cast<std::uint64_t>(planes_.GroupCount()) * TBitPlanes::kRowsPerGroup *
+                      static_cast<std::uint64_t>(scale);
+  if (BmpFileBytes(width, height) > kMaxPictureFileBytes) {
+    Raise(EParameterError(FillTemplate(kTooLargeTemplate, {DecimalText(static_cast<std::int64_t>(width)),
+                                                           DecimalText(static_cast<std::int64_t>(height))})));
+  }
+  width_ = static_cast<std::int32_t>(width);
+  height_ = static_cast<std::int32_t>(height);
+
+  // The dot: the pixels of a cell whose centres lie inside a circle centred in the
+  // cell, at least one pixel (a quarter of the cell) short of its edges. In units of
+  // half a pixel, so that the test is exact: (2x + 1 - N)^2 + (2y + 1 - N)^2 < D^2.
+  const std::int32_t diameter = scale - std::max(1, scale / 4);
+  for (std::int32_t y = 0; y < scale; ++y) {
+    const std::int32_t dy = 2 * y + 1 - scale;
+    std::int32_t first = 0;
+    while (first < scale && (2 * first + 1 - scale) * (2 * first + 1 - scale) + dy * dy >= diameter * diameter) {
+      ++first;
+    }
+    // The circle is symmetric: what it leaves on the left it leaves on the right.
+    dot_.emplace_back(first, std::max(first, scale - first));
+  }
+}
+
+void TPreview::RenderRow(std::int32_t y, TChunkWriter& out) const {
+  const std::int32_t scale = options_.scale;
+  const std::int32_t pictureY = y / scale;
+  const auto cellBytes = static_cast<std::size_t>(scale) * kChannels;
+
+  // What one cell adds to this row, for every code: its colour across the whole cell,
+  // or the board, the dot and the board again.
+  std::vector<std::uint8_t> cells(kCodes * cellBytes, 0);
+  for (std::size_t code = 0; code < kCodes; ++code) {
+    std::size_t first = 0;
+    std::size_t last = static_cast<std::size_t>(scale);
+    std::array<std::uint8_t, kChannels> colour = LitColour(static_cast<std::uint8_t>(code));
+    if (options_.style == psLed) {
+      const auto& [dotFirst, dotLast] = dot_[static_cast<std::size_t>(y % scale)];
+      first = static_cast<std::size_t>(dotFirst);
+      last = static_cast<std::size_t>(dotLast);
+      if (code == 0) {
+        colour = {kUnlitGrey, kUnlitGrey, kUnlitGrey};
+      }
+    }
+    for (std::size_t x = first; x < last; ++x) {
+      std::copy(colour.begin(), colour.end(), cells.begin() + static_cast<std::ptrdiff_t>(code * cellBytes + x * kChannels));
+    }
+  }
+
+  const std::uint8_t bit = static_cast<std::uint8_t>(0x80U >> static_cast<unsigned>(pictureY % TBitPlanes::kRowsPerGroup));
+  const auto group = static_cast<std::size_t>(pictureY / TBitPlanes::kRowsPerGroup);
+  for (std::int32_t t = 0; t < planes_.TileCount(); ++t) {
+    const auto tileWidth = static_cast<std::size_t>(planes_.TileWidth(t));
+    const std::uint8_t* red = planes_.Tile(t).data() + group * TBitPlanes::kPlanes * tileWidth;
+    const std::uint8_t* green = red + tileWidth;
+    const std::uint8_t* blue = green + tileWidth;
+    std::uint8_t* to = out.Reserve(tileWidth * cellBytes);
+    for (std::size_t c = 0; c < tileWidth; ++c) {
+      const unsigned code = ((red[c] & bit) != 0 ? kLitRed : 0U) | ((green[c] & bit) != 0 ? kLitGreen : 0U) |
+                            ((blue[c] & bit) != 0 ? kLitBlue : 0U);
+      std::memcpy(to, cells.data() + code * cellBytes, cellBytes);
+      to += cellBytes;
+    }
+    out.Commit(tileWidth * cellBytes);
+  }
+}
+
+void TPreview::RenderRow(std::int32_t y, const TByteSink& sink) const {
+  TChunkWriter out(sink);
+  RenderRow(y, out);
+  out.Flush();
+}
+
+void WriteBmp(const TPreview& preview, const TByteSink& sink) {
+  const auto width = static_cast<std::uint64_t>(preview.Width());
+  const auto height = static_cast<std::uint64_t>(preview.Height());
+  // The size was checked against kMaxPictureFileBytes when the preview was made.
+  const auto fileBytes = static_cast<std::uint32_t>(BmpFileBytes(width, height));
+  const auto rowBytes = PaddedRowBytes(width);
+
+  std::array<std::uint8_t, kFileHeaderBytes + kInfoHeaderBytes> header{};
+  std::uint8_t* file = header.data();
+  file[0] = 'B';
+  file[1] = 'M';
+  PutLittleEndian(file + 2, fileBytes, 4);
+  PutLittleEndian(file + 10, kFileHeaderBytes + kInfoHeaderBytes, 4);
+  std::uint8_t* info = file + kFileHeaderBytes;
+  PutLittleEndian(info + 0, kInfoHeaderBytes, 4);
+  PutLittleEndian(info + 4, static_cast<std::uint32_t>(width), 4);
+  PutLittleEndian(info + 8, static_cast<std::uint32_t>(height), 4);  // positive: bottom-up
+  PutLittleEndian(info + 12, 1, 2);                                   // planes
+  PutLittleEndian(info + 14, 24, 2);                                  // bits per pixel
+  PutLittleEndian(info + 20, static_cast<std::uint32_t>(rowBytes * height), 4);
+  PutLittleEndian(info + 24, kPixelsPerMetre, 4);
+  PutLittleEndian(info + 28, kPixelsPerMetre, 4);
+
+  TChunkWriter out(sink);
+  out.Append(header);
+  const std::size_t padding = static_cast<std::size_t>(rowBytes - width * kChannels);
+  for (std::int32_t y = preview.Height() - 1; y >= 0; --y) {
+    preview.RenderRow(y, out);
+    std::fill_n(out.Reserve(padding), padding, std::uint8_t{0});
+    out.Commit(padding);
+  }
+  out.Flush();
+}
+
+}  // namespace zeltra

@@ -1,0 +1,73 @@
+// The preview: the picture of what the sign shows, drawn from its bit planes a row at
+// a time, so that memory does not grow with the picture or the scale.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "base/chunk_writer.h"
+#include "convert/bit_planes.h"
+
+namespace zeltra {
+
+enum TPreviewStyle : std::uint8_t {
+  psLed,    // every pixel a round dot in a cell on a black board, as the sign looks
+  psPixel,  // every pixel a square block in its colour: the picture the data came from
+};
+
+// The largest scale: a cell of 256 x 256 pixels is already larger than a screen shows
+// whole, and the bound keeps every size below in 64-bit arithmetic.
+inline constexpr std::int32_t kMaxScale = 256;
+// The smallest cell that still has a dot and a gap around it.
+inline constexpr std::int32_t kMinLedScale = 3;
+inline constexpr std::int32_t kDefaultLedScale = 8;
+inline constexpr std::int32_t kDefaultPixelScale = 1;
+
+// The largest picture file: what a BMP file's 32-bit size fields can say.
+inline constexpr std::uint64_t kMaxPictureFileBytes = 0x7FFFFFFF;
+
+struct TPreviewOptions {
+  TPreviewStyle style = psLed;
+  std::int32_t scale = kDefaultLedScale;
+};
+
+// The smallest scale a style allows.
+std::int32_t MinScale(TPreviewStyle style);
+
+// The level of all three channels of an unlit dot: dim, so that the grid reads as a sign.
+inline constexpr std::uint8_t kUnlitGrey = 0x40;
+
+class TPreview {
+ public:
+  // Raises EParameterError when the scale is out of range for the style, or when the
+  // picture's BMP file would exceed kMaxPictureFileBytes.
+  TPreview(TBitPlanes planes, TPreviewOptions options);
+
+  // Only rows in complete groups of eight: those are what the sign shows.
+  [[nodiscard]] std::int32_t Width() const { return width_; }
+  [[nodiscard]] std::int32_t Height() const { return height_; }
+
+  // Row y of the picture (0 is the top), as blue, green and red bytes, 3 x Width() in
+  // all, added to `out`.
+  void RenderRow(std::int32_t y, TChunkWriter& out) const;
+  // The same, handed to `sink` in pieces.
+  void RenderRow(std::int32_t y, const TByteSink& sink) const;
+
+ private:
+  TBitPlanes planes_;
+  TPreviewOptions options_;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  // For every row of a cell, the stretch of it that the dot covers: [first, last).
+  std::vector<std::pair<std::int32_t, std::int32_t>> dot_;
+};
+
+// The size of the 24-bit BMP file of a picture, rows padded to four bytes.
+std::uint64_t BmpFileBytes(std::uint64_t width, std::uint64_t height);
+
+// The preview as a 24-bit BMP file with a 40-byte header, rows bottom-up, handed to
+// `sink` in pieces.
+void WriteBmp(const TPreview& preview, const TByteSink& sink);
+
+}  // namespace zeltra

@@ -1,0 +1,3 @@
+#include "tool/csv2bmp.h"
+
+int main(int argc, char** argv) { return zeltra::ProgramMain(argc, argv, zeltra::preview::Run); }

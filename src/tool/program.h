@@ -1,0 +1,27 @@
+// What the two programs share above the libraries: the parameter look-up, the line
+// writer, the extension rule and the top-level handler.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeltra {
+
+// Writes `text` and CR LF to standard output; raises EInOutError when standard output
+// cannot be written.
+void PrintLine(std::u16string_view text);
+
+// The path with its extension replaced by `extension` (which starts with its dot). The
+// extension starts at the last dot that no path delimiter follows; a path without one
+// gets `extension` appended.
+std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view extension);
+
+// The parameters of a run, as they came.
+using TParameters = std::vector<std::u16string>;
+
+// The whole program: `run` on the command line's parameters and, for any error that
+// leaves it, the error report. Returns the exit status: 0, or 1 after a report.
+int ProgramMain(int argc, char** argv, void (*run)(const TParameters& parameters));
+
+}  // namespace zeltra

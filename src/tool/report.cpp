@@ -1,0 +1,29 @@
+#include "tool/report.h"
+
+#include "platform/platform.h"
+#include "base/text.h"
+
+namespace zeltra {
+
+namespace {
+constexpr std::u16string_view kReportTemplate = u"%s がモジュール %s の %p で発生しました。\r\n%s%s\r\n";
+}  // namespace
+
+std::u16string ComposeReport(std::u16string_view className, std::u16string_view moduleName, std::uint32_t address,
+                             std::u16string_view message) {
+  std::u16string report = FillTemplate(kReportTemplate, {className, moduleName.substr(0, kModuleNameLimit),
+                                                         Hex8Text(address), message, ClosingFullStop(message)});
+  if (report.size() > kReportLimit) {
+    report.resize(kReportLimit);
+  }
+  return report;
+}
+
+void ReportError(const Exception& error) {
+  const std::u16string report = ComposeReport(error.ClassName(), platform::ModuleFileName(),
+                                              platform::ModuleOffset(error.RaiseAddress()), error.Message());
+  platform::WriteStandardError(report);
+  platform::WriteStandardError(u"\r\n");
+}
+
+}  // namespace zeltra

@@ -1,0 +1,292 @@
+// What the browser page calls: the same conversion, checker and preview as the two
+// command-line tools, with the bytes coming from and going to the page's script instead
+// of files. Every call catches what the tools would report and hands the page the class
+// name and the message as the report prints them.
+#include <emscripten.h>
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/byte_source.h"
+#include "base/errors.h"
+#include "base/text.h"
+#include "convert/bitmap.h"
+#include "convert/byte_reader.h"
+#include "convert/column_encoder.h"
+#include "preview/display_data_reader.h"
+#include "preview/preview.h"
+
+// The page's script keeps the file it read as an ArrayBuffer (Module.zeltraInput); the
+// reader copies it from there into its own buffer, piece by piece. The file never
+// takes room in the module's memory, which, once grown, would stay that size.
+// clang-format off
+EM_JS(std::size_t, zeltra_read_input, (std::uint8_t* target, std::size_t offset, std::size_t count), {
+  const input = Module.zeltraInput;
+  const end = Math.min(input.length, offset + count);
+  if (end <= offset) return 0;
+  HEAPU8.set(input.subarray(offset, end), target);
+  return end - offset;
+});
+
+// Display data text, collected by the page as the parts of a Blob; each part is copied
+// out at once, so the whole text never sits in the module's memory.
+EM_JS(void, zeltra_emit_text, (const char* text, std::size_t count), {
+  Module.zeltraText.push(HEAPU8.slice(text, text + count));
+});
+// clang-format on
+
+namespace zeltra {
+namespace {
+
+using emscripten::val;
+
+class TScriptSource final : public TByteSource {
+ public:
+  std::size_t Read(std::span<std::uint8_t> buffer) override {
+    const std::size_t count = zeltra_read_input(buffer.data(), offset_, buffer.size());
+    offset_ += count;
+    return count;
+  }
+
+ private:
+  std::size_t offset_ = 0;
+};
+
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10U) + (text[i + 1] - 0xDC00U);
+      ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6U));
+      out += static_cast<char>(0x80 | (c & 0x3FU));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12U));
+      out += static_cast<char>(0x80 | ((c >> 6U) & 0x3FU));
+      out += static_cast<char>(0x80 | (c & 0x3FU));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18U));
+      out += static_cast<char>(0x80 | ((c >> 12U) & 0x3FU));
+      out += static_cast<char>(0x80 | ((c >> 6U) & 0x3FU));
+      out += static_cast<char>(0x80 | (c & 0x3FU));
+    }
+  }
+  return out;
+}
+
+val Failure(const Exception& error) {
+  val result = val::object();
+  result.set("ok", false);
+  result.set("errorClass", Utf8(error.ClassName()));
+  result.set("errorMessage", Utf8(MessageWithFullStop(error)));
+  return result;
+}
+
+// Runs one step of the page as the tools' top level runs theirs: whatever escapes is
+// turned into the error the tools would report.
+template <class F>
+val Guarded(F&& step) {
+  try {
+    return step();
+  } catch (const Exception& error) {
+    return Failure(error);
+  } catch (const std::bad_alloc&) {
+    return Failure(EOutOfMemory());
+  } catch (const std::exception& error) {
+    return Failure(Exception(Widen(error.what())));
+  } catch (...) {
+    return Failure(Exception());
+  }
+}
+
+// The two pictures of the page: the one from the last BMP file and the one from the
+// last display data file. Each is kept until a file of its kind replaces it, so that a
+// change of scale draws it again without reading the file again.
+enum TSlot : std::int32_t { slBitmap = 0, slDisplayData = 1 };
+
+std::optional<TBitPlanes> gPictures[2];
+
+// The preview being drawn, and the pixels of the rows handed to the page last.
+struct TPreviewState {
+  TBitPlanes planes;  // what the preview draws: the picture, or the part of it that fits
+  std::unique_ptr<TPreview> preview;
+  std::vector<std::uint8_t> rgba;
+};
+std::unique_ptr<TPreviewState> gPreview;
+
+// The display data show only complete groups of eight rows; the canvas shows no more
+// than this many cells, from the top left, so that a huge picture cannot take the
+// page's memory. The limits leave the nominal 256 x 24 picture whole at any scale.
+constexpr std::int64_t kMaxCanvasSide = 32768;
+constexpr std::int64_t kMaxCanvasPixels = std::int64_t{1} << 25U;
+
+// The top-left `width` x `height` pixels of the picture.
+TBitPlanes Crop(const TBitPlanes& planes, std::int32_t width, std::int32_t height) {
+  TBitPlanes part(width, height);
+  std::vector<std::uint8_t> codes(static_cast<std::size_t>(width));
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      codes[static_cast<std::size_t>(x)] = planes.LitAt(x, y);
+    }
+    part.Paint(y, 0, codes);
+  }
+  return part;
+}
+
+val LoadBitmap() {
+  gPictures[slBitmap].reset();
+  return Guarded([] {
+    TScriptSource source;
+    TByteReader reader(source);
+    TBitmap bitmap;
+    bitmap.LoadFromReader(reader);
+    bitmap.SetPixelFormat(pf24bit);
+    TDisplayData lines;
+    EncodeColumns(lines, bitmap);
+    lines.WriteText([](std::span<const char> piece) { zeltra_emit_text(piece.data(), piece.size()); });
+    gPictures[slBitmap] = bitmap.Planes();
+
+    val result = val::object();
+    result.set("ok", true);
+    result.set("width", bitmap.Width());
+    result.set("height", bitmap.Height());
+    result.set("bitCount", bitmap.BitCount());
+    result.set("compression", bitmap.Compression());
+    result.set("lines", static_cast<double>(lines.Count()));
+    result.set("valuesPerLine", static_cast<double>(lines.ValuesPerLine()));
+    return result;
+  });
+}
+
+val LoadDisplayData() {
+  gPictures[slDisplayData].reset();
+  return Guarded([] {
+    TScriptSource source;
+    TByteReader reader(source);
+    TBitPlanes planes = ReadDisplayData(reader);
+    gPictures[slDisplayData] = planes;
+
+    val result = val::object();
+    result.set("ok", true);
+    result.set("lines", planes.Width());
+    result.set("valuesPerLine", planes.GroupCount() * static_cast<std::int32_t>(TBitPlanes::kPlanes));
+    return result;
+  });
+}
+
+// Sets up the LED preview of a slot's picture at a scale; the page then asks for its
+// rows with PreviewRows.
+val StartPreview(std::int32_t slot, std::int32_t scale) {
+  gPreview.reset();
+  return Guarded([slot, scale] {
+    if (slot != slBitmap && slot != slDisplayData) {
+      throw Exception(u"no such picture");
+    }
+    const std::optional<TBitPlanes>& picture = gPictures[slot];
+    if (!picture) {
+      throw Exception(u"no picture loaded");
+    }
+    // Only the rows the display data hold are previewed.
+    const std::int32_t width = picture->Width();
+    const std::int32_t height = picture->GroupCount() * TBitPlanes::kRowsPerGroup;
+    const std::int64_t cell = std::max<std::int32_t>(scale, 1);
+    std::int64_t across = std::min<std::int64_t>(width, kMaxCanvasSide / cell);
+    std::int64_t down = std::min<std::int64_t>(height, kMaxCanvasSide / cell);
+    if (across > 0) {
+      down = std::min<std::int64_t>(down, std::max<std::int64_t>(1, kMaxCanvasPixels / (across * cell * cell)));
+    }
+
+    val result = val::object();
+    result.set("ok", true);
+    result.set("pictureWidth", width);
+    result.set("pictureHeight", height);
+    if (across == 0 || down == 0) {
+      // Nothing to draw: no columns, or fewer than eight rows.
+      result.set("width", 0);
+      result.set("height", 0);
+      result.set("cropped", false);
+      return result;
+    }
+
+    auto state = std::make_unique<TPreviewState>();
+    if (across == width && down == picture->Height()) {
+      state->planes = *picture;
+    } else {
+      state->planes = Crop(*picture, static_cast<std::int32_t>(across), static_cast<std::int32_t>(down));
+    }
+    state->preview = std::make_unique<TPreview>(state->planes, TPreviewOptions{.style = psLed, .scale = scale});
+    const std::int32_t previewWidth = state->preview->Width();
+    const std::int32_t previewHeight = state->preview->Height();
+    gPreview = std::move(state);
+
+    result.set("width", previewWidth);
+    result.set("height", previewHeight);
+    result.set("cellsAcross", static_cast<double>(across));
+    result.set("cellsDown", static_cast<double>(down));
+    result.set("cropped", across != width || down != height);
+    return result;
+  });
+}
+
+// Rows first .. first + count - 1 of the preview as RGBA, ready for an ImageData. The
+// view lies in the module's memory and is valid only until the next call.
+val PreviewRows(std::int32_t first, std::int32_t count) {
+  if (!gPreview) {
+    return val::null();
+  }
+  TPreviewState& state = *gPreview;
+  const auto width = static_cast<std::size_t>(state.preview->Width());
+  const std::int32_t last = std::min(first + count, state.preview->Height());
+  if (first < 0 || first >= last) {
+    return val::null();
+  }
+  state.rgba.resize(width * 4 * static_cast<std::size_t>(last - first));
+  std::uint8_t* out = state.rgba.data();
+  for (std::int32_t y = first; y < last; ++y) {
+    // A piece need not end on a pixel boundary: the channel position carries over.
+    std::size_t channel = 0;
+    state.preview->RenderRow(y, [&out, &channel](std::span<const std::uint8_t> bgr) {
+      for (const std::uint8_t value : bgr) {
+        out[2 - channel] = value;
+        if (++channel == 3) {
+          out[3] = 0xFF;
+          out += 4;
+          channel = 0;
+        }
+      }
+    });
+  }
+  return val(emscripten::typed_memory_view(state.rgba.size(), state.rgba.data()));
+}
+
+void EndPreview() { gPreview.reset(); }
+
+}  // namespace
+}  // namespace zeltra
+
+EMSCRIPTEN_BINDINGS(zeltra_page) {
+  emscripten::function("loadBitmap", &zeltra::LoadBitmap);
+  emscripten::function("loadDisplayData", &zeltra::LoadDisplayData);
+  emscripten::function("startPreview", &zeltra::StartPreview);
+  emscripten::function("previewRows", &zeltra::PreviewRows);
+  emscripten::function("endPreview", &zeltra::EndPreview);
+}
