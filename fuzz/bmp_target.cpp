@@ -9,7 +9,7 @@
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
-#include "errors.h"
+#include "base/errors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "base/command_line.h"
 #include "test_support.h"
 
 namespace zeltra::test {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "driver.h"
+#include "tool/bmp2csv.h"
 #include "platform/platform.h"
-#include "string_list.h"
+#include "base/string_list.h"
 #include "test_support.h"
 
 namespace zeltra::test {

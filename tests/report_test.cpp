@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "report.h"
+#include "tool/report.h"
 #include "test_support.h"
 
 namespace zeltra::test {

@@ -10,7 +10,7 @@
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
-#include "errors.h"
+#include "base/errors.h"
 
 namespace zeltra::test {
 

@@ -8,12 +8,12 @@
 #include <regex>
 #include <string>
 
-#include "driver.h"
+#include "tool/bmp2csv.h"
 #include "platform/platform.h"
-#include "platform/windows/wide_text.h"
-#include "report.h"
+#include "platform/windows/code_page.h"
+#include "tool/report.h"
 #include "test_support.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace zeltra::test {
 namespace {
