@@ -1,0 +1,2 @@
+// The preview program run as a user runs it.
+#include <gtest/gtest.h>

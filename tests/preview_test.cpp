@@ -1,0 +1,2 @@
+// The display data reader and the preview picture.
+#include <gtest/gtest.h>
