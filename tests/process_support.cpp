@@ -35,6 +35,13 @@ std::filesystem::path ToolPath() {
   return ZELTRA_TOOL_PATH;
 }
 
+std::filesystem::path PreviewPath() {
+  if (const char* preview = std::getenv("ZELTRA_PREVIEW"); preview != nullptr && *preview != '\0') {
+    return preview;
+  }
+  return ZELTRA_PREVIEW_PATH;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -157,6 +164,13 @@ TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions
     result.err = ReadFile(errPath);
   }
   return result;
+}
+
+TRunResult RunPreview(const std::vector<std::string>& parameters, TRunOptions options) {
+  if (!options.executable) {
+    options.executable = PreviewPath();
+  }
+  return RunTool(parameters, options);
 }
 
 }  // namespace zeltra::test

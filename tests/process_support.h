@@ -47,6 +47,9 @@ struct TRunResult {
 // The tool under test: $ZELTRA_TOOL, or the one built with the tests.
 std::filesystem::path ToolPath();
 
+// The preview program under test: $ZELTRA_PREVIEW, or the one built with the tests.
+std::filesystem::path PreviewPath();
+
 // True when the tool is started through $ZELTRA_TOOL_LAUNCHER (the Windows build under
 // Wine): what only a POSIX system offers (closed streams, /dev/full, symbolic links,
 // byte-string file names, "/" paths in messages) cannot be tested then.
@@ -54,6 +57,8 @@ bool UnderLauncher();
 
 // Runs the tool with these parameters (argv after the program name).
 TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions& options = {});
+// Runs the preview program with these parameters.
+TRunResult RunPreview(const std::vector<std::string>& parameters, TRunOptions options = {});
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
