@@ -149,7 +149,7 @@ bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expe
                                                kDigitValues[static_cast<std::uint8_t>(token[3])]));
     if (expected != 0 && k > expected) {
       // Too many values: count the rest of the line for the message.
-      std::uint64_t count = k;
+      std::uint64_t count = delimiter == "," ? k + 1 : k;
       for (bool more = delimiter == ","; more && cursor.Next(byte);) {
         count += byte == ',' ? 1 : 0;
         more = byte != '\n';
