@@ -181,8 +181,7 @@ val LoadDisplayData() {
   gPictures[slDisplayData].reset();
   return Guarded([] {
     TScriptSource source;
-    TByteReader reader(source);
-    TBitPlanes planes = ReadDisplayData(reader);
+    TBitPlanes planes = ReadDisplayData(source);
     gPictures[slDisplayData] = planes;
 
     val result = val::object();

@@ -1,0 +1,286 @@
+'use strict';
+// The page's side: files in, results out. The conversion, the checker and the LED
+// drawing are the tools' own C++ code (Module.loadBitmap and friends); nothing here
+// interprets a file.
+
+// Names of the compression codes a BMP header can hold; the tool reads some of them.
+const COMPRESSION_NAMES = {
+  0: 'BI_RGB', 1: 'BI_RLE8', 2: 'BI_RLE4', 3: 'BI_BITFIELDS', 4: 'BI_JPEG', 5: 'BI_PNG',
+  6: 'BI_ALPHABITFIELDS', 11: 'BI_CMYK', 12: 'BI_CMYKRLE8', 13: 'BI_CMYKRLE4',
+};
+const SLOT_BITMAP = 0;
+const SLOT_DISPLAY_DATA = 1;
+const SCALE_MIN = 3;
+const SCALE_MAX = 16;
+const SCALE_DEFAULT = 8;
+// Rows of the preview handed over at a time: a few megabytes, so that the module's
+// memory stays small however large the canvas.
+const STRIP_BYTES = 4 << 20;
+// Files above this size get a moment to show "converting" before the work blocks.
+const LARGE_FILE = 1 << 20;
+
+const $ = (id) => document.getElementById(id);
+
+// The tool's default output name: what follows the last dot is replaced, and ".csv"
+// is appended when there is no dot.
+function displayDataName(fileName) {
+  const dot = fileName.lastIndexOf('.');
+  return (dot >= 0 ? fileName.slice(0, dot) : fileName) + '.csv';
+}
+
+function compressionText(code) {
+  const name = COMPRESSION_NAMES[code];
+  return name ? `${name} (${code})` : String(code);
+}
+
+// Timings of the last loads, for the benchmark: milliseconds from the file's bytes in
+// hand to the preview drawn.
+window.zeltraTimings = [];
+
+function nextFrame() {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+}
+
+// Module reads the file from here (see page_bindings.cpp); text comes back in parts.
+function withInput(bytes, call) {
+  Module.zeltraInput = bytes;
+  Module.zeltraText = [];
+  try {
+    return call();
+  } finally {
+    Module.zeltraInput = null;
+  }
+}
+
+function showReport(box, result) {
+  box.querySelector('.error-class').textContent = result.errorClass;
+  box.querySelector('.error-message').textContent = result.errorMessage;
+  box.hidden = false;
+}
+
+// Draws the LED preview of a slot into a canvas, strip by strip. Returns the preview's
+// description, or the error it raised.
+function drawPreview(slot, canvas, note, scale, label) {
+  const info = Module.startPreview(slot, scale);
+  if (!info.ok) {
+    canvas.width = 0;
+    canvas.height = 0;
+    note.textContent = `${info.errorClass}: ${info.errorMessage}`;
+    note.hidden = false;
+    return info;
+  }
+  canvas.width = info.width;
+  canvas.height = info.height;
+  canvas.setAttribute('aria-label',
+    `${label} の LED プレビュー、${info.pictureWidth} x ${info.pictureHeight} 画素、拡大率 ${scale} / ` +
+    `LED preview of ${label}, ${info.pictureWidth} x ${info.pictureHeight} pixels, scale ${scale}`);
+  if (info.width === 0 || info.height === 0) {
+    note.textContent = '表示する行がありません (8 行未満)。 / Nothing to show: fewer than 8 rows.';
+    note.hidden = false;
+    return info;
+  }
+  if (info.cropped) {
+    note.textContent =
+      `大きいため、左上の ${info.cellsAcross} x ${info.cellsDown} 画素だけを表示しています。 ` +
+      `/ The picture is large: only its top-left ${info.cellsAcross} x ${info.cellsDown} pixels are shown.`;
+    note.hidden = false;
+  } else {
+    note.hidden = true;
+  }
+  const context = canvas.getContext('2d');
+  const rowBytes = info.width * 4;
+  const stripRows = Math.max(1, Math.floor(STRIP_BYTES / rowBytes));
+  try {
+    for (let y = 0; y < info.height; y += stripRows) {
+      const view = Module.previewRows(y, stripRows);
+      const rows = view.length / rowBytes;
+      // The pixels are used where they lie in the module's memory; putImageData copies them.
+      const pixels = new Uint8ClampedArray(view.buffer, view.byteOffset, view.length);
+      context.putImageData(new ImageData(pixels, info.width, rows), 0, y);
+    }
+  } finally {
+    Module.endPreview();
+  }
+  return info;
+}
+
+function currentScale() {
+  return Number($('scale').value);
+}
+
+// One of the two panels: a file input, a drop zone, and what a file gives.
+class Panel {
+  constructor(prefix, onFile) {
+    this.section = $(prefix);
+    this.input = $(`${prefix}-file`);
+    this.drop = $(`${prefix}-drop`);
+    this.status = $(`${prefix}-status`);
+    this.error = $(`${prefix}-error`);
+    this.result = $(`${prefix}-result`);
+    this.onFile = onFile;
+    this.busy = false;
+    this.input.addEventListener('change', () => {
+      if (this.input.files.length > 0) this.load(this.input.files[0]);
+    });
+    this.drop.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'copy';
+      this.drop.classList.add('over');
+    });
+    this.drop.addEventListener('dragleave', () => this.drop.classList.remove('over'));
+    this.drop.addEventListener('drop', (event) => {
+      event.preventDefault();
+      this.drop.classList.remove('over');
+      const files = event.dataTransfer.files;
+      if (files.length > 0) this.load(files[0]);
+    });
+  }
+
+  enable() {
+    this.input.disabled = false;
+  }
+
+  async load(file) {
+    this.section.dataset.state = 'busy';
+    this.status.textContent = `${file.name} を読み込み中… / Reading ${file.name}…`;
+    this.error.hidden = true;
+    this.result.hidden = true;
+    try {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (bytes.length >= LARGE_FILE) await nextFrame();
+      const start = performance.now();
+      const ok = this.onFile(file, bytes);
+      const elapsed = performance.now() - start;
+      window.zeltraTimings.push({ panel: this.section.id, name: file.name, size: bytes.length, ms: elapsed });
+      this.section.dataset.state = ok ? 'done' : 'error';
+      this.status.textContent = ok
+        ? `${file.name}: ${Math.round(elapsed)} ms`
+        : `${file.name}`;
+    } catch (failure) {
+      // Only a fault of the page itself lands here; the tools' errors come back as results.
+      this.section.dataset.state = 'error';
+      this.status.textContent = `${file.name}: ${failure}`;
+    }
+    this.section.dataset.loads = String(Number(this.section.dataset.loads) + 1);
+  }
+}
+
+// The BMP panel: conversion, facts, the browser's picture, the download, the preview.
+let bitmapState = null;  // { name, csvName, blob, url, imageUrl }
+
+function loadBitmapFile(file, bytes) {
+  if (bitmapState) {
+    URL.revokeObjectURL(bitmapState.imageUrl);
+    bitmapState = null;
+  }
+  let text = [];
+  const result = withInput(bytes, () => {
+    const r = Module.loadBitmap();
+    text = Module.zeltraText;
+    Module.zeltraText = [];
+    return r;
+  });
+  if (!result.ok) {
+    showReport($('bmp-error'), result);
+    return false;
+  }
+  const csvName = displayDataName(file.name);
+  bitmapState = {
+    name: file.name,
+    csvName,
+    blob: new Blob(text, { type: 'text/csv' }),
+    imageUrl: URL.createObjectURL(file),
+  };
+  $('bmp-name').textContent = file.name;
+  $('bmp-width').textContent = String(result.width);
+  $('bmp-height').textContent = String(result.height);
+  $('bmp-bits').textContent = String(result.bitCount);
+  $('bmp-compression').textContent = compressionText(result.compression);
+  $('bmp-lines').textContent = `${result.lines} 行 x ${result.valuesPerLine} 値 / ${result.lines} lines of ${result.valuesPerLine} values`;
+  $('bmp-download-name').textContent = csvName;
+
+  const img = $('bmp-picture');
+  $('bmp-picture-note').hidden = true;
+  img.alt = `${file.name}、${result.width} x ${result.height} 画素 (ブラウザの表示) / ` +
+    `${file.name}, ${result.width} x ${result.height} pixels, as the browser draws it`;
+  img.src = bitmapState.imageUrl;
+
+  $('bmp-result').hidden = false;
+  drawPreview(SLOT_BITMAP, $('bmp-preview'), $('bmp-preview-note'), currentScale(), file.name);
+  return true;
+}
+
+function downloadDisplayData() {
+  if (!bitmapState) return;
+  const url = URL.createObjectURL(bitmapState.blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = bitmapState.csvName;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  // The download has taken its copy by the time the link is gone for long.
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+// The display data panel: the checker's verdict and the preview.
+let displayDataName_ = null;
+
+function loadDisplayDataFile(file, bytes) {
+  displayDataName_ = null;
+  const result = withInput(bytes, () => Module.loadDisplayData());
+  if (!result.ok) {
+    showReport($('csv-error'), result);
+    return false;
+  }
+  displayDataName_ = file.name;
+  $('csv-name').textContent = file.name;
+  $('csv-lines').textContent = String(result.lines);
+  $('csv-values').textContent = String(result.valuesPerLine);
+  $('csv-size').textContent = `${result.lines} x ${result.valuesPerLine / 3 * 8}`;
+  $('csv-result').hidden = false;
+  drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), $('csv-preview-note'), currentScale(), file.name);
+  return true;
+}
+
+function redrawPreviews() {
+  const scale = currentScale();
+  if (bitmapState) drawPreview(SLOT_BITMAP, $('bmp-preview'), $('bmp-preview-note'), scale, bitmapState.name);
+  if (displayDataName_) drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), $('csv-preview-note'), scale, displayDataName_);
+}
+
+function setUpPage() {
+  const scale = $('scale');
+  for (let s = SCALE_MIN; s <= SCALE_MAX; ++s) {
+    const option = document.createElement('option');
+    option.value = String(s);
+    option.textContent = `${s} x ${s}`;
+    option.selected = s === SCALE_DEFAULT;
+    scale.appendChild(option);
+  }
+  scale.addEventListener('change', redrawPreviews);
+  $('bmp-download').addEventListener('click', downloadDisplayData);
+  // A file dropped beside a drop zone must not replace the page.
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => event.preventDefault());
+}
+
+const panels = {
+  bmp: new Panel('bmp', loadBitmapFile),
+  csv: new Panel('csv', loadDisplayDataFile),
+};
+setUpPage();
+
+var Module = {
+  onRuntimeInitialized() {
+    panels.bmp.enable();
+    panels.csv.enable();
+    $('startup').textContent = '';
+    document.documentElement.dataset.ready = 'true';
+  },
+  onAbort(reason) {
+    $('startup').textContent = `このブラウザでは動きません / This browser cannot run the page: ${reason}`;
+  },
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+};
