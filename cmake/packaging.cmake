@@ -62,6 +62,21 @@ if(NOT WIN32)
   endforeach()
   add_custom_target(zeltra_docs ALL DEPENDS ${ZELTRA_COMPRESSED_DOCS})
 
+  # Stripped programs (cpack, cmake --install --strip) also lose the compiler's notes,
+  # as Debian's own packages do.
+  if(CMAKE_STRIP)
+    foreach(program IN LISTS ZELTRA_PROGRAMS)
+      if(TARGET ${program})
+        install(CODE "
+          if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+              COMMAND_ERROR_IS_FATAL ANY)
+          endif()")
+      endif()
+    endforeach()
+  endif()
+
   list(TRANSFORM ZELTRA_MAN_PAGES APPEND .gz OUTPUT_VARIABLE ZELTRA_INSTALLED_PAGES)
   install(FILES ${ZELTRA_INSTALLED_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # Debian's place, named after the package; copyright in Debian's machine-readable form.
@@ -93,9 +108,9 @@ compression) into the display data that the ZELTRA RGB LED sign reads: every
 pixel reduced to lit or dark red, green and blue, one line of 0xNN values per
 column, eight rows to a value.
 
-img_zeltra_csv2bmp checks display data files strictly, reporting the line and
-the value at fault, and draws a BMP preview of the sign, as LEDs or as the plain
-picture that converts back to the same data.
+img_zeltra_csv2bmp checks display data files strictly, reporting the line
+and the value at fault, and draws a BMP preview of the sign, as LEDs or as the
+plain picture that converts back to the same data.
 
 Both are command-line programs for terminals and scripts; their messages are
 Japanese, as the sign's users have always had them.")
