@@ -12,6 +12,7 @@ for group in "$@"; do
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev time) ;;
     valgrind) packages+=(valgrind) ;;
+    package) packages+=(lintian groff-base mandoc dpkg-dev binutils file unzip) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

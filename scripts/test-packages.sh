@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Makes the packages with CPack and checks them as a user gets them: the Debian package
+# (its files, its control fields, lintian, its programs unpacked and run against the
+# build tree's) and the Windows zips (their files, README.txt, the 64-bit programs
+# run under Wine). scripts/test.sh runs it after the default and Windows builds; what
+# is not built yet is built here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/setup-debian.sh package windows
+
+fail() {
+  echo "test-packages: $*" >&2
+  exit 1
+}
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+work=$(mktemp -d)
+cleanup() {
+  if [ -n "${WINEPREFIX:-}" ]; then "$wineserver" -k 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+programs=(img_zeltra_bmp2csv img_zeltra_csv2bmp)
+packages=build/packages
+rm -rf "$packages"
+
+echo "== deb"
+cmake --preset default >/dev/null
+cmake --build --preset default
+for program in "${programs[@]}"; do
+  [ -x "build/default/$program" ] || fail "build/default/$program was not built: no target $program?"
+done
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/default/CPackConfig.cmake)
+[ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in build/default/CPackConfig.cmake"
+changelog_version=$(sed -n '1s/^img-zeltra (\([^)]*\)).*/\1/p' packaging/changelog)
+[ "$changelog_version" = "$version" ] ||
+  fail "packaging/changelog starts with version $changelog_version; the project is $version"
+cpack --preset deb
+deb=$packages/img-zeltra_${version}_amd64.deb
+[ -f "$deb" ] || fail "cpack made no $deb"
+
+# Exactly these files, owned by root, with the usual modes.
+expected="drwxr-xr-x ./usr/
+drwxr-xr-x ./usr/bin/
+-rwxr-xr-x ./usr/bin/img_zeltra_bmp2csv
+-rwxr-xr-x ./usr/bin/img_zeltra_csv2bmp
+drwxr-xr-x ./usr/share/
+drwxr-xr-x ./usr/share/doc/
+drwxr-xr-x ./usr/share/doc/img-zeltra/
+-rw-r--r-- ./usr/share/doc/img-zeltra/LICENSE
+-rw-r--r-- ./usr/share/doc/img-zeltra/README.md
+-rw-r--r-- ./usr/share/doc/img-zeltra/changelog.gz
+-rw-r--r-- ./usr/share/doc/img-zeltra/copyright
+drwxr-xr-x ./usr/share/man/
+drwxr-xr-x ./usr/share/man/man1/
+-rw-r--r-- ./usr/share/man/man1/img_zeltra_bmp2csv.1.gz
+-rw-r--r-- ./usr/share/man/man1/img_zeltra_csv2bmp.1.gz"
+listing=$(dpkg-deb -c "$deb")
+if ! diff -u <(echo "$expected") <(awk '{ print $1, $6 }' <<<"$listing"); then
+  fail "$deb holds other files than expected (above: - expected, + found)"
+fi
+awk '$2 != "root/root" { bad = 1; print } END { exit bad }' <<<"$listing" || fail "files not owned by root/root in $deb"
+
+for field in Package Version Architecture Maintainer Section Priority Depends Description; do
+  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "$deb has no $field field"
+done
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
+dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= ' || fail "Depends of $deb: $(dpkg-deb -f "$deb" Depends)"
+
+dpkg-deb -x "$deb" "$work/deb"
+for program in "${programs[@]}"; do
+  file "$work/deb/usr/bin/$program" | grep -q ', stripped' || fail "$program in $deb is not stripped"
+done
+# gzip -9n: no file name, no time stamp, best compression.
+for gz in "$work"/deb/usr/share/man/man1/*.gz "$work/deb/usr/share/doc/img-zeltra/changelog.gz"; do
+  header=$(od -An -tx1 -N10 "$gz" | tr -d ' \n')
+  [ "${header:6:10}" = "0000000000" ] && [ "${header:16:2}" = "02" ] || fail "$gz is not compressed with gzip -9n"
+done
+for page in "$work"/deb/usr/share/man/man1/*.1.gz; do
+  warnings=$(zcat "$page" | groff -k -K utf-8 -Tutf8 -man -ww -z 2>&1)
+  [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
+  lexgrog "$page" >/dev/null || fail "no NAME line that whatis can read in $page"
+done
+
+echo "== lintian"
+lintian --fail-on error,warning --info --pedantic "$deb"
+
+echo "== the packaged programs against the build tree's"
+cp samples/banner.bmp "$work/banner.bmp"
+(
+  cd "$work"
+  tree=$root/build/default
+  "$work/deb/usr/bin/img_zeltra_bmp2csv" i=banner.bmp o=deb.csv
+  "$tree/img_zeltra_bmp2csv" i=banner.bmp o=tree.csv
+  cmp deb.csv tree.csv
+  for style in led pixel; do
+    "$work/deb/usr/bin/img_zeltra_csv2bmp" i=deb.csv o="deb.$style.bmp" style=$style
+    "$tree/img_zeltra_csv2bmp" i=tree.csv o="tree.$style.bmp" style=$style
+    cmp "deb.$style.bmp" "tree.$style.bmp"
+  done
+  # The pixel picture converts back to the same display data.
+  "$work/deb/usr/bin/img_zeltra_bmp2csv" i=deb.pixel.bmp o=back.csv
+  cmp back.csv tree.csv
+  "$work/deb/usr/bin/img_zeltra_csv2bmp" >deb.usage
+  "$tree/img_zeltra_csv2bmp" >tree.usage
+  cmp deb.usage tree.usage
+  grep -q "Ver$version" deb.usage || fail "the preview program's usage screen does not show version $version"
+)
+echo "$deb: files, fields, lintian and programs checked"
+
+# A user's Windows: only the zip's own files, nothing from the build tree.
+export WINEPREFIX="$root/build/windows-x64/wine-prefix"
+export WINEDEBUG=-all
+[ -x "$wine" ] || fail "no Wine 64-bit loader at $wine (package wine64)"
+for preset in windows-x64 windows-x86; do
+  echo "== $preset zip"
+  case $preset in
+    windows-x64) system=win64 kind='PE32+ executable (console) x86-64' ;;
+    windows-x86) system=win32 kind='PE32 executable (console) Intel 80386' ;;
+  esac
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  cpack --preset "$preset"
+  zip=$packages/img_zeltra-$version-$system.zip
+  [ -f "$zip" ] || fail "cpack made no $zip"
+  unzip -l "$zip"
+  expected=$(printf '%s\n' LICENSE.txt README.txt img_zeltra_bmp2csv.exe img_zeltra_csv2bmp.exe)
+  if ! diff -u <(echo "$expected") <(unzip -Z1 "$zip" | LC_ALL=C sort); then
+    fail "$zip holds other files than expected (above: - expected, + found)"
+  fi
+  unzip -q -d "$work/$system" "$zip"
+  for program in "${programs[@]}"; do
+    file "$work/$system/$program.exe" | grep -qF "$kind" || fail "$program.exe in $zip: $(file -b "$work/$system/$program.exe")"
+  done
+  # Notepad's form: UTF-8 with a byte-order mark, every line ended by CR LF.
+  for text in README.txt LICENSE.txt; do
+    if grep -qv $'\r$' "$work/$system/$text" ||
+       [ "$(tail -c 2 "$work/$system/$text" | od -An -tx1 | tr -d ' \n')" != "0d0a" ]; then
+      fail "$text in $zip has a line that does not end with CR LF"
+    fi
+  done
+  [ "$(head -c 3 "$work/$system/README.txt" | od -An -tx1 | tr -d ' \n')" = "efbbbf" ] ||
+    fail "README.txt in $zip does not start with a UTF-8 byte-order mark"
+  head -n 1 "$work/$system/README.txt" | grep -q "img_zeltra $version for Windows" ||
+    fail "README.txt in $zip does not name version $version"
+done
+
+echo "== the 64-bit zip's programs under Wine"
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p
+"$wine" wineboot --init >/dev/null 2>&1
+(
+  cd "$work/win64"
+  cp ../banner.bmp .
+  "$wine" "$work/win64/img_zeltra_bmp2csv.exe" i=banner.bmp o=win.csv
+  cmp win.csv ../tree.csv
+  for style in led pixel; do
+    "$wine" "$work/win64/img_zeltra_csv2bmp.exe" i=win.csv o="win.$style.bmp" style=$style
+    cmp "win.$style.bmp" "../tree.$style.bmp"
+  done
+)
+echo "== packages: all checks passed ($packages)"
