@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Fuzzes the bitmap input and the column encoder for about three minutes: builds the
-# libFuzzer target under AddressSanitizer and UndefinedBehaviorSanitizer, replays every
-# seed and past finding, then fuzzes from the seeds. Any finding fails the run and is
-# left in build/fuzz/findings/.
-#   FUZZ_SECONDS   how long to fuzz (default 180)
+# Fuzzes the bitmap input and the column encoder for about three minutes, then the
+# display data reader and the preview for one: builds the libFuzzer targets under
+# AddressSanitizer and UndefinedBehaviorSanitizer, replays every seed and past finding,
+# then fuzzes from the seeds. Any finding fails the run and is left in build/fuzz/findings/.
+#   FUZZ_SECONDS           how long to fuzz the bitmap input (default 180)
+#   FUZZ_DISPLAY_SECONDS   how long to fuzz the display data reader (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,13 +14,8 @@ cmake --build --preset fuzz
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-seeds=(fuzz/corpus fuzz/regress)
-suite="${ZELTRA_BMPSUITE_DIR:-../shared/bmpsuite}"
-for part in g q b x; do
-  if [ -d "$suite/$part" ]; then
-    seeds+=("$suite/$part")
-  fi
-done
+suite=tests/data/bmpsuite
+seeds=(fuzz/corpus fuzz/regress "$suite/g" "$suite/q" "$suite/b" "$suite/x")
 
 echo "== replaying ${seeds[*]}"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" build/fuzz/fuzz/zeltra_fuzz_replay "${seeds[@]}" 2>build/fuzz/replay.log || {
@@ -58,6 +54,28 @@ found=$(find "$findings" -type f ! -name 'slow-unit-*' | sort)
 if [ "$status" -ne 0 ] || [ -n "$found" ]; then
   tail -n 60 build/fuzz/fuzz.log
   echo "fuzzing failed (status $status); findings:" >&2
+  echo "$found" >&2
+  exit 1
+fi
+
+echo "== replaying fuzz/display_corpus, then fuzzing the display data reader for ${FUZZ_DISPLAY_SECONDS:-60} s"
+display_work=build/fuzz/display-corpus-work
+mkdir -p "$display_work"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:max_allocation_size_mb=64" \
+build/fuzz/fuzz/zeltra_display_data_fuzzer \
+  -max_total_time="${FUZZ_DISPLAY_SECONDS:-60}" \
+  -max_len=65536 \
+  -timeout=60 \
+  -rss_limit_mb=3072 \
+  -print_final_stats=1 \
+  -dict=fuzz/display_data.dict \
+  -artifact_prefix="$findings/display-" \
+  "$display_work" fuzz/display_corpus >build/fuzz/display-fuzz.log 2>&1 || status=$?
+grep -E '^(#[0-9]+[[:space:]]+DONE|Done|stat::)' build/fuzz/display-fuzz.log || true
+found=$(find "$findings" -type f ! -name 'slow-unit-*' | sort)
+if [ "$status" -ne 0 ] || [ -n "$found" ]; then
+  tail -n 60 build/fuzz/display-fuzz.log
+  echo "fuzzing the display data reader failed (status $status); findings:" >&2
   echo "$found" >&2
   exit 1
 fi

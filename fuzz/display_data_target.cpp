@@ -1,0 +1,51 @@
+// The display data reader under the fuzzer: any bytes either are refused with the
+// reader's own errors or are display data that the encoder writes back byte for byte.
+// Accepted data are also drawn, at the smallest LED scale, when they are small.
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "base/errors.h"
+#include "bmp_target.h"
+#include "convert/column_encoder.h"
+#include "preview/display_data_reader.h"
+#include "preview/preview.h"
+
+namespace {
+// Pixels drawn at most, so that an input stays quick however many lines it has.
+constexpr std::uint64_t kMaxDrawnPixels = 1U << 20U;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zeltra;
+  TMemorySource source({data, size});
+  TBitPlanes planes;
+  try {
+    planes = ReadDisplayData(source);
+  } catch (const EDisplayDataError&) {
+    return 0;
+  } catch (const EOutOfMemory&) {
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+
+  TDisplayData lines;
+  lines.AppendColumns(planes);
+  std::string text;
+  lines.WriteText([&text](std::span<const char> piece) { text.append(piece.data(), piece.size()); });
+  if (text.size() != size || text.compare(0, size, reinterpret_cast<const char*>(data), size) != 0) {
+    std::abort();  // accepted, but not what the converter would have written
+  }
+
+  const auto pixels = static_cast<std::uint64_t>(planes.Width()) * static_cast<std::uint64_t>(planes.Height()) * 9;
+  if (pixels <= kMaxDrawnPixels) {
+    const TPreview preview(planes, {.style = psLed, .scale = kMinLedScale});
+    std::uint64_t drawn = 0;
+    WriteBmp(preview, [&drawn](std::span<const std::uint8_t> piece) { drawn += piece.size(); });
+    if (drawn != BmpFileBytes(static_cast<std::uint64_t>(preview.Width()), static_cast<std::uint64_t>(preview.Height()))) {
+      std::abort();
+    }
+  }
+  return 0;
+}
