@@ -9,22 +9,14 @@ groups=(valgrind)
 [ -d fuzz ] && groups+=(fuzz)
 scripts/setup-debian.sh "${groups[@]}"
 
+# Configure, build and test in one step each; the release build's tests include both
+# programs under valgrind's memcheck.
 for preset in default sanitize; do
   echo "== $preset"
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
-  ctest --preset "$preset" -j 2
+  cmake --workflow --preset "$preset"
 done
 
 if [ -x scripts/test-windows.sh ]; then
   echo "== windows"
   scripts/test-windows.sh
 fi
-
-# One conversion under valgrind's memcheck, on the release build as shipped: reads of
-# uninitialised memory, which the sanitizers do not look for, and leaks.
-echo "== valgrind"
-valgrind_out=$(mktemp -d)
-valgrind --error-exitcode=1 --leak-check=full build/default/img_zeltra_bmp2csv \
-  i=samples/banner.bmp o="$valgrind_out/banner.csv"
-rm -rf "$valgrind_out"
