@@ -20,3 +20,9 @@ if [ -x scripts/test-windows.sh ]; then
   echo "== windows"
   scripts/test-windows.sh
 fi
+
+# The packages made from the builds above, and their programs run as shipped.
+if [ -x scripts/test-packages.sh ]; then
+  echo "== packages"
+  scripts/test-packages.sh
+fi
