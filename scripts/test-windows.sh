@@ -11,6 +11,7 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wine" ] || { echo "no Wine 64-bit loader at $wine (package wine64)" >&2; exit 2; }
 
+# The 64-bit build's tests run in the workflow below, once Wine is ready.
 for preset in windows-x64 windows-x86; do
   echo "== $preset"
   cmake --preset "$preset"
@@ -20,7 +21,8 @@ done
 # Each executable must start from its folder alone: system DLLs only.
 for arch in x64 x86; do
   case $arch in x64) objdump=x86_64-w64-mingw32-objdump ;; x86) objdump=i686-w64-mingw32-objdump ;; esac
-  for exe in build/windows-$arch/img_zeltra_bmp2csv.exe build/windows-$arch/tests/zeltra_unit_tests.exe; do
+  for exe in build/windows-$arch/img_zeltra_bmp2csv.exe build/windows-$arch/img_zeltra_csv2bmp.exe \
+             build/windows-$arch/tests/zeltra_unit_tests.exe; do
     dlls=$($objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
     foreign=$(grep -v -x -E 'kernel32\.dll|msvcrt\.dll|user32\.dll|advapi32\.dll|ntdll\.dll|ws2_32\.dll|shell32\.dll|ucrtbase\.dll|api-ms-win-.*\.dll' <<<"$dlls" || true)
     if [ -n "$foreign" ]; then
@@ -58,6 +60,7 @@ ctest --preset windows-x64
 
 echo "== process tests under Wine"
 export ZELTRA_TOOL="$root/build/windows-x64/img_zeltra_bmp2csv.exe"
+export ZELTRA_PREVIEW="$root/build/windows-x64/img_zeltra_csv2bmp.exe"
 # The process tests expect UTF-8 on both streams. Windows gives that with UTF-8 as its
 # ANSI and OEM code page (65001); Wine does so for a locale that has no ANSI code page
 # of its own, such as Armenian.
