@@ -98,10 +98,15 @@ TEST(ColumnEncoder, AppendingAddsToWhatTheListHolds) {
   EXPECT_EQ(TextOf(lines), once + once);
 }
 
-TEST(CommaText, JoinsValuesWithoutBlanks) {
-  const std::vector<std::uint8_t> values{0, 10, 128, 255};
-  EXPECT_EQ(CommaText(values), "0x00,0x0A,0x80,0xFF");
-  EXPECT_EQ(CommaText({}), "");
+TEST(ColumnEncoder, ValuesAreTwoUpperCaseDigitsJoinedWithoutBlanks) {
+  TPicture picture(1, 16);
+  picture.At(0, 0) = kBlue;  // blue of the first group: 0x80
+  picture.At(0, 4) = kGreen;  // green of the first group: 0x0A
+  picture.At(0, 6) = kGreen;
+  for (int row = 8; row < 16; ++row) {
+    picture.At(0, row) = kRed;  // red of the second group: 0xFF
+  }
+  EXPECT_EQ(DisplayDataOf(picture), "0x00,0x0A,0x80,0xFF,0x00,0x00\r\n");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace zeltra {
 
 // The pixel formats an image can have; the file's bit count decides which.
-enum TPixelFormat : std::uint8_t { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum TPixelFormat : std::uint8_t { pfDevice, pf1bit, pf4bit, pf8bit, pf16bit, pf24bit, pf32bit };
 
 struct TDecodedImage {
   TBitPlanes planes;

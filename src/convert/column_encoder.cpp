@@ -128,15 +128,4 @@ void TDisplayData::WriteText(const std::function<void(std::span<const char>)>& s
 
 void EncodeColumns(TDisplayData& lines, const TBitmap& bitmap) { lines.AppendColumns(bitmap.Planes()); }
 
-std::string CommaText(std::span<const std::uint8_t> values) {
-  std::string text;
-  for (const std::uint8_t value : values) {
-    text.append(kValueTexts[value].data(), kValueText);
-  }
-  if (!text.empty()) {
-    text.pop_back();
-  }
-  return text;
-}
-
 }  // namespace zeltra

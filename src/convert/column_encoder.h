@@ -46,7 +46,4 @@ class TDisplayData {
 // Appends one line per column of the bitmap to `lines`.
 void EncodeColumns(TDisplayData& lines, const TBitmap& bitmap);
 
-// The values of one line as text, joined by commas, without the line's CR LF.
-std::string CommaText(std::span<const std::uint8_t> values);
-
 }  // namespace zeltra

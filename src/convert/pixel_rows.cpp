@@ -155,10 +155,6 @@ std::uint64_t StoredRowBytes(std::int32_t width, std::uint16_t bitCount) {
   return (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
 }
 
-void DecodePixels(const TPixelLayout& layout, std::span<const std::uint8_t> bytes, std::span<std::uint8_t> codes) {
-  TRowDecoder(layout).Decode(bytes, codes);
-}
-
 void ReadStoredPixels(TByteReader& reader, const TPixelLayout& layout, TPlaneWriter& writer) {
   const TRowDecoder decoder(layout);
   const auto width = static_cast<std::size_t>(layout.width);

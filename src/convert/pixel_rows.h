@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 #include "convert/bit_planes.h"
 #include "convert/byte_reader.h"
@@ -44,9 +43,6 @@ struct TPixelLayout {
 
 // Bytes of one stored row, with its padding to a multiple of four.
 std::uint64_t StoredRowBytes(std::int32_t width, std::uint16_t bitCount);
-
-// Turns the bytes of `codes.size()` pixels that start on a byte boundary into lit codes.
-void DecodePixels(const TPixelLayout& layout, std::span<const std::uint8_t> bytes, std::span<std::uint8_t> codes);
 
 // Reads rows of stored pixels until the picture is complete or the data end; pixels
 // that the data do not reach are as if their bytes were zero.
