@@ -13,6 +13,7 @@ for group in "$@"; do
     bench) packages+=(libbenchmark-dev time) ;;
     valgrind) packages+=(valgrind) ;;
     package) packages+=(lintian groff-base mandoc dpkg-dev binutils file unzip) ;;
+    web) packages+=(emscripten nodejs chromium fonts-ipafont-gothic); command -v npm >/dev/null || packages+=(npm) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
@@ -26,4 +27,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The browser tests' pinned puppeteer-core (it drives the system's Chromium, never one of its own).
+if [[ " $* " == *" web "* ]]; then
+  web_tests="$(dirname "$0")/../web/tests"
+  [ "$web_tests/node_modules/.package-lock.json" -nt "$web_tests/package-lock.json" ] ||
+    (cd "$web_tests" && npm ci --no-audit --no-fund)
 fi

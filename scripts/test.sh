@@ -26,3 +26,10 @@ if [ -x scripts/test-packages.sh ]; then
   echo "== packages"
   scripts/test-packages.sh
 fi
+
+# The browser page, built with Emscripten and tested in headless Chromium against the
+# native programs.
+if [ -x scripts/test-web.sh ]; then
+  echo "== web"
+  scripts/test-web.sh
+fi

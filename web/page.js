@@ -41,15 +41,25 @@ function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
-// Module reads the file from here (see page_bindings.cpp); text comes back in parts.
+// Module reads the file from here (see page_bindings.cpp); display data text comes
+// back in Module.zeltraText, its length in Module.zeltraTextSize.
 function withInput(bytes, call) {
   Module.zeltraInput = bytes;
-  Module.zeltraText = [];
+  Module.zeltraText = null;
+  Module.zeltraTextSize = 0;
   try {
     return call();
   } finally {
     Module.zeltraInput = null;
   }
+}
+
+// The display data text of the last conversion, taken from the module's side.
+function takeText() {
+  const text = Module.zeltraText ? Module.zeltraText.subarray(0, Module.zeltraTextSize) : new Uint8Array(0);
+  Module.zeltraText = null;
+  Module.zeltraTextSize = 0;
+  return text;
 }
 
 function showReport(box, result) {
@@ -87,7 +97,8 @@ function drawPreview(slot, canvas, note, scale, label) {
   } else {
     note.hidden = true;
   }
-  const context = canvas.getContext('2d');
+  // Opaque: the board is black everywhere, and an opaque canvas is cheaper to show.
+  const context = canvas.getContext('2d', { alpha: false });
   const rowBytes = info.width * 4;
   const stripRows = Math.max(1, Math.floor(STRIP_BYTES / rowBytes));
   try {
@@ -110,7 +121,7 @@ function currentScale() {
 
 // One of the two panels: a file input, a drop zone, and what a file gives.
 class Panel {
-  constructor(prefix, onFile) {
+  constructor(prefix, onFile, doneText) {
     this.section = $(prefix);
     this.input = $(`${prefix}-file`);
     this.drop = $(`${prefix}-drop`);
@@ -118,9 +129,13 @@ class Panel {
     this.error = $(`${prefix}-error`);
     this.result = $(`${prefix}-result`);
     this.onFile = onFile;
-    this.busy = false;
+    this.doneText = doneText;
     this.input.addEventListener('change', () => {
-      if (this.input.files.length > 0) this.load(this.input.files[0]);
+      const file = this.input.files[0];
+      // Emptied, so that choosing the same file again (edited since) reads it again;
+      // the panel shows the name.
+      this.input.value = '';
+      if (file) this.load(file);
     });
     this.drop.addEventListener('dragover', (event) => {
       event.preventDefault();
@@ -153,9 +168,7 @@ class Panel {
       const elapsed = performance.now() - start;
       window.zeltraTimings.push({ panel: this.section.id, name: file.name, size: bytes.length, ms: elapsed });
       this.section.dataset.state = ok ? 'done' : 'error';
-      this.status.textContent = ok
-        ? `${file.name}: ${Math.round(elapsed)} ms`
-        : `${file.name}`;
+      this.status.textContent = ok ? this.doneText(file.name, elapsed) : file.name;
     } catch (failure) {
       // Only a fault of the page itself lands here; the tools' errors come back as results.
       this.section.dataset.state = 'error';
@@ -166,18 +179,17 @@ class Panel {
 }
 
 // The BMP panel: conversion, facts, the browser's picture, the download, the preview.
-let bitmapState = null;  // { name, csvName, blob, url, imageUrl }
+let bitmapState = null;  // { name, csvName, text, imageUrl }
 
 function loadBitmapFile(file, bytes) {
   if (bitmapState) {
     URL.revokeObjectURL(bitmapState.imageUrl);
     bitmapState = null;
   }
-  let text = [];
+  let text = null;
   const result = withInput(bytes, () => {
     const r = Module.loadBitmap();
-    text = Module.zeltraText;
-    Module.zeltraText = [];
+    text = takeText();
     return r;
   });
   if (!result.ok) {
@@ -188,7 +200,8 @@ function loadBitmapFile(file, bytes) {
   bitmapState = {
     name: file.name,
     csvName,
-    blob: new Blob(text, { type: 'text/csv' }),
+    // The Blob is made when it is asked for: a large picture is shown sooner.
+    text,
     imageUrl: URL.createObjectURL(file),
   };
   $('bmp-name').textContent = file.name;
@@ -201,6 +214,7 @@ function loadBitmapFile(file, bytes) {
 
   const img = $('bmp-picture');
   $('bmp-picture-note').hidden = true;
+  img.style.width = '';
   img.alt = `${file.name}、${result.width} x ${result.height} 画素 (ブラウザの表示) / ` +
     `${file.name}, ${result.width} x ${result.height} pixels, as the browser draws it`;
   img.src = bitmapState.imageUrl;
@@ -210,9 +224,16 @@ function loadBitmapFile(file, bytes) {
   return true;
 }
 
+// The browser's picture, enlarged by the preview's scale so that its columns line up
+// with the LED columns below it.
+function magnifyPicture() {
+  const img = $('bmp-picture');
+  if (img.naturalWidth > 0) img.style.width = `${img.naturalWidth * currentScale()}px`;
+}
+
 function downloadDisplayData() {
   if (!bitmapState) return;
-  const url = URL.createObjectURL(bitmapState.blob);
+  const url = URL.createObjectURL(new Blob([bitmapState.text], { type: 'text/csv' }));
   const link = document.createElement('a');
   link.href = url;
   link.download = bitmapState.csvName;
@@ -245,6 +266,7 @@ function loadDisplayDataFile(file, bytes) {
 
 function redrawPreviews() {
   const scale = currentScale();
+  magnifyPicture();
   if (bitmapState) drawPreview(SLOT_BITMAP, $('bmp-preview'), $('bmp-preview-note'), scale, bitmapState.name);
   if (displayDataName_) drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), $('csv-preview-note'), scale, displayDataName_);
 }
@@ -260,19 +282,72 @@ function setUpPage() {
   }
   scale.addEventListener('change', redrawPreviews);
   $('bmp-download').addEventListener('click', downloadDisplayData);
+  const img = $('bmp-picture');
+  img.addEventListener('load', magnifyPicture);
+  img.addEventListener('error', () => {
+    if (img.getAttribute('src')) $('bmp-picture-note').hidden = false;
+  });
   // A file dropped beside a drop zone must not replace the page.
   window.addEventListener('dragover', (event) => event.preventDefault());
   window.addEventListener('drop', (event) => event.preventDefault());
 }
 
 const panels = {
-  bmp: new Panel('bmp', loadBitmapFile),
-  csv: new Panel('csv', loadDisplayDataFile),
+  bmp: new Panel('bmp', loadBitmapFile,
+    (name, ms) => `${name} を変換しました (${Math.round(ms)} ms) / Converted ${name}`),
+  csv: new Panel('csv', loadDisplayDataFile,
+    (name, ms) => `${name} は正しい表示データです (${Math.round(ms)} ms) / ${name} holds valid display data`),
 };
 setUpPage();
 
+// A 256 x 24 32-bit picture of coloured stripes, as the sign's pictures are.
+function warmUpPicture() {
+  const width = 256;
+  const height = 24;
+  const bytes = new Uint8Array(54 + width * height * 4);
+  const view = new DataView(bytes.buffer);
+  bytes[0] = 0x42;
+  bytes[1] = 0x4d;
+  view.setUint32(2, bytes.length, true);
+  view.setUint32(10, 54, true);
+  view.setUint32(14, 40, true);
+  view.setInt32(18, width, true);
+  view.setInt32(22, height, true);
+  view.setUint16(26, 1, true);
+  view.setUint16(28, 32, true);
+  for (let i = 54; i < bytes.length; i += 4) {
+    const pixel = (i - 54) >> 2;
+    bytes[i] = pixel & 1 ? 0xff : 0;
+    bytes[i + 1] = pixel & 2 ? 0xff : 0;
+    bytes[i + 2] = pixel & 4 ? 0xff : 0;
+  }
+  return bytes;
+}
+
+// The browser compiles the module's code properly only once it has run for a while;
+// a few rounds of the whole work at start make the first real file as quick as the rest.
+function warmUp() {
+  const picture = warmUpPicture();
+  const canvas = document.createElement('canvas');
+  const note = document.createElement('p');
+  for (let round = 0; round < 4; ++round) {
+    const csv = withInput(picture, () => {
+      Module.loadBitmap();
+      return takeText();
+    });
+    drawPreview(SLOT_BITMAP, canvas, note, SCALE_DEFAULT, 'warm-up');
+    withInput(csv, () => Module.loadDisplayData());
+    drawPreview(SLOT_DISPLAY_DATA, canvas, note, SCALE_DEFAULT, 'warm-up');
+  }
+  // Nothing of it stays: the panels start empty.
+  withInput(new Uint8Array(0), () => Module.loadBitmap());
+  withInput(new Uint8Array(0), () => Module.loadDisplayData());
+  takeText();
+}
+
 var Module = {
   onRuntimeInitialized() {
+    warmUp();
     panels.bmp.enable();
     panels.csv.enable();
     $('startup').textContent = '';

@@ -39,10 +39,30 @@ EM_JS(std::size_t, zeltra_read_input, (std::uint8_t* target, std::size_t offset,
   return end - offset;
 });
 
-// Display data text, collected by the page as the parts of a Blob; each part is copied
-// out at once, so the whole text never sits in the module's memory.
+// Display data text, copied piece by piece into one buffer of the page, made at the
+// size the text will have: the whole text never sits in the module's memory, and the
+// page allocates once.
+EM_JS(bool, zeltra_begin_text, (double size), {
+  Module.zeltraTextSize = 0;
+  try {
+    Module.zeltraText = new Uint8Array(size);
+    return true;
+  } catch (failure) {
+    Module.zeltraText = null;  // the browser would not give that much memory
+    return false;
+  }
+});
 EM_JS(void, zeltra_emit_text, (const char* text, std::size_t count), {
-  Module.zeltraText.push(HEAPU8.slice(text, text + count));
+  let buffer = Module.zeltraText;
+  const end = Module.zeltraTextSize + count;
+  if (end > buffer.length) {
+    // More than foreseen (it never is): grow, keeping what came.
+    const larger = new Uint8Array(Math.max(end, buffer.length * 2));
+    larger.set(buffer.subarray(0, Module.zeltraTextSize));
+    Module.zeltraText = buffer = larger;
+  }
+  buffer.set(HEAPU8.subarray(text, text + count), Module.zeltraTextSize);
+  Module.zeltraTextSize = end;
 });
 // clang-format on
 
@@ -137,7 +157,7 @@ std::unique_ptr<TPreviewState> gPreview;
 // than this many cells, from the top left, so that a huge picture cannot take the
 // page's memory. The limits leave the nominal 256 x 24 picture whole at any scale.
 constexpr std::int64_t kMaxCanvasSide = 32768;
-constexpr std::int64_t kMaxCanvasPixels = std::int64_t{1} << 25U;
+constexpr std::int64_t kMaxCanvasPixels = std::int64_t{1} << 24U;
 
 // The top-left `width` x `height` pixels of the picture.
 TBitPlanes Crop(const TBitPlanes& planes, std::int32_t width, std::int32_t height) {
@@ -152,6 +172,14 @@ TBitPlanes Crop(const TBitPlanes& planes, std::int32_t width, std::int32_t heigh
   return part;
 }
 
+// The size of the display data file: every value "0xNN" and a comma after all but
+// the last of a line, then CR LF.
+std::uint64_t TextSize(const TDisplayData& lines) {
+  const std::uint64_t values = lines.ValuesPerLine();
+  const std::uint64_t line = (values > 0 ? values * 5 - 1 : 0) + 2;
+  return line * lines.Count();
+}
+
 val LoadBitmap() {
   gPictures[slBitmap].reset();
   return Guarded([] {
@@ -162,6 +190,9 @@ val LoadBitmap() {
     bitmap.SetPixelFormat(pf24bit);
     TDisplayData lines;
     EncodeColumns(lines, bitmap);
+    if (!zeltra_begin_text(static_cast<double>(TextSize(lines)))) {
+      throw std::bad_alloc();
+    }
     lines.WriteText([](std::span<const char> piece) { zeltra_emit_text(piece.data(), piece.size()); });
     gPictures[slBitmap] = bitmap.Planes();
 
@@ -264,13 +295,27 @@ val PreviewRows(std::int32_t first, std::int32_t count) {
     // A piece need not end on a pixel boundary: the channel position carries over.
     std::size_t channel = 0;
     state.preview->RenderRow(y, [&out, &channel](std::span<const std::uint8_t> bgr) {
-      for (const std::uint8_t value : bgr) {
+      std::size_t i = 0;
+      const auto put = [&out, &channel](std::uint8_t value) {
         out[2 - channel] = value;
         if (++channel == 3) {
           out[3] = 0xFF;
           out += 4;
           channel = 0;
         }
+      };
+      for (; channel != 0 && i < bgr.size(); ++i) {
+        put(bgr[i]);
+      }
+      for (; i + 3 <= bgr.size(); i += 3) {
+        out[0] = bgr[i + 2];
+        out[1] = bgr[i + 1];
+        out[2] = bgr[i];
+        out[3] = 0xFF;
+        out += 4;
+      }
+      for (; i < bgr.size(); ++i) {
+        put(bgr[i]);
       }
     });
   }

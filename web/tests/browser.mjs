@@ -43,6 +43,6 @@ export async function loadFile(page, panel, filePath) {
   await input.uploadFile(filePath);
   await page.waitForFunction(
     (id, n) => Number(document.getElementById(id).dataset.loads) > n,
-    { timeout: 60000 }, panel, before);
+    { timeout: 60000, polling: 'mutation' }, panel, before);
   return page.$eval(`#${panel}`, (s) => s.dataset.state);
 }

@@ -1,0 +1,77 @@
+// How long the page takes, in headless Chromium, from a file's bytes in hand to its
+// display data ready for download and its LED preview drawn (the page's own timing),
+// and the longest stretch the page's main thread was blocked. Not part of the tests.
+//
+//   node web/tests/bench.mjs [build/web/img_zeltra.html] [rounds]
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { launchBrowser, loadFile, waitUntilReady } from './browser.mjs';
+
+const pagePath = path.resolve(process.argv[2] ?? 'build/web/img_zeltra.html');
+const rounds = Number(process.argv[3] ?? 5);
+
+// A 32-bit bottom-up BMP with a pattern that lights every combination of channels.
+function makeBmp32(width, height) {
+  const bytes = Buffer.alloc(54 + width * height * 4);
+  bytes.write('BM', 0, 'latin1');
+  bytes.writeUInt32LE(bytes.length, 2);
+  bytes.writeUInt32LE(54, 10);
+  bytes.writeUInt32LE(40, 14);
+  bytes.writeInt32LE(width, 18);
+  bytes.writeInt32LE(height, 22);
+  bytes.writeUInt16LE(1, 26);
+  bytes.writeUInt16LE(32, 28);
+  for (let i = 0, at = 54; i < width * height; ++i, at += 4) {
+    const code = (i * 2654435761) >>> 29;
+    bytes[at] = code & 1 ? 200 : 0;
+    bytes[at + 1] = code & 2 ? 200 : 0;
+    bytes[at + 2] = code & 4 ? 200 : 0;
+  }
+  return bytes;
+}
+
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zeltra-bench-'));
+const pictures = [
+  ['256x24.bmp', makeBmp32(256, 24)],
+  ['4096x4096.bmp', makeBmp32(4096, 4096)],
+];
+for (const [name, bytes] of pictures) fs.writeFileSync(path.join(dir, name), bytes);
+
+const { browser, close } = await launchBrowser();
+const page = await browser.newPage();
+await page.setViewport({ width: 1400, height: 1000 });
+await page.goto(pathToFileURL(pagePath).href);
+await waitUntilReady(page);
+// Long tasks: the stretches the page could not answer input.
+await page.evaluate(() => {
+  window.longTasks = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
+  }).observe({ type: 'longtask', buffered: false });
+});
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+for (const [name] of pictures) {
+  const times = [];
+  const blocked = [];
+  for (let round = 0; round < rounds; ++round) {
+    await page.evaluate(() => { window.longTasks = []; });
+    const state = await loadFile(page, 'bmp', path.join(dir, name));
+    if (state !== 'done') throw new Error(`${name}: ${state}`);
+    // Let the observer see the task that just ended.
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+    times.push(await page.evaluate(() => window.zeltraTimings.at(-1).ms));
+    blocked.push(await page.evaluate(() => Math.max(0, ...window.longTasks)));
+  }
+  const note = await page.$eval('#bmp-preview-note', (e) => (e.hidden ? '' : e.textContent));
+  const size = await page.$eval('#bmp-preview', (c) => `${c.width} x ${c.height}`);
+  console.log(`${name}: convert + preview median ${median(times).toFixed(1)} ms ` +
+    `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}); ` +
+    `longest block median ${median(blocked).toFixed(0)} ms; canvas ${size}${note ? `; ${note}` : ''}`);
+}
+const memory = await page.evaluate(() => performance.memory ? Math.round(performance.memory.usedJSHeapSize / 1048576) : 0);
+console.log(`JS heap in use afterwards: ${memory} MiB`);
+await close();
+fs.rmSync(dir, { recursive: true, force: true });
