@@ -504,6 +504,7 @@ section('screenshot');
     document.getElementById('csv-result').hidden = true;
     document.getElementById('csv-error').hidden = true;
     document.getElementById('csv-status').textContent = '';
+    document.activeElement?.blur();
   });
   await page.setViewport({ width: 2200, height: 1000 });
   const shot = path.join(work, 'web.png');
