@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole tool against cp, run as processes on files.
 #
-#   bench/run.sh [BUILD_DIR] [PART...]     PART: big nominal formats (default: all three)
+#   bench/run.sh [BUILD_DIR] [PART...]     PART: big nominal formats preview (default: all four)
 #
 #   big      an 8192 x 8192 32-bit picture (256 MiB): the run against cp of the same
 #            file to a new file, and the peak resident memory (GNU time)
@@ -10,6 +10,11 @@
 #            against that of the 32-bit picture, and the growth from one size to the
 #            other (four times the pixels). Large sizes, so that starting the process
 #            (some milliseconds here) does not hide the cost of the pixels.
+#   preview  img_zeltra_csv2bmp: the display data of the 8192 x 8192 picture to a pixel
+#            picture against the converter on that picture (and its peak memory); the
+#            LED picture at scale 4 of the display data of 1024 x 1024 and 2048 x 2048
+#            pictures, per output byte against the pixel picture; the nominal file's
+#            preview against cp of that file.
 #
 # The tool and cp run in alternation, each with a new output file; the first pair of
 # every case only warms the caches and is not counted. Reported are medians. The
@@ -21,11 +26,12 @@ set -euo pipefail
 build=${1:-build/bench}
 [ $# -gt 0 ] && shift
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(big nominal formats)
+[ ${#parts[@]} -gt 0 ] || parts=(big nominal formats preview)
 
 tool=$build/img_zeltra_bmp2csv
+preview=$build/img_zeltra_csv2bmp
 make_bmp=$build/bench/zeltra_make_bmp
-for program in "$tool" "$make_bmp"; do
+for program in "$tool" "$preview" "$make_bmp"; do
   if [ ! -x "$program" ]; then
     echo "missing $program: configure with -DZELTRA_BUILD_BENCHMARKS=ON and build first" >&2
     exit 2
@@ -89,6 +95,33 @@ peak_rss_kib() {
   rm -f "$work/out.csv"
 }
 
+# Two commands in alternation (words in arrays a and b); sets a_us and b_us, medians in
+# microseconds, and pair_ratio, the median of the ratios a / b of the pairs.
+alternate() {
+  local runs=$1 i t0 t1 t2
+  local a_times=() b_times=() ratios=()
+  for ((i = 0; i <= runs; i++)); do
+    rm -f "$work"/out.*
+    t0=$(now_us)
+    "${a[@]}"
+    t1=$(now_us)
+    rm -f "$work"/out.*
+    "${b[@]}"
+    t2=$(now_us)
+    if [ "$i" -gt 0 ]; then
+      a_times+=($((t1 - t0)))
+      b_times+=($((t2 - t1)))
+      ratios+=("$(ratio $((t1 - t0)) $((t2 - t1)))")
+    fi
+  done
+  rm -f "$work"/out.*
+  a_us=$(printf '%s\n' "${a_times[@]}" | median)
+  b_us=$(printf '%s\n' "${b_times[@]}" | median)
+  pair_ratio=$(printf '%s\n' "${ratios[@]}" | median)
+}
+
+ms() { awk -v t="$1" 'BEGIN { printf "%.1f", t / 1000 }'; }
+
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "NOT MET" }'; }
 
 report_against_cp() {
@@ -144,8 +177,54 @@ for part in "${parts[@]}"; do
           "$per_pixel" "$against" "$(verdict "$against" 1.5)" "$growth" "$(verdict "$growth" 4.4)"
       done
       ;;
+    preview)
+      "$make_bmp" 32 8192 8192 "$work/big.bmp"
+      "$tool" "i=$work/big.bmp" "o=$work/big.csv"
+      a=("$preview" "i=$work/big.csv" "o=$work/out.bmp" style=pixel)
+      b=("$tool" "i=$work/big.bmp" "o=$work/out.csv")
+      alternate "${RUNS_BIG:-11}"
+      pixel_us=$a_us
+      printf '%-34s preview %8s ms   converter %8s ms   ratio of medians %5s   median of pair ratios %5s   (limit 2: %s)\n' \
+        "8192x8192 data, style=pixel" "$(ms "$a_us")" "$(ms "$b_us")" "$(ratio "$a_us" "$b_us")" "$pair_ratio" \
+        "$(verdict "$(ratio "$a_us" "$b_us")" 2)"
+      rss=$("$gnu_time" -v "${a[@]}" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }')
+      printf '%-34s peak resident memory %d KiB = %.1f MiB   (limit 64 MiB: %s)\n' "8192x8192 data, style=pixel" "$rss" \
+        "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$(verdict "$rss" 65536)"
+      rss=$("$gnu_time" -v "$preview" "i=$work/big.csv" "o=$work/out.bmp" style=pixel scale=3 2>&1 >/dev/null |
+        awk -F': ' '/Maximum resident set size/ { print $2 }')
+      printf '%-34s peak resident memory %d KiB (does not grow with the scale)\n' "8192x8192 data, pixel scale=3" "$rss"
+      rm -f "$work"/big.* "$work"/out.*
+
+      for edge in 1024 2048; do
+        "$make_bmp" 32 "$edge" "$edge" "$work/led.bmp"
+        "$tool" "i=$work/led.bmp" "o=$work/led$edge.csv"
+        rm -f "$work/led.bmp"
+      done
+      a=("$preview" "i=$work/led1024.csv" "o=$work/out.bmp" style=led scale=4)
+      b=("$preview" "i=$work/led2048.csv" "o=$work/out.bmp" style=led scale=4)
+      alternate "${RUNS_BIG:-11}"
+      led_us=$b_us
+      printf '%-34s %8s ms   2048² data %8s ms   growth %5s for 4x the output   (linear: %s)\n' "1024² data, style=led scale=4" \
+        "$(ms "$a_us")" "$(ms "$b_us")" "$(ratio "$b_us" "$a_us")" "$(verdict "$(ratio "$b_us" "$a_us")" 4.4)"
+      # Both pictures are 8192 x 8192: the same output bytes.
+      printf '%-34s per output byte against style=pixel %5s   (limit 1.5: %s)\n' "2048² data, style=led scale=4" \
+        "$(ratio "$led_us" "$pixel_us")" "$(verdict "$(ratio "$led_us" "$pixel_us")" 1.5)"
+      rm -f "$work"/led*.csv
+
+      "$make_bmp" 32 256 24 "$work/nominal.bmp"
+      "$tool" "i=$work/nominal.bmp" "o=$work/nominal.csv"
+      for style in led pixel; do
+        a=("$preview" "i=$work/nominal.csv" "o=$work/out.bmp" "style=$style")
+        b=(cp "$work/nominal.csv" "$work/out.copy")
+        alternate "${RUNS_NOMINAL:-51}"
+        printf '%-34s preview %8s ms   cp %8s ms   ratio of medians %5s   median of pair ratios %5s   (limit 1.5: %s)\n' \
+          "256x24 data, style=$style" "$(ms "$a_us")" "$(ms "$b_us")" "$(ratio "$a_us" "$b_us")" "$pair_ratio" \
+          "$(verdict "$(ratio "$a_us" "$b_us")" 1.5)"
+      done
+      rm -f "$work"/nominal.*
+      ;;
     *)
-      echo "unknown part: $part (big, nominal, formats)" >&2
+      echo "unknown part: $part (big, nominal, formats, preview)" >&2
       exit 2
       ;;
   esac

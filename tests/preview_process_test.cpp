@@ -85,6 +85,9 @@ TEST(PreviewAndConverter, TheSampleConvertsPreviewsAndComesBackByteForByte) {
 }
 
 TEST(PreviewAndConverter, GoodBmpSuiteFilesComeBackThroughThePixelPicture) {
+  // A property of the programs' code, not of the system: some 130 starts under Wine
+  // would add minutes for nothing new.
+  if (UnderLauncher()) GTEST_SKIP() << "tested on the native build";
   const TTempDir dir;
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZELTRA_BMPSUITE_DIR) / "g")) {

@@ -81,7 +81,9 @@ void TPreview::RenderRow(std::int32_t y, TChunkWriter& out) const {
 
   // What one cell adds to this row, for every code: its colour across the whole cell,
   // or the board, the dot and the board again.
-  std::vector<std::uint8_t> cells(kCodes * cellBytes, 0);
+  // A one-pixel cell takes four bytes, so that it can be stored as one word.
+  const std::size_t cellStride = cellBytes == kChannels ? sizeof(std::uint32_t) : cellBytes;
+  std::vector<std::uint8_t> cells(kCodes * cellStride, 0);
   for (std::size_t code = 0; code < kCodes; ++code) {
     std::size_t first = 0;
     std::size_t last = static_cast<std::size_t>(scale);
@@ -95,23 +97,33 @@ void TPreview::RenderRow(std::int32_t y, TChunkWriter& out) const {
       }
     }
     for (std::size_t x = first; x < last; ++x) {
-      std::copy(colour.begin(), colour.end(), cells.begin() + static_cast<std::ptrdiff_t>(code * cellBytes + x * kChannels));
+      std::copy(colour.begin(), colour.end(), cells.begin() + static_cast<std::ptrdiff_t>(code * cellStride + x * kChannels));
     }
   }
 
-  const std::uint8_t bit = static_cast<std::uint8_t>(0x80U >> static_cast<unsigned>(pictureY % TBitPlanes::kRowsPerGroup));
+  const auto shift = static_cast<unsigned>(7 - pictureY % TBitPlanes::kRowsPerGroup);
   const auto group = static_cast<std::size_t>(pictureY / TBitPlanes::kRowsPerGroup);
   for (std::int32_t t = 0; t < planes_.TileCount(); ++t) {
     const auto tileWidth = static_cast<std::size_t>(planes_.TileWidth(t));
     const std::uint8_t* red = planes_.Tile(t).data() + group * TBitPlanes::kPlanes * tileWidth;
     const std::uint8_t* green = red + tileWidth;
     const std::uint8_t* blue = green + tileWidth;
-    std::uint8_t* to = out.Reserve(tileWidth * cellBytes);
-    for (std::size_t c = 0; c < tileWidth; ++c) {
-      const unsigned code = ((red[c] & bit) != 0 ? kLitRed : 0U) | ((green[c] & bit) != 0 ? kLitGreen : 0U) |
-                            ((blue[c] & bit) != 0 ? kLitBlue : 0U);
-      std::memcpy(to, cells.data() + code * cellBytes, cellBytes);
-      to += cellBytes;
+    const auto codeAt = [=](std::size_t c) {
+      return ((red[c] >> shift) & 1U) * kLitRed | ((green[c] >> shift) & 1U) * kLitGreen |
+             ((blue[c] >> shift) & 1U) * kLitBlue;
+    };
+    if (cellBytes == kChannels) {
+      // One pixel a pixel, the common case of the pixel picture: its three bytes are
+      // stored as four, the fourth overwritten by the next pixel (or left beyond the end).
+      std::uint8_t* to = out.Reserve(tileWidth * kChannels + 1);
+      for (std::size_t c = 0; c < tileWidth; ++c) {
+        std::memcpy(to + c * kChannels, cells.data() + codeAt(c) * sizeof(std::uint32_t), sizeof(std::uint32_t));
+      }
+    } else {
+      std::uint8_t* to = out.Reserve(tileWidth * cellBytes);
+      for (std::size_t c = 0; c < tileWidth; ++c) {
+        std::memcpy(to + c * cellBytes, cells.data() + codeAt(c) * cellBytes, cellBytes);
+      }
     }
     out.Commit(tileWidth * cellBytes);
   }

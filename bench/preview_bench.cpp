@@ -1,0 +1,79 @@
+// Google Benchmark cases for the preview, in bytes per second:
+//   ReadDisplayData/W/H   display data text held in memory into the picture
+//   Preview/STYLE/N/W/H   the picture into its BMP file's bytes (nothing written)
+// Both at two sizes, the second with four times the pixels of the first.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "bench_pictures.h"
+#include "convert/bitmap.h"
+#include "convert/column_encoder.h"
+#include "preview/display_data_reader.h"
+#include "preview/preview.h"
+
+namespace zeltra::bench {
+namespace {
+
+constexpr std::array<std::int32_t, 2> kEdges{1024, 2048};
+
+// The display data of the benchmark picture of that size.
+std::string DisplayData(std::int32_t edge) {
+  const std::vector<std::uint8_t> file = BenchFile(edge, edge, kFormats[0]);
+  TMemorySource source(file);
+  TByteReader reader(source);
+  TBitmap bitmap;
+  bitmap.LoadFromReader(reader);
+  TDisplayData lines;
+  EncodeColumns(lines, bitmap);
+  std::string text;
+  lines.WriteText([&text](std::span<const char> piece) { text.append(piece.data(), piece.size()); });
+  return text;
+}
+
+TBitPlanes Read(const std::string& text) {
+  TMemorySource source({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  return ReadDisplayData(source);
+}
+
+void ReadCase(benchmark::State& state, std::int32_t edge) {
+  const std::string text = DisplayData(edge);
+  for (auto _ : state) {
+    TBitPlanes planes = Read(text);
+    benchmark::DoNotOptimize(planes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+void PreviewCase(benchmark::State& state, TPreviewOptions options, std::int32_t edge) {
+  const TPreview preview(Read(DisplayData(edge)), options);
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    WriteBmp(preview, [&bytes](std::span<const std::uint8_t> piece) {
+      benchmark::DoNotOptimize(piece.data());
+      bytes += piece.size();
+    });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+const bool kRegistered = [] {
+  for (const std::int32_t edge : kEdges) {
+    // Appended piece by piece: GCC 12 sees a false overlap in "/" + std::string.
+    std::string size("/");
+    size.append(std::to_string(edge)).append("/").append(std::to_string(edge));
+    benchmark::RegisterBenchmark(("ReadDisplayData" + size).c_str(), ReadCase, edge)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Preview/pixel/1" + size).c_str(), PreviewCase, TPreviewOptions{psPixel, 1}, edge)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("Preview/led/4" + size).c_str(), PreviewCase, TPreviewOptions{psLed, 4}, edge)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
+}  // namespace zeltra::bench
