@@ -136,12 +136,11 @@ void TBitPlanes::SetColumn(std::int32_t x, std::span<const std::uint8_t> values)
 }
 
 std::uint8_t TBitPlanes::LitAt(std::int32_t x, std::int32_t y) const {
-  const std::uint8_t bit = RowBit(y);
+  const unsigned bit = RowBit(y);
   const std::int32_t t = x / kTileColumns;
   const std::uint8_t* red = bytes_.get() + Offset(t, y / kRowsPerGroup, x);
   const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
-  return static_cast<std::uint8_t>(((red[0] & bit) != 0 ? kLitRed : 0) | ((red[tileWidth] & bit) != 0 ? kLitGreen : 0) |
-                                   ((red[2 * tileWidth] & bit) != 0 ? kLitBlue : 0));
+  return LitCode(red[0] & bit, red[tileWidth] & bit, red[2 * tileWidth] & bit);
 }
 
 bool TPlaneWriter::NothingMoreKept() const {

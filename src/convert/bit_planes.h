@@ -14,6 +14,13 @@ inline constexpr std::uint8_t kLitRed = 1;
 inline constexpr std::uint8_t kLitGreen = 2;
 inline constexpr std::uint8_t kLitBlue = 4;
 
+// The lit code of a pixel from its red, green and blue: each lit when not zero,
+// whatever its width.
+[[nodiscard]] constexpr std::uint8_t LitCode(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  return static_cast<std::uint8_t>((red != 0 ? kLitRed : 0) | (green != 0 ? kLitGreen : 0) |
+                                   (blue != 0 ? kLitBlue : 0));
+}
+
 // Rows are taken in groups of eight from the top. For every complete group and every
 // column the picture keeps three bytes, red, green and blue, with the group's top row
 // in bit 7. Rows below the last complete group never reach the display and are not kept.

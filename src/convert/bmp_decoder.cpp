@@ -118,8 +118,7 @@ std::array<std::uint8_t, 256> ReadColourTable(TByteReader& reader, const TInfoHe
   std::array<std::uint8_t, 256> codes{};
   for (std::size_t i = 0; i < kept; ++i) {
     const std::uint8_t* entry = &table[i * entrySize];  // blue, green, red (, reserved)
-    codes[i] = static_cast<std::uint8_t>((entry[2] != 0 ? kLitRed : 0) | (entry[1] != 0 ? kLitGreen : 0) |
-                                         (entry[0] != 0 ? kLitBlue : 0));
+    codes[i] = LitCode(entry[2], entry[1], entry[0]);
   }
   return codes;
 }

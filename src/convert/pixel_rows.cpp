@@ -15,8 +15,6 @@ constexpr std::size_t kChunkPixels = 16384;
 
 std::size_t BytesOfPixels(std::size_t pixels, std::uint16_t bitCount) { return (pixels * bitCount + 7) / 8; }
 
-std::uint8_t Lit(bool on, std::uint8_t code) { return on ? code : std::uint8_t{0}; }
-
 // One bit for each byte of a little-endian word that is not zero: byte j gives bit j.
 std::uint64_t NonZeroBytes(std::uint64_t word) {
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
@@ -32,9 +30,8 @@ constexpr std::array<std::array<std::uint8_t, 4>, 4096> kRgb24Codes = [] {
   std::array<std::array<std::uint8_t, 4>, 4096> codes{};
   for (std::size_t bits = 0; bits < codes.size(); ++bits) {
     for (std::size_t pixel = 0; pixel < 4; ++pixel) {
-      const std::size_t lit = bits >> (3 * pixel);
-      codes[bits][pixel] = static_cast<std::uint8_t>(
-          ((lit & 4U) != 0 ? kLitRed : 0) | ((lit & 2U) != 0 ? kLitGreen : 0) | ((lit & 1U) != 0 ? kLitBlue : 0));
+      const auto lit = static_cast<std::uint32_t>(bits >> (3 * pixel));
+      codes[bits][pixel] = LitCode(lit & 4U, lit & 2U, lit & 1U);
     }
   }
   return codes;
@@ -106,9 +103,7 @@ class TRowDecoder {
     const TChannelMasks masks = layout_.masks;
     for (std::size_t i = 0; i < codes.size(); ++i) {
       const auto value = static_cast<std::uint32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8U));
-      codes[i] = static_cast<std::uint8_t>(Lit((value & masks.red) != 0, kLitRed) |
-                                           Lit((value & masks.green) != 0, kLitGreen) |
-                                           Lit((value & masks.blue) != 0, kLitBlue));
+      codes[i] = masks.Code(value);
     }
   }
 
@@ -128,8 +123,7 @@ class TRowDecoder {
     }
     for (; i < codes.size(); ++i) {
       const std::uint8_t* pixel = bytes + 3 * i;  // blue, green, red
-      codes[i] = static_cast<std::uint8_t>(Lit(pixel[2] != 0, kLitRed) | Lit(pixel[1] != 0, kLitGreen) |
-                                           Lit(pixel[0] != 0, kLitBlue));
+      codes[i] = LitCode(pixel[2], pixel[1], pixel[0]);
     }
   }
 
@@ -140,9 +134,7 @@ class TRowDecoder {
       const std::uint32_t value = static_cast<std::uint32_t>(pixel[0]) | (static_cast<std::uint32_t>(pixel[1]) << 8U) |
                                   (static_cast<std::uint32_t>(pixel[2]) << 16U) |
                                   (static_cast<std::uint32_t>(pixel[3]) << 24U);
-      codes[i] = static_cast<std::uint8_t>(Lit((value & masks.red) != 0, kLitRed) |
-                                           Lit((value & masks.green) != 0, kLitGreen) |
-                                           Lit((value & masks.blue) != 0, kLitBlue));
+      codes[i] = masks.Code(value);
     }
   }
 

@@ -17,10 +17,7 @@ struct TChannelMasks {
   std::uint32_t green = 0;
   std::uint32_t blue = 0;
 
-  [[nodiscard]] std::uint8_t Code(std::uint32_t value) const {
-    return static_cast<std::uint8_t>(((value & red) != 0 ? kLitRed : 0) | ((value & green) != 0 ? kLitGreen : 0) |
-                                     ((value & blue) != 0 ? kLitBlue : 0));
-  }
+  [[nodiscard]] std::uint8_t Code(std::uint32_t value) const { return LitCode(value & red, value & green, value & blue); }
 };
 
 // 16 bits without compression: 5-5-5, bit 15 unused.
