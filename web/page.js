@@ -328,16 +328,17 @@ function warmUpPicture() {
 // a few rounds of the whole work at start make the first real file as quick as the rest.
 function warmUp() {
   const picture = warmUpPicture();
-  const canvas = document.createElement('canvas');
   const note = document.createElement('p');
   for (let round = 0; round < 4; ++round) {
     const csv = withInput(picture, () => {
       Module.loadBitmap();
       return takeText();
     });
-    drawPreview(SLOT_BITMAP, canvas, note, SCALE_DEFAULT, 'warm-up');
+    // The panels' own canvases, still hidden, so that their first picture finds its
+    // memory ready.
+    drawPreview(SLOT_BITMAP, $('bmp-preview'), note, SCALE_DEFAULT, 'warm-up');
     withInput(csv, () => Module.loadDisplayData());
-    drawPreview(SLOT_DISPLAY_DATA, canvas, note, SCALE_DEFAULT, 'warm-up');
+    drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), note, SCALE_DEFAULT, 'warm-up');
   }
   // Nothing of it stays: the panels start empty.
   withInput(new Uint8Array(0), () => Module.loadBitmap());
@@ -347,7 +348,9 @@ function warmUp() {
 
 var Module = {
   onRuntimeInitialized() {
+    const start = performance.now();
     warmUp();
+    window.zeltraStartup = { initialized: start, warmUpMs: performance.now() - start };
     panels.bmp.enable();
     panels.csv.enable();
     $('startup').textContent = '';

@@ -44,6 +44,10 @@ const page = await browser.newPage();
 await page.setViewport({ width: 1400, height: 1000 });
 await page.goto(pathToFileURL(pagePath).href);
 await waitUntilReady(page);
+// From the start of the navigation to the inputs usable: the module compiled and warmed up.
+const startup = await page.evaluate(() => window.zeltraStartup);
+console.log(`module ready ${startup.initialized.toFixed(0)} ms after navigation, ` +
+  `then ${startup.warmUpMs.toFixed(0)} ms of warm-up`);
 // Long tasks: the stretches the page could not answer input.
 await page.evaluate(() => {
   window.longTasks = [];
@@ -67,7 +71,7 @@ for (const [name] of pictures) {
   }
   const note = await page.$eval('#bmp-preview-note', (e) => (e.hidden ? '' : e.textContent));
   const size = await page.$eval('#bmp-preview', (c) => `${c.width} x ${c.height}`);
-  console.log(`${name}: convert + preview median ${median(times).toFixed(1)} ms ` +
+  console.log(`${name}: convert + preview first ${times[0].toFixed(1)} ms, median ${median(times).toFixed(1)} ms ` +
     `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}); ` +
     `longest block median ${median(blocked).toFixed(0)} ms; canvas ${size}${note ? `; ${note}` : ''}`);
 }
