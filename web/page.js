@@ -245,16 +245,16 @@ function downloadDisplayData() {
 }
 
 // The display data panel: the checker's verdict and the preview.
-let displayDataName_ = null;
+let displayDataFile = null;
 
 function loadDisplayDataFile(file, bytes) {
-  displayDataName_ = null;
+  displayDataFile = null;
   const result = withInput(bytes, () => Module.loadDisplayData());
   if (!result.ok) {
     showReport($('csv-error'), result);
     return false;
   }
-  displayDataName_ = file.name;
+  displayDataFile = file.name;
   $('csv-name').textContent = file.name;
   $('csv-lines').textContent = String(result.lines);
   $('csv-values').textContent = String(result.valuesPerLine);
@@ -268,7 +268,7 @@ function redrawPreviews() {
   const scale = currentScale();
   magnifyPicture();
   if (bitmapState) drawPreview(SLOT_BITMAP, $('bmp-preview'), $('bmp-preview-note'), scale, bitmapState.name);
-  if (displayDataName_) drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), $('csv-preview-note'), scale, displayDataName_);
+  if (displayDataFile) drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), $('csv-preview-note'), scale, displayDataFile);
 }
 
 function setUpPage() {

@@ -27,7 +27,7 @@
 #include "preview/display_data_reader.h"
 #include "preview/preview.h"
 
-// The page's script keeps the file it read as an ArrayBuffer (Module.zeltraInput); the
+// The page's script keeps the file it read as a Uint8Array (Module.zeltraInput); the
 // reader copies it from there into its own buffer, piece by piece. The file never
 // takes room in the module's memory, which, once grown, would stay that size.
 // clang-format off
@@ -153,9 +153,9 @@ struct TPreviewState {
 };
 std::unique_ptr<TPreviewState> gPreview;
 
-// The display data show only complete groups of eight rows; the canvas shows no more
-// than this many cells, from the top left, so that a huge picture cannot take the
-// page's memory. The limits leave the nominal 256 x 24 picture whole at any scale.
+// The canvas is at most this many pixels across and in all, so that a huge picture
+// cannot take the page's memory; a preview larger than that shows the top-left cells
+// that fit. The nominal 256 x 24 picture stays whole at every scale the page offers.
 constexpr std::int64_t kMaxCanvasSide = 32768;
 constexpr std::int64_t kMaxCanvasPixels = std::int64_t{1} << 24U;
 
