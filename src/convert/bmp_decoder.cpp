@@ -19,8 +19,9 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::array<std::uint32_t, 5> kLongHeaderSizes{52, 56, 64, 108, 124};
 constexpr std::uint32_t kLongestHeaderSize = 124;
 constexpr std::size_t kMaskBlockSize = 12;
-// Colour-table entries beyond this many are read over and not kept: no index reaches them.
-constexpr std::uint32_t kMaxPaletteEntries = 256;
+// Colour-table entries: blue, green, red, and after an info header a reserved byte.
+constexpr std::size_t kCoreEntrySize = 3;
+constexpr std::size_t kInfoEntrySize = 4;
 
 enum TCompression : std::uint32_t { biRgb = 0, biRle8 = 1, biRle4 = 2, biBitFields = 3 };
 
@@ -103,19 +104,19 @@ TInfoHeader ReadInfoHeader(TByteReader& reader) {
 }
 
 // Stage 3: the colour table, as lit codes. Entries are read whether or not the bit
-// count uses them; only the first 256 are kept.
-std::array<std::uint8_t, 256> ReadColourTable(TByteReader& reader, const TInfoHeader& info) {
+// count uses them; only the first kColourTableSize are kept.
+TColourTableCodes ReadColourTable(TByteReader& reader, const TInfoHeader& info) {
   std::uint32_t count = info.coloursUsed;
   if (count == 0) {
-    count = info.bitCount == 1 ? 2 : info.bitCount == 4 ? 16 : info.bitCount == 8 ? 256 : 0;
+    count = info.bitCount == 1 ? 2 : info.bitCount == 4 ? 16 : info.bitCount == 8 ? kColourTableSize : 0;
   }
-  const std::size_t entrySize = info.Core() ? 3 : 4;
-  const std::uint32_t kept = std::min(count, kMaxPaletteEntries);
-  std::array<std::uint8_t, kMaxPaletteEntries * 4> table{};
+  const std::size_t entrySize = info.Core() ? kCoreEntrySize : kInfoEntrySize;
+  const std::uint32_t kept = std::min<std::uint32_t>(count, kColourTableSize);
+  std::array<std::uint8_t, kColourTableSize * kInfoEntrySize> table{};
   reader.ReadExact(std::span(table).first(kept * entrySize));
   reader.SkipExact(static_cast<std::uint64_t>(count - kept) * entrySize);
 
-  std::array<std::uint8_t, 256> codes{};
+  TColourTableCodes codes{};
   for (std::size_t i = 0; i < kept; ++i) {
     const std::uint8_t* entry = &table[i * entrySize];  // blue, green, red (, reserved)
     codes[i] = LitCode(entry[2], entry[1], entry[0]);

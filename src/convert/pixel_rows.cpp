@@ -12,6 +12,7 @@ namespace {
 // Pixels decoded at a time: a multiple of eight, so that every chunk of 1- and 4-bit
 // pixels starts on a byte, and small enough for the codes to stay in cache.
 constexpr std::size_t kChunkPixels = 16384;
+constexpr std::size_t kByteValues = 256;
 
 std::size_t BytesOfPixels(std::size_t pixels, std::uint16_t bitCount) { return (pixels * bitCount + 7) / 8; }
 
@@ -46,7 +47,7 @@ class TRowDecoder {
       // The codes of all the pixels of a byte, for every byte value.
       const unsigned bits = layout.bitCount;
       const unsigned perByte = 8 / bits;
-      for (unsigned value = 0; value < 256; ++value) {
+      for (unsigned value = 0; value < kByteValues; ++value) {
         for (unsigned i = 0; i < perByte; ++i) {
           const unsigned index = (value >> (8 - bits * (i + 1))) & ((1U << bits) - 1);
           byteCodes_[value][i] = layout.paletteCodes[index];
@@ -139,7 +140,7 @@ class TRowDecoder {
   }
 
   const TPixelLayout& layout_;
-  std::array<std::array<std::uint8_t, 8>, 256> byteCodes_{};
+  std::array<std::array<std::uint8_t, 8>, kByteValues> byteCodes_{};
 };
 }  // namespace
 

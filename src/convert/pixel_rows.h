@@ -25,12 +25,18 @@ inline constexpr TChannelMasks kMasks555{0x7C00U, 0x03E0U, 0x001FU};
 // 32 bits without compression: bytes blue, green, red, and one that is not used.
 inline constexpr TChannelMasks kMasks888{0x00FF0000U, 0x0000FF00U, 0x000000FFU};
 
+// The colour-table entries an index can reach: 256, for 8-bit indices. A file's table
+// may be longer; the rest is read over.
+inline constexpr std::size_t kColourTableSize = 256;
+// The lit code of every colour-table entry.
+using TColourTableCodes = std::array<std::uint8_t, kColourTableSize>;
+
 // What the pixel decoders need to know of a picture's stored pixels.
 struct TPixelLayout {
   std::int32_t width = 0;
   std::uint16_t bitCount = 0;
   // The lit code of every palette index; indices beyond the colour table stay dark.
-  std::array<std::uint8_t, 256> paletteCodes{};
+  TColourTableCodes paletteCodes{};
   TChannelMasks masks;
 
   // The lit code of a pixel whose stored bytes are all zero: what pixels missing
