@@ -7,8 +7,9 @@
 namespace zeltra {
 
 namespace {
-// The second byte of a pair whose first byte is zero.
-enum class TEscape : std::uint8_t { rleEndOfLine = 0, rleEndOfBitmap = 1, rleDelta = 2 };
+// The second byte of a pair whose first byte is zero; any other value there starts an
+// absolute run of that many pixels.
+enum TEscape : std::uint8_t { rleEndOfLine = 0, rleEndOfBitmap = 1, rleDelta = 2 };
 
 // The pixels of consecutive runs are gathered in a row buffer and put into the planes
 // together: runs are often a pixel or two long, too short to be put one by one.
@@ -28,17 +29,7 @@ class TRunLengthDecoder {
     while (!writer_.Done() && reader_.ReadByte(count) && reader_.ReadByte(value)) {
       if (count > 0) {
         PutEncodedRun(count, value);
-      } else if (value == static_cast<std::uint8_t>(TEscape::rleEndOfLine)) {
-        Flush();
-        writer_.EndRow(fill_);
-      } else if (value == static_cast<std::uint8_t>(TEscape::rleEndOfBitmap)) {
-        break;
-      } else if (value == static_cast<std::uint8_t>(TEscape::rleDelta)) {
-        Flush();
-        if (!MoveBy()) {
-          break;
-        }
-      } else if (!PutAbsoluteRun(value)) {
+      } else if (!Escape(value)) {
         break;
       }
     }
@@ -51,6 +42,23 @@ class TRunLengthDecoder {
   static constexpr std::size_t kMostPending = 16384;
 
   [[nodiscard]] bool FourBit() const { return layout_.bitCount == 4; }
+
+  // The pair 0, `code`. False when the decoding ends here.
+  bool Escape(std::uint8_t code) {
+    switch (code) {
+      case rleEndOfLine:
+        Flush();
+        writer_.EndRow(fill_);
+        return true;
+      case rleEndOfBitmap:
+        return false;
+      case rleDelta:
+        Flush();
+        return MoveBy();
+      default:
+        return PutAbsoluteRun(code);
+    }
+  }
 
   // Room for `count` more pixels in the row buffer.
   std::uint8_t* Reserve(std::size_t count) {
@@ -83,7 +91,7 @@ class TRunLengthDecoder {
   // `count` indices stored one by one, padded to an even number of bytes.
   bool PutAbsoluteRun(std::uint8_t count) {
     const std::size_t bytes = FourBit() ? (count + 1U) / 2U : count;
-    std::array<std::uint8_t, 256> stored{};
+    std::array<std::uint8_t, kLongestRun + 1> stored{};  // the longest run, padded
     const auto data = std::span(stored).first(bytes + bytes % 2);
     const std::size_t got = reader_.ReadUpTo(data);
     const std::size_t pixelsThere = FourBit() ? got * 2 : got;
