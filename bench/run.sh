@@ -53,25 +53,11 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # Runs the tool and cp on one file in alternation; sets tool_us and cp_us (medians, in
 # microseconds) and pair_ratio (the median of the ratios of the pairs).
 compare_with_cp() {
-  local input=$1 runs=$2 i t0 t1 t2
-  local tool_times=() cp_times=() ratios=()
-  for ((i = 0; i <= runs; i++)); do
-    rm -f "$work/copy" "$work/out.csv"
-    t0=$(now_us)
-    cp "$input" "$work/copy"
-    t1=$(now_us)
-    "$tool" "i=$input" "o=$work/out.csv"
-    t2=$(now_us)
-    if [ "$i" -gt 0 ]; then
-      cp_times+=($((t1 - t0)))
-      tool_times+=($((t2 - t1)))
-      ratios+=("$(ratio $((t2 - t1)) $((t1 - t0)))")
-    fi
-  done
-  rm -f "$work/copy" "$work/out.csv"
-  tool_us=$(printf '%s\n' "${tool_times[@]}" | median)
-  cp_us=$(printf '%s\n' "${cp_times[@]}" | median)
-  pair_ratio=$(printf '%s\n' "${ratios[@]}" | median)
+  a=("$tool" "i=$1" "o=$work/out.csv")
+  b=(cp "$1" "$work/out.copy")
+  alternate "$2"
+  tool_us=$a_us
+  cp_us=$b_us
 }
 
 # The tool alone; sets tool_us.

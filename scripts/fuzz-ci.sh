@@ -24,11 +24,33 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" build/fuzz/fuzz/zeltra_fuzz_repla
 }
 tail -n 1 build/fuzz/replay.log
 
-# New inputs go to a scratch corpus, never into the committed seeds.
-work=build/fuzz/corpus-work
 findings=build/fuzz/findings
 rm -rf "$findings"
-mkdir -p "$work" "$findings"
+mkdir -p "$findings"
+
+# fuzz NAME FUZZER SECONDS [FLAG...] -- SEED_DIR...: fuzzes from the seeds into a scratch
+# corpus of its own (never into the committed seeds); a crash, a sanitizer report or a
+# timeout fails the run, with the input left in $findings.
+fuzz() {
+  local name=$1 fuzzer=$2 seconds=$3 flags=() status=0
+  shift 3
+  while [ "$1" != "--" ]; do flags+=("$1"); shift; done
+  shift
+  echo "== fuzzing $name for $seconds s"
+  mkdir -p "build/fuzz/$name-work"
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:max_allocation_size_mb=64" \
+  "build/fuzz/fuzz/$fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=3072 -print_final_stats=1 \
+    -artifact_prefix="$findings/$name-" "${flags[@]}" "build/fuzz/$name-work" "$@" >"build/fuzz/$name.log" 2>&1 || status=$?
+  grep -E '^(#[0-9]+[[:space:]]+DONE|Done|stat::)' "build/fuzz/$name.log" || true
+  local found
+  found=$(find "$findings" -type f ! -name '*slow-unit-*' | sort)
+  if [ "$status" -ne 0 ] || [ -n "$found" ]; then
+    tail -n 60 "build/fuzz/$name.log"
+    echo "fuzzing $name failed (status $status); findings:" >&2
+    echo "$found" >&2
+    exit 1
+  fi
+}
 
 # A tiny file may legally claim some 700 million pixels, and the slowest of those takes
 # about two minutes under the sanitizers: the timeout is well beyond that, and the
@@ -36,47 +58,8 @@ mkdir -p "$work" "$findings"
 # quick all the same, the allocator refuses single blocks over 64 MB, as a machine
 # short of memory would: such a picture then ends in EOutOfMemory, which the target
 # expects. The length cap keeps the ordinary units quick.
-echo "== fuzzing for ${FUZZ_SECONDS:-180} s"
-status=0
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:max_allocation_size_mb=64" \
-build/fuzz/fuzz/zeltra_bmp_fuzzer \
-  -max_total_time="${FUZZ_SECONDS:-180}" \
-  -max_len=65536 \
-  -timeout=300 \
-  -rss_limit_mb=3072 \
-  -report_slow_units=60 \
-  -print_final_stats=1 \
-  -artifact_prefix="$findings/" \
-  "$work" "${seeds[@]}" >build/fuzz/fuzz.log 2>&1 || status=$?
-grep -E '^(#[0-9]+[[:space:]]+DONE|Done|stat::)' build/fuzz/fuzz.log || true
-
-found=$(find "$findings" -type f ! -name 'slow-unit-*' | sort)
-if [ "$status" -ne 0 ] || [ -n "$found" ]; then
-  tail -n 60 build/fuzz/fuzz.log
-  echo "fuzzing failed (status $status); findings:" >&2
-  echo "$found" >&2
-  exit 1
-fi
-
-echo "== replaying fuzz/display_corpus, then fuzzing the display data reader for ${FUZZ_DISPLAY_SECONDS:-60} s"
-display_work=build/fuzz/display-corpus-work
-mkdir -p "$display_work"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:max_allocation_size_mb=64" \
-build/fuzz/fuzz/zeltra_display_data_fuzzer \
-  -max_total_time="${FUZZ_DISPLAY_SECONDS:-60}" \
-  -max_len=65536 \
-  -timeout=60 \
-  -rss_limit_mb=3072 \
-  -print_final_stats=1 \
-  -dict=fuzz/display_data.dict \
-  -artifact_prefix="$findings/display-" \
-  "$display_work" fuzz/display_corpus >build/fuzz/display-fuzz.log 2>&1 || status=$?
-grep -E '^(#[0-9]+[[:space:]]+DONE|Done|stat::)' build/fuzz/display-fuzz.log || true
-found=$(find "$findings" -type f ! -name 'slow-unit-*' | sort)
-if [ "$status" -ne 0 ] || [ -n "$found" ]; then
-  tail -n 60 build/fuzz/display-fuzz.log
-  echo "fuzzing the display data reader failed (status $status); findings:" >&2
-  echo "$found" >&2
-  exit 1
-fi
+fuzz bitmap zeltra_bmp_fuzzer "${FUZZ_SECONDS:-180}" -timeout=300 -report_slow_units=60 -- "${seeds[@]}"
+# Display data: the reader's errors, the re-encoding and the drawing of small pictures.
+fuzz display-data zeltra_display_data_fuzzer "${FUZZ_DISPLAY_SECONDS:-60}" -timeout=60 -dict=fuzz/display_data.dict \
+  -- fuzz/display_corpus
 echo "== no findings"

@@ -11,11 +11,28 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wine" ] || { echo "no Wine 64-bit loader at $wine (package wine64)" >&2; exit 2; }
 
-# The 64-bit build's tests run in the workflow below, once Wine is ready.
+# Wine in a prefix of its own, created fresh; one server for all the runs below.
+export WINEPREFIX="$root/build/windows-x64/wine-prefix"
+export WINEDEBUG=-all
+# Wine takes its code pages from LC_ALL and decodes arguments and file names in the
+# Linux locale's character set, so the locales the tests ask for are compiled here,
+# into the build tree, whether or not the system has them.
+export LOCPATH="$root/build/windows-x64/locale"
+mkdir -p "$LOCPATH"
+for locale in ja_JP en_US hy_AM; do
+  [ -d "$LOCPATH/$locale.UTF-8" ] || localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8"
+done
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+# One server stays up for all the runs, so that each start of the tool is quick. The
+# first start builds the prefix, which takes a while and talks on standard error.
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p
+"$wine" wineboot --init >/dev/null 2>&1
+
+# Configure, build and (the 64-bit one, under Wine) test, one workflow each.
 for preset in windows-x64 windows-x86; do
   echo "== $preset"
-  cmake --preset "$preset"
-  cmake --build --preset "$preset"
+  cmake --workflow --preset "$preset"
 done
 
 # Each executable must start from its folder alone: system DLLs only.
@@ -37,26 +54,6 @@ echo "== process tests (Linux build)"
 cmake -S . -B build/linux-for-wine -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELTRA_WINDOWS_PROCESS_TESTS=ON
 cmake --build build/linux-for-wine -j 2 --target zeltra_process_tests zeltra_windows_process_tests
 
-# Wine in a prefix of its own, created fresh; one server for all the runs below.
-export WINEPREFIX="$root/build/windows-x64/wine-prefix"
-export WINEDEBUG=-all
-# Wine takes its code pages from LC_ALL and decodes arguments and file names in the
-# Linux locale's character set, so the locales the tests ask for are compiled here,
-# into the build tree, whether or not the system has them.
-export LOCPATH="$root/build/windows-x64/locale"
-mkdir -p "$LOCPATH"
-for locale in ja_JP en_US hy_AM; do
-  [ -d "$LOCPATH/$locale.UTF-8" ] || localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8"
-done
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-# One server stays up for all the runs, so that each start of the tool is quick. The
-# first start builds the prefix, which takes a while and talks on standard error.
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p
-"$wine" wineboot --init >/dev/null 2>&1
-
-echo "== unit tests under Wine"
-ctest --preset windows-x64
 
 echo "== process tests under Wine"
 export ZELTRA_TOOL="$root/build/windows-x64/img_zeltra_bmp2csv.exe"

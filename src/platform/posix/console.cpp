@@ -5,7 +5,7 @@
 
 #include "base/errors.h"
 #include "platform/platform.h"
-#include "platform/posix/local_text.h"
+#include "platform/posix/locale_text.h"
 
 namespace zeltra::platform {
 

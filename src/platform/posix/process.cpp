@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "platform/posix/local_text.h"
+#include "platform/posix/locale_text.h"
 #include "base/text.h"
 
 namespace zeltra::platform {

@@ -1,4 +1,4 @@
-#include "platform/posix/local_text.h"
+#include "platform/posix/locale_text.h"
 
 #include <climits>
 #include <cstdint>
