@@ -18,6 +18,7 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 // first 40 bytes as the info header, the masks at bytes 40 to 51.
 constexpr std::array<std::uint32_t, 5> kLongHeaderSizes{52, 56, 64, 108, 124};
 constexpr std::uint32_t kLongestHeaderSize = 124;
+// Red, green and blue, four bytes each.
 constexpr std::size_t kMaskBlockSize = 12;
 // Colour-table entries: blue, green, red, and after an info header a reserved byte.
 constexpr std::size_t kCoreEntrySize = 3;
@@ -35,7 +36,8 @@ struct TInfoHeader {
   std::uint32_t compression = 0;
   std::uint32_t imageSize = 0;
   std::uint32_t coloursUsed = 0;
-  TChannelMasks masks;
+  // Bytes 40 to 51 of a longer header, where its masks would be.
+  std::array<std::uint8_t, kMaskBlockSize> maskFields{};
 
   [[nodiscard]] bool Core() const { return headerSize == kCoreHeaderSize; }
   [[nodiscard]] bool TopDown() const { return height < 0; }
@@ -61,7 +63,7 @@ bool ReadFileHeader(TByteReader& reader) {
   return true;
 }
 
-// Stage 2: the DIB header, and the masks of a 40-byte header with bit fields.
+// Stage 2: the DIB header.
 TInfoHeader ReadInfoHeader(TByteReader& reader) {
   std::array<std::uint8_t, kLongestHeaderSize> block{};
   reader.ReadExact(std::span(block).first(4));
@@ -93,17 +95,28 @@ TInfoHeader ReadInfoHeader(TByteReader& reader) {
     Raise(EInvalidGraphic());
   }
   if (longHeader) {
-    info.masks = {fields.U32(40), fields.U32(44), fields.U32(48)};
-  } else if (info.headerSize == kInfoHeaderSize && info.HasBitFields()) {
-    std::array<std::uint8_t, kMaskBlockSize> masks{};
-    reader.ReadExact(masks);
-    const TFieldReader maskFields(masks);
-    info.masks = {maskFields.U32(0), maskFields.U32(4), maskFields.U32(8)};
+    const auto maskFields = header.subspan(kInfoHeaderSize, kMaskBlockSize);
+    std::copy(maskFields.begin(), maskFields.end(), info.maskFields.begin());
   }
   return info;
 }
 
-// Stage 3: the colour table, as lit codes. Entries are read whether or not the bit
+// Stage 3: the channel masks of 16- and 32-bit pixels. With bit fields they are the
+// file's, in a longer header or in the 12 bytes after a 40-byte one; without, the
+// bit count's own.
+TChannelMasks ReadMasks(TByteReader& reader, const TInfoHeader& info) {
+  if (!info.HasBitFields()) {
+    return info.bitCount == 16 ? kMasks555 : kMasks888;
+  }
+  std::array<std::uint8_t, kMaskBlockSize> block = info.maskFields;
+  if (info.headerSize == kInfoHeaderSize) {
+    reader.ReadExact(block);
+  }
+  const TFieldReader fields(block);
+  return {fields.U32(0), fields.U32(4), fields.U32(8)};
+}
+
+// Stage 4: the colour table, as lit codes. Entries are read whether or not the bit
 // count uses them; only the first kColourTableSize are kept.
 TColourTableCodes ReadColourTable(TByteReader& reader, const TInfoHeader& info) {
   std::uint32_t count = info.coloursUsed;
@@ -139,7 +152,7 @@ bool CompressionFits(const TInfoHeader& info) {
   }
 }
 
-// Stage 4: whether the header describes an image that can be built.
+// Stage 5: whether the header describes an image that can be built.
 void CheckBuildable(const TInfoHeader& info) {
   constexpr std::array<std::uint16_t, 6> kBitCounts{1, 4, 8, 16, 24, 32};
   const bool bitCountKnown = std::find(kBitCounts.begin(), kBitCounts.end(), info.bitCount) != kBitCounts.end();
@@ -177,16 +190,12 @@ TDecodedImage DecodeBmp(TByteReader& reader) {
   }
   const TInfoHeader info = ReadInfoHeader(reader);
   TPixelLayout layout;
+  layout.masks = ReadMasks(reader, info);
   layout.paletteCodes = ReadColourTable(reader, info);
   CheckBuildable(info);
 
   layout.width = info.width;
   layout.bitCount = info.bitCount;
-  if (info.HasBitFields()) {
-    layout.masks = info.masks;
-  } else {
-    layout.masks = info.bitCount == 16 ? kMasks555 : kMasks888;
-  }
   if (info.bitCount > 8) {
     layout.paletteCodes = {};  // a colour table there has no effect on the colours
   }
