@@ -24,7 +24,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 }
 
 TRunResult Convert(const std::filesystem::path& input, const std::filesystem::path& output) {
-  return RunTool({"i=" + input.string(), "o=" + output.string()}, {.env = {{"LC_ALL", "C.UTF-8"}}});
+  return RunTool({"i=" + input.string(), "o=" + output.string()}, kUtf8);
 }
 
 TEST(BmpSuite, GoodFilesGiveTheirReferenceDisplayData) {

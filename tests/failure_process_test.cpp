@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
-#include <regex>
 
 #include "bmp_builder.h"
+#include "process_expectations.h"
 #include "process_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,34 +29,23 @@ namespace zeltra::test {
 namespace {
 
 const std::string kOldOutput = "old display data\r\n";
-const std::string kReadError = "ストリームからの読み取りエラー.";
-const std::string kInvalidGraphic = "ビットマップイメージが不正です.";
-
-TRunOptions In(const TTempDir& dir) {
-  TRunOptions options{.env = {{"LC_ALL", "C.UTF-8"}}};
-  options.directory = dir.Path();
-  return options;
-}
-
-// Status 1, nothing on standard output, and the report: class, module and an
-// eight-digit address; the message with its closing full stop; an empty line.
-void ExpectReport(const TRunResult& result, const std::string& className, const std::string& messageLines) {
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  const std::regex first(className + " がモジュール " + ToolPath().filename().string() +
-                         " の [0-9A-F]{8} で発生しました。\r\n");
-  const std::size_t lineEnd = result.err.find("\r\n");
-  ASSERT_NE(lineEnd, std::string::npos) << result.err;
-  EXPECT_TRUE(std::regex_match(result.err.substr(0, lineEnd + 2), first)) << result.err;
-  EXPECT_EQ(result.err.substr(lineEnd + 2), messageLines + "\r\n\r\n");
-}
 
 // The file header and a header-size field, for headers cut short or of odd sizes.
 TBytes FileHeaderAnd(std::uint32_t headerSize) {
   TBytes file;
   file.U8('B').U8('M').U32(0).U16(0).U16(0).U32(54).U32(headerSize);
   return file;
+}
+
+// The first `units` characters of UTF-8 text (all of them in the Basic Multilingual
+// Plane, so one UTF-16 unit each).
+std::string FirstUnits(const std::string& text, std::size_t units) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < units && i < text.size(); ++n) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    i += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+  }
+  return text.substr(0, i);
 }
 
 // A file whose loading fails, with the report it must give.
@@ -70,22 +59,22 @@ struct TLoadFailure {
 std::vector<TLoadFailure> LoadFailures() {
   const auto pixels = [](TBytes file) { return file.Zeros(4 * 8 * 4).Data(); };
   return {
-      {"HeaderCutShort", FileHeaderAnd(40).Zeros(10).Data(), "EReadError", kReadError},
-      {"CoreHeaderCutShort", FileHeaderAnd(12).U16(4).Data(), "EReadError", kReadError},
-      {"MasksCutShort", InfoHeaderFile(4, 8, 32, 3).U32(0xFF0000).U16(0xFF00).Data(), "EReadError", kReadError},
-      {"ColourTableCutShort", InfoHeaderFile(4, 8, 8).Zeros(100 * 4).Data(), "EReadError", kReadError},
-      {"ColourTableOfColoursUsedCutShort", InfoHeaderFile(4, 8, 24, 0, 3).Zeros(8).Data(), "EReadError", kReadError},
-      {"PlanesTwo", pixels(InfoHeaderFile(4, 8, 24, 0, 0, 0, 2)), "EInvalidGraphic", kInvalidGraphic},
-      {"BitCountSeven", pixels(InfoHeaderFile(4, 8, 7)), "EInvalidGraphic", kInvalidGraphic},
-      {"BitCountTwo", pixels(InfoHeaderFile(4, 8, 2).Zeros(16)), "EInvalidGraphic", kInvalidGraphic},
-      {"RunLengthFor24Bits", pixels(InfoHeaderFile(4, 8, 24, 1)), "EInvalidGraphic", kInvalidGraphic},
-      {"Rle4For8Bits", pixels(InfoHeaderFile(4, 8, 8, 2, 2).Zeros(8)), "EInvalidGraphic", kInvalidGraphic},
-      {"BitFieldsFor8Bits", pixels(InfoHeaderFile(4, 8, 8, 3, 2).Zeros(8)), "EInvalidGraphic", kInvalidGraphic},
-      {"JpegCompression", pixels(InfoHeaderFile(4, 8, 24, 4)), "EInvalidGraphic", kInvalidGraphic},
-      {"RunLengthTopDown", InfoHeaderFile(4, -8, 8, 1, 2).Zeros(8).U8(0).U8(1).Data(), "EInvalidGraphic", kInvalidGraphic},
-      {"WidthZero", pixels(InfoHeaderFile(0, 8, 24)), "EInvalidGraphic", kInvalidGraphic},
-      {"HeightZero", pixels(InfoHeaderFile(4, 0, 24)), "EInvalidGraphic", kInvalidGraphic},
-      {"HeaderSizeSixteen", pixels(FileHeaderAnd(16).U32(4).U32(8).U16(1).U16(24)), "EInvalidGraphic", kInvalidGraphic},
+      {"HeaderCutShort", FileHeaderAnd(40).Zeros(10).Data(), "EReadError", kReadErrorLine},
+      {"CoreHeaderCutShort", FileHeaderAnd(12).U16(4).Data(), "EReadError", kReadErrorLine},
+      {"MasksCutShort", InfoHeaderFile(4, 8, 32, 3).U32(0xFF0000).U16(0xFF00).Data(), "EReadError", kReadErrorLine},
+      {"ColourTableCutShort", InfoHeaderFile(4, 8, 8).Zeros(100 * 4).Data(), "EReadError", kReadErrorLine},
+      {"ColourTableOfColoursUsedCutShort", InfoHeaderFile(4, 8, 24, 0, 3).Zeros(8).Data(), "EReadError", kReadErrorLine},
+      {"PlanesTwo", pixels(InfoHeaderFile(4, 8, 24, 0, 0, 0, 2)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"BitCountSeven", pixels(InfoHeaderFile(4, 8, 7)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"BitCountTwo", pixels(InfoHeaderFile(4, 8, 2).Zeros(16)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"RunLengthFor24Bits", pixels(InfoHeaderFile(4, 8, 24, 1)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"Rle4For8Bits", pixels(InfoHeaderFile(4, 8, 8, 2, 2).Zeros(8)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"BitFieldsFor8Bits", pixels(InfoHeaderFile(4, 8, 8, 3, 2).Zeros(8)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"JpegCompression", pixels(InfoHeaderFile(4, 8, 24, 4)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"RunLengthTopDown", InfoHeaderFile(4, -8, 8, 1, 2).Zeros(8).U8(0).U8(1).Data(), "EInvalidGraphic", kInvalidGraphicLine},
+      {"WidthZero", pixels(InfoHeaderFile(0, 8, 24)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"HeightZero", pixels(InfoHeaderFile(4, 0, 24)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"HeaderSizeSixteen", pixels(FileHeaderAnd(16).U32(4).U32(8).U16(1).U16(24)), "EInvalidGraphic", kInvalidGraphicLine},
   };
 }
 
@@ -98,7 +87,7 @@ TEST_P(LoadFailureTest, ReportsAndLeavesTheOldOutputUntouched) {
   const TTempDir dir;
   WriteFile(dir / "in.bmp", GetParam().file);
   WriteFile(dir / "in.csv", kOldOutput);
-  ExpectReport(RunTool({"i=in.bmp"}, In(dir)), GetParam().className, GetParam().message);
+  ExpectReport(RunTool({"i=in.bmp"}, InDir(dir)), GetParam().className, GetParam().message);
   EXPECT_EQ(ReadFile(dir / "in.csv"), kOldOutput);
 }
 
@@ -110,7 +99,7 @@ TEST(OpenFailure, ASymbolicLinkLoopLeavesTheOldOutputUntouched) {
   const TTempDir dir;
   std::filesystem::create_symlink("loop.bmp", dir / "loop.bmp");
   WriteFile(dir / "loop.csv", kOldOutput);
-  const TRunResult result = RunTool({"i=loop.bmp"}, In(dir));
+  const TRunResult result = RunTool({"i=loop.bmp"}, InDir(dir));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(ReadFile(dir / "loop.csv"), kOldOutput);
@@ -128,7 +117,7 @@ TEST(OpenFailure, ASocketExistsButCannotBeOpened) {
   std::strcpy(address.sun_path, socketPath.c_str());
   ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
   WriteFile(dir / "socket.csv", kOldOutput);
-  ExpectReport(RunTool({"i=socket.bmp"}, In(dir)), "EFOpenError",
+  ExpectReport(RunTool({"i=socket.bmp"}, InDir(dir)), "EFOpenError",
                "ファイル " + socketPath.string() + " は開けません。 No such device or address .");
   ::close(fd);
   EXPECT_EQ(ReadFile(dir / "socket.csv"), kOldOutput);
@@ -147,7 +136,7 @@ TEST(OutOfMemory, AValidLargePictureUnderAMemoryLimit) {
   const TTempDir dir;
   WriteFile(dir / "big.bmp", InfoHeaderFile(20000, 20000, 8, 1, 2).U32(0).U32(0xFFFFFF).U8(0).U8(1).Data());
   WriteFile(dir / "big.csv", kOldOutput);
-  TRunOptions options = In(dir);
+  TRunOptions options = InDir(dir);
   options.addressSpaceLimit = 64U << 20U;
   ExpectReport(RunTool({"i=big.bmp"}, options), "EOutOfMemory", "メモリが足りません.");
   // The size first: had the conversion gone through, the file would hold 750 MB.
@@ -160,7 +149,7 @@ TEST(SaveFailure, AFolderAtTheOutputPathIsACreateError) {
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
   std::filesystem::create_directory(dir / "out.csv");
-  ExpectReport(RunTool({"i=pic.bmp", "o=out.csv"}, In(dir)), "EFCreateError",
+  ExpectReport(RunTool({"i=pic.bmp", "o=out.csv"}, InDir(dir)), "EFCreateError",
                "ファイル \"" + (dir / "out.csv").string() + "\" を作成できません。Is a directory.");
   EXPECT_TRUE(std::filesystem::is_directory(dir / "out.csv"));
 }
@@ -169,7 +158,7 @@ TEST(SaveFailure, AFailedWriteLeavesTheFileWhereItIs) {
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
   std::filesystem::create_symlink("/dev/full", dir / "full.csv");
-  ExpectReport(RunTool({"i=pic.bmp", "o=full.csv"}, In(dir)), "EWriteError", "ストリームへの書き込みエラー.");
+  ExpectReport(RunTool({"i=pic.bmp", "o=full.csv"}, InDir(dir)), "EWriteError", "ストリームへの書き込みエラー.");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "full.csv"));
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
@@ -178,7 +167,7 @@ TEST(ClosedStandardError, AFailedConversionStillEndsWithStatusOne) {
   const TTempDir dir;
   WriteFile(dir / "bad.bmp", std::string("BA") + std::string(60, '\0'));
   WriteFile(dir / "bad.csv", kOldOutput);
-  TRunOptions options = In(dir);
+  TRunOptions options = InDir(dir);
   options.stderrMode = TStream::closed;
   const TRunResult result = RunTool({"i=bad.bmp"}, options);
   EXPECT_EQ(result.signal, 0);
@@ -190,11 +179,93 @@ TEST(ClosedStandardError, AFailedConversionStillEndsWithStatusOne) {
 TEST(ClosedStandardError, AFailedSaveStillEndsWithStatusOne) {
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
-  TRunOptions options = In(dir);
+  TRunOptions options = InDir(dir);
   options.stderrMode = TStream::closed;
   const TRunResult result = RunTool({"i=pic.bmp", "o=missing/out.csv"}, options);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
+}
+
+TEST(Errors, AFileCutInsideItsHeaderIsAReadError) {
+  const TTempDir dir;
+  WriteFile(dir / "short.bmp", std::string("BM\0\0\0\0\0\0\0\0\0\0\0", 13));
+  WriteFile(dir / "short.csv", std::string("old"));
+  ExpectReport(RunTool({"i=short.bmp"}, InDir(dir)), "EReadError", kReadErrorLine);
+  EXPECT_EQ(ReadFile(dir / "short.csv"), "old");
+}
+
+TEST(Errors, AFileThatIsNotABitmapIsAnInvalidGraphic) {
+  const TTempDir dir;
+  WriteFile(dir / "ba.bmp", std::string("BA") + std::string(60, '\0'));
+  WriteFile(dir / "ba.csv", std::string("old"));
+  ExpectReport(RunTool({"i=ba.bmp"}, InDir(dir)), "EInvalidGraphic", kInvalidGraphicLine);
+  EXPECT_EQ(ReadFile(dir / "ba.csv"), "old");
+}
+
+TEST(Errors, AnOutputFolderThatDoesNotExistIsACreateError) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
+  const std::string absolute = (dir / "missing" / "out.csv").string();
+  ExpectReport(RunTool({"i=pic.bmp", "o=missing/out.csv"}, InDir(dir)), "EFCreateError",
+               "ファイル \"" + absolute + "\" を作成できません。No such file or directory.");
+}
+
+TEST(Errors, AFullDiskIsAWriteError) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
+  ExpectReport(RunTool({"i=pic.bmp", "o=/dev/full"}, InDir(dir)), "EWriteError", "ストリームへの書き込みエラー.");
+}
+
+TEST(Errors, AnInputThatCannotBeOpenedIsAnOpenError) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
+  const TTempDir dir;
+  std::filesystem::create_symlink("loop.bmp", dir / "loop.bmp");
+  ExpectReport(RunTool({"i=loop.bmp"}, InDir(dir)), "EFOpenError",
+               "ファイル " + (dir / "loop.bmp").string() + " は開けません。 Too many levels of symbolic links .");
+}
+
+TEST(Errors, StandardOutputThatCannotBeWrittenIsAnInOutError) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
+  TRunOptions full = kUtf8;
+  full.stdoutMode = TStream::devFull;
+  ExpectReport(RunTool({}, full), "EInOutError", "ディスクがいっぱいです.");
+  TRunOptions closed = kUtf8;
+  closed.stdoutMode = TStream::closed;
+  ExpectReport(RunTool({}, closed), "EInOutError", "I/O エラー (105).");
+}
+
+TEST(Errors, AClosedStandardErrorStillEndsWithStatusOne) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
+  TRunOptions options = kUtf8;
+  options.stdoutMode = TStream::closed;
+  options.stderrMode = TStream::closed;
+  EXPECT_EQ(RunTool({}, options).status, 1);
+}
+
+TEST(Errors, ACopyUnderAnotherNameReportsThatName) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
+  const TTempDir dir;
+  std::filesystem::copy_file(ToolPath(), dir / "renamed-tool");
+  WriteFile(dir / "bad.bmp", std::string("XX") + std::string(60, '\0'));
+  TRunOptions options = InDir(dir);
+  options.executable = dir / "renamed-tool";
+  ExpectReport(RunTool({"i=bad.bmp"}, options), "EInvalidGraphic", kInvalidGraphicLine, "renamed-tool");
+}
+
+TEST(Errors, AVeryLongReportIsCutAfter1024Units) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
+  const std::string longName = "missing/" + std::string(1500, 'n');
+  const TRunResult result = RunTool({"i=pic.bmp", "o=" + longName}, InDir(dir));
+  EXPECT_EQ(result.status, 1);
+  const std::size_t lineEnd = result.err.find("\r\n");
+  ASSERT_NE(lineEnd, std::string::npos);
+  const std::string full = result.err.substr(0, lineEnd + 2) + "ファイル \"" + (dir / longName).string() +
+                           "\" を作成できません。No such file or directory.\r\n";
+  EXPECT_EQ(result.err, FirstUnits(full, 1024) + "\r\n");
 }
 
 }  // namespace

@@ -42,6 +42,25 @@ std::filesystem::path PreviewPath() {
   return ZELTRA_PREVIEW_PATH;
 }
 
+TRunOptions InDir(const TTempDir& dir, TRunOptions options) {
+  options.directory = dir.Path();
+  return options;
+}
+
+std::string ConverterUsage(const std::string& description) {
+  return "NAME\r\n"
+         "\timg_zeltra_bmp2csv.exe Ver1.00\r\n"
+         "\r\n"
+         "SYNOPSYS\r\n"
+         "\timg_zeltra_bmp2csv.exe [OPTION]...\r\n"
+         "\r\n"
+         "DESCRIPTION\r\n" +
+         description +
+         "\r\n"
+         "\ti=input_filaneme 256x24 32bit BMP\r\n"
+         "\to=output_filaneme CSV\r\n";
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {

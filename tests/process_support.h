@@ -55,6 +55,18 @@ std::filesystem::path PreviewPath();
 // byte-string file names, "/" paths in messages) cannot be tested then.
 bool UnderLauncher();
 
+// The locale most tests run the programs in: their text comes out in UTF-8.
+inline const TRunOptions kUtf8{.env = {{"LC_ALL", "C.UTF-8"}}};
+
+// `options`, run in `dir`.
+TRunOptions InDir(const TTempDir& dir, TRunOptions options = kUtf8);
+
+// Line 8 of the converter's usage screen, as the tool writes it in UTF-8.
+inline const std::string kUsageDescription = "\tBMPファイルをZELTRA用データ(CSV)に変換します。\r\n";
+// The converter's usage screen of eleven lines, with `description` as line 8 (the
+// bytes of a code page, say).
+std::string ConverterUsage(const std::string& description = kUsageDescription);
+
 // Runs the tool with these parameters (argv after the program name).
 TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions& options = {});
 // Runs the preview program with these parameters.

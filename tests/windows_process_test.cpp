@@ -20,11 +20,6 @@ namespace {
 const TRunOptions kJapanese{.env = {{"LC_ALL", "ja_JP.UTF-8"}}};
 const TRunOptions kWestern{.env = {{"LC_ALL", "en_US.UTF-8"}}};
 
-TRunOptions In(const TTempDir& dir, TRunOptions options) {
-  options.directory = dir.Path();
-  return options;
-}
-
 // Bytes from one character set into another by iconv(3); an empty result with
 // `ok` false when the bytes are not valid in `from`.
 std::string Convert(const std::string& bytes, const char* from, const char* to, bool& ok) {
@@ -73,40 +68,26 @@ const std::string kDescription932 =
     "\tBMP\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0ZELTRA\x97\x70\x83\x66\x81\x5B\x83\x5E(CSV)"
     "\x82\xC9\x95\xCF\x8A\xB7\x82\xB5\x82\xDC\x82\xB7\x81\x42\r\n";
 
-std::string UsageWith(const std::string& description) {
-  return "NAME\r\n"
-         "\timg_zeltra_bmp2csv.exe Ver1.00\r\n"
-         "\r\n"
-         "SYNOPSYS\r\n"
-         "\timg_zeltra_bmp2csv.exe [OPTION]...\r\n"
-         "\r\n"
-         "DESCRIPTION\r\n" +
-         description +
-         "\r\n"
-         "\ti=input_filaneme 256x24 32bit BMP\r\n"
-         "\to=output_filaneme CSV\r\n";
-}
-
 TEST(WindowsCodePages, TheUsageScreenIsInCodePage932) {
   const TRunResult result = RunTool({}, kJapanese);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, UsageWith(kDescription932));
+  EXPECT_EQ(result.out, ConverterUsage(kDescription932));
   EXPECT_EQ(result.err, "");
   bool ok = false;
-  EXPECT_EQ(result.out, Convert(UsageWith("\tBMPファイルをZELTRA用データ(CSV)に変換します。\r\n"), "UTF-8", "CP932", ok));
+  EXPECT_EQ(result.out, Convert(ConverterUsage(), "UTF-8", "CP932", ok));
   EXPECT_TRUE(ok);
 }
 
 TEST(WindowsCodePages, CharactersCodePage1252LacksBecomeQuestionMarks) {
   const TRunResult result = RunTool({}, kWestern);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, UsageWith("\tBMP?????ZELTRA???" "?(CSV)???????\r\n"));
+  EXPECT_EQ(result.out, ConverterUsage("\tBMP?????ZELTRA???" "?(CSV)???????\r\n"));
 }
 
 TEST(WindowsCodePages, TheErrorReportIsInCodePage932) {
   const TTempDir dir;
   WriteFile(dir / "ba.bmp", std::string("BA") + std::string(60, '\0'));
-  const TRunResult result = RunTool({"i=ba.bmp"}, In(dir, kJapanese));
+  const TRunResult result = RunTool({"i=ba.bmp"}, InDir(dir, kJapanese));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   // " がモジュール " and "ビットマップイメージが不正です." byte by byte.
@@ -126,7 +107,7 @@ TEST(WindowsCodePages, StandardErrorTakesTheOemCodePage) {
   // é is 0xE9 in code page 1252 and 0x82 in code page 437.
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
-  const TRunResult result = RunTool({"i=pic.bmp", "o=missing\\caf\xC3\xA9.csv"}, In(dir, kWestern));
+  const TRunResult result = RunTool({"i=pic.bmp", "o=missing\\caf\xC3\xA9.csv"}, InDir(dir, kWestern));
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("EFCreateError ?????? img_zeltra_bmp2csv.exe ? "), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("\\missing\\caf\x82.csv\" "), std::string::npos) << result.err;
@@ -135,7 +116,7 @@ TEST(WindowsCodePages, StandardErrorTakesTheOemCodePage) {
 TEST(WindowsCodePages, ACharacterCodePage932LacksBecomesItsDefaultCharacter) {
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
-  const TRunResult result = RunTool({"i=pic.bmp", "o=missing\\\xC3\xBC\xE6\x97\xA5.csv"}, In(dir, kJapanese));
+  const TRunResult result = RunTool({"i=pic.bmp", "o=missing\\\xC3\xBC\xE6\x97\xA5.csv"}, InDir(dir, kJapanese));
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("\\missing\\?\x93\xFA.csv\""), std::string::npos) << result.err;
 }
@@ -143,7 +124,7 @@ TEST(WindowsCodePages, ACharacterCodePage932LacksBecomesItsDefaultCharacter) {
 TEST(WindowsReports, ACreateErrorNamesTheWindowsAbsolutePath) {
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
-  const TRunResult result = RunTool({"i=pic.bmp", "o=missing\\out.csv"}, In(dir, kJapanese));
+  const TRunResult result = RunTool({"i=pic.bmp", "o=missing\\out.csv"}, InDir(dir, kJapanese));
   EXPECT_EQ(result.status, 1);
   const std::string text = FromCp932(result.err);
   const std::string line2 = "ファイル \"" + WindowsPath(dir / "missing" / "out.csv") + "\" を作成できません。";
@@ -161,24 +142,24 @@ TEST(WindowsReports, ACreateErrorNamesTheWindowsAbsolutePath) {
 TEST(WindowsCommandLine, QuotedBlanksStayInTheParameter) {
   const TTempDir dir;
   WriteFile(dir / "my pic.bmp", EncodeBmp(SamplePicture(3, 8), {}));
-  ASSERT_EQ(RunTool({"i=my pic.bmp", "o=my out.csv"}, In(dir, kJapanese)).status, 0);
+  ASSERT_EQ(RunTool({"i=my pic.bmp", "o=my out.csv"}, InDir(dir, kJapanese)).status, 0);
   EXPECT_EQ(ReadFile(dir / "my out.csv"), ExpectedDisplayData(SamplePicture(3, 8)));
 }
 
 TEST(WindowsCommandLine, EmptyArgumentsAreNoParameters) {
   const TRunResult result = RunTool({"", ""}, kJapanese);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, UsageWith(kDescription932));
+  EXPECT_EQ(result.out, ConverterUsage(kDescription932));
 }
 
 TEST(WindowsPaths, TheDefaultOutputPathEndsTheExtensionAtBackslashOrColonOnly) {
   const TTempDir dir;
   std::filesystem::create_directory(dir / "my.dir");
   WriteFile(dir / "my.dir" / "pic", EncodeBmp(SamplePicture(3, 8), {}));
-  ASSERT_EQ(RunTool({"i=my.dir\\pic"}, In(dir, kJapanese)).status, 0);
+  ASSERT_EQ(RunTool({"i=my.dir\\pic"}, InDir(dir, kJapanese)).status, 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "my.dir" / "pic.csv"));
   // The slash is no delimiter here: the dot of the folder's name starts the extension.
-  ASSERT_EQ(RunTool({"i=my.dir/pic"}, In(dir, kJapanese)).status, 0);
+  ASSERT_EQ(RunTool({"i=my.dir/pic"}, InDir(dir, kJapanese)).status, 0);
   EXPECT_EQ(ReadFile(dir / "my.csv"), ExpectedDisplayData(SamplePicture(3, 8)));
 }
 
@@ -186,7 +167,7 @@ TEST(WindowsPaths, BackslashPathsReachTheFile) {
   const TTempDir dir;
   std::filesystem::create_directory(dir / "in");
   WriteFile(dir / "in" / "pic.bmp", EncodeBmp(SamplePicture(4, 16), {}));
-  ASSERT_EQ(RunTool({"i=" + WindowsPath(dir / "in" / "pic.bmp"), "o=.\\in\\..\\out.csv"}, In(dir, kJapanese)).status, 0);
+  ASSERT_EQ(RunTool({"i=" + WindowsPath(dir / "in" / "pic.bmp"), "o=.\\in\\..\\out.csv"}, InDir(dir, kJapanese)).status, 0);
   EXPECT_EQ(ReadFile(dir / "out.csv"), ExpectedDisplayData(SamplePicture(4, 16)));
 }
 
