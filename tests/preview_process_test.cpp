@@ -1,10 +1,8 @@
 // The preview program run as a user runs it, alone and together with the converter.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "bmp_builder.h"
-#include "process_support.h"
+#include "process_expectations.h"
 
 namespace zeltra::test {
 namespace {
@@ -26,23 +24,9 @@ const std::string kUsage =
 
 const std::string kGood = "0x80,0x00,0xFF\r\n";
 
-TRunOptions In(const TTempDir& dir) {
-  TRunOptions options{.env = {{"LC_ALL", "C.UTF-8"}}};
-  options.directory = dir.Path();
-  return options;
-}
-
-// The report: class, module and address; the message with its closing full stop; an
-// empty line. Nothing on standard output, status 1.
+// The report of a failed run of the preview program; `message` without its full stop.
 void ExpectPreviewReport(const TRunResult& result, const std::string& className, const std::string& message) {
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  const std::regex first(className + " がモジュール " + PreviewPath().filename().string() +
-                         " の [0-9A-F]{8} で発生しました。\r\n");
-  const std::size_t lineEnd = result.err.find("\r\n");
-  ASSERT_NE(lineEnd, std::string::npos) << result.err;
-  EXPECT_TRUE(std::regex_match(result.err.substr(0, lineEnd + 2), first)) << result.err;
-  EXPECT_EQ(result.err.substr(lineEnd + 2), message + ".\r\n\r\n");
+  ExpectReport(result, className, message + ".", PreviewPath().filename().string());
 }
 
 std::uint32_t Field(const std::string& file, std::size_t offset) {
@@ -54,7 +38,7 @@ std::uint32_t Field(const std::string& file, std::size_t offset) {
 }
 
 TEST(PreviewUsage, NoParametersPrintsTheUsageScreen) {
-  const TRunResult result = RunPreview({}, {.env = {{"LC_ALL", "C.UTF-8"}}});
+  const TRunResult result = RunPreview({}, kUtf8);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, kUsage);
   EXPECT_EQ(result.err, "");
@@ -63,11 +47,11 @@ TEST(PreviewUsage, NoParametersPrintsTheUsageScreen) {
 TEST(PreviewAndConverter, TheSampleConvertsPreviewsAndComesBackByteForByte) {
   const TTempDir dir;
   std::filesystem::copy_file(std::filesystem::path(ZELTRA_SOURCE_DIR) / "samples" / "banner.bmp", dir / "banner.bmp");
-  ASSERT_EQ(RunTool({"i=banner.bmp"}, In(dir)).status, 0);
+  ASSERT_EQ(RunTool({"i=banner.bmp"}, InDir(dir)).status, 0);
   const std::string data = ReadFile(dir / "banner.csv");
 
   // The default: the LED picture beside the data, named so that banner.bmp stays.
-  const TRunResult led = RunPreview({"i=banner.csv"}, In(dir));
+  const TRunResult led = RunPreview({"i=banner.csv"}, InDir(dir));
   ASSERT_EQ(led.status, 0) << led.err;
   EXPECT_EQ(led.out, "");
   const std::string picture = ReadFile(dir / "banner.preview.bmp");
@@ -76,8 +60,8 @@ TEST(PreviewAndConverter, TheSampleConvertsPreviewsAndComesBackByteForByte) {
   EXPECT_EQ(picture.size(), 54U + 256 * 8 * 3 * 24 * 8);
 
   // The pixel picture converts back to the very same display data, at any scale of 1.
-  ASSERT_EQ(RunPreview({"i=banner.csv", "o=pixels.bmp", "style=pixel"}, In(dir)).status, 0);
-  ASSERT_EQ(RunTool({"i=pixels.bmp", "o=again.csv"}, In(dir)).status, 0);
+  ASSERT_EQ(RunPreview({"i=banner.csv", "o=pixels.bmp", "style=pixel"}, InDir(dir)).status, 0);
+  ASSERT_EQ(RunTool({"i=pixels.bmp", "o=again.csv"}, InDir(dir)).status, 0);
   EXPECT_EQ(ReadFile(dir / "again.csv"), data);
   const std::string pixels = ReadFile(dir / "pixels.bmp");
   EXPECT_EQ(Field(pixels, 18), 256U);
@@ -93,16 +77,16 @@ TEST(PreviewAndConverter, GoodBmpSuiteFilesComeBackThroughThePixelPicture) {
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(ZELTRA_BMPSUITE_DIR) / "g")) {
     const std::string name = entry.path().stem().string();
     SCOPED_TRACE(name);
-    ASSERT_EQ(RunTool({"i=" + entry.path().string(), "o=" + (dir / (name + ".csv")).string()}, In(dir)).status, 0);
+    ASSERT_EQ(RunTool({"i=" + entry.path().string(), "o=" + (dir / (name + ".csv")).string()}, InDir(dir)).status, 0);
     if (ReadFile(dir / (name + ".csv")).find(',') == std::string::npos) {
       continue;  // less than eight rows: nothing for the sign to show
     }
     for (const char* scale : {"1", "2"}) {
       const TRunResult preview = RunPreview({"i=" + name + ".csv", "o=" + name + ".px.bmp", "style=pixel",
                                              std::string("scale=") + scale},
-                                            In(dir));
+                                            InDir(dir));
       ASSERT_EQ(preview.status, 0) << preview.err;
-      ASSERT_EQ(RunTool({"i=" + name + ".px.bmp", "o=" + name + ".again.csv"}, In(dir)).status, 0);
+      ASSERT_EQ(RunTool({"i=" + name + ".px.bmp", "o=" + name + ".again.csv"}, InDir(dir)).status, 0);
       if (std::string(scale) == "1") {
         EXPECT_EQ(ReadFile(dir / (name + ".again.csv")), ReadFile(dir / (name + ".csv")));
       } else {
@@ -146,7 +130,7 @@ TEST(PreviewParameters, WhatCannotBeDoneIsAParameterError) {
   };
   for (const TParameterCase& c : cases) {
     SCOPED_TRACE(c.parameters.back());
-    ExpectPreviewReport(RunPreview(c.parameters, In(dir)), "EParameterError", c.message);
+    ExpectPreviewReport(RunPreview(c.parameters, InDir(dir)), "EParameterError", c.message);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "data.preview.bmp"));
   EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp"));
@@ -155,7 +139,7 @@ TEST(PreviewParameters, WhatCannotBeDoneIsAParameterError) {
 TEST(PreviewParameters, NamesIgnoreCaseAndTheFirstOfANameWins) {
   const TTempDir dir;
   WriteFile(dir / "data.csv", kGood);
-  const TRunResult result = RunPreview({"I=data.csv", "STYLE=Pixel", "style=led", "O=a.bmp", "o=b.bmp", "Scale=2"}, In(dir));
+  const TRunResult result = RunPreview({"I=data.csv", "STYLE=Pixel", "style=led", "O=a.bmp", "o=b.bmp", "Scale=2"}, InDir(dir));
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string picture = ReadFile(dir / "a.bmp");
   EXPECT_EQ(Field(picture, 18), 2U);
@@ -185,7 +169,7 @@ TEST(PreviewChecker, MalformedDataAreReportedAndTheOldPictureStays) {
     SCOPED_TRACE(c.message);
     WriteFile(dir / "bad.csv", c.text);
     WriteFile(dir / "bad.preview.bmp", std::string("old picture"));
-    ExpectPreviewReport(RunPreview({"i=bad.csv"}, In(dir)), "EDisplayDataError", c.message);
+    ExpectPreviewReport(RunPreview({"i=bad.csv"}, InDir(dir)), "EDisplayDataError", c.message);
     EXPECT_EQ(ReadFile(dir / "bad.preview.bmp"), "old picture");
   }
 }
@@ -198,7 +182,7 @@ TEST(PreviewChecker, APictureTooLargeForABmpFileIsRefusedAndNothingIsWritten) {
   }
   WriteFile(dir / "wide.csv", data);
   WriteFile(dir / "wide.preview.bmp", std::string("old picture"));
-  ExpectPreviewReport(RunPreview({"i=wide.csv", "scale=256"}, In(dir)), "EParameterError",
+  ExpectPreviewReport(RunPreview({"i=wide.csv", "scale=256"}, InDir(dir)), "EParameterError",
                       "プレビュー画像 2796288 x 2048 ピクセルは大きすぎます。BMP ファイルは 2147483647 バイトまでです");
   EXPECT_EQ(ReadFile(dir / "wide.preview.bmp"), "old picture");
 }
@@ -207,7 +191,7 @@ TEST(PreviewChecker, AFolderAtTheOutputPathCannotBeCreated) {
   const TTempDir dir;
   WriteFile(dir / "data.csv", kGood);
   std::filesystem::create_directory(dir / "taken");
-  const TRunResult result = RunPreview({"i=data.csv", "o=taken"}, In(dir));
+  const TRunResult result = RunPreview({"i=data.csv", "o=taken"}, InDir(dir));
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("EFCreateError"), std::string::npos) << result.err;
 }
@@ -216,7 +200,7 @@ TEST(PreviewChecker, AFullDiskIsAWriteError) {
   if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   WriteFile(dir / "data.csv", kGood);
-  ExpectPreviewReport(RunPreview({"i=data.csv", "o=/dev/full"}, In(dir)), "EWriteError", "ストリームへの書き込みエラー");
+  ExpectPreviewReport(RunPreview({"i=data.csv", "o=/dev/full"}, InDir(dir)), "EWriteError", "ストリームへの書き込みエラー");
 }
 
 }  // namespace
