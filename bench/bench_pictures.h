@@ -3,17 +3,14 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "bmp_builder.h"
 
 namespace zeltra::bench {
 
-struct TFormat {
-  std::string_view name;  // as the benchmarks and bench/run.sh call it
-  test::TBmpOptions options;
-};
+// A format under the name the benchmarks and bench/run.sh call it by.
+using TFormat = test::TBmpVariant;
 
 // Every pixel format the tool reads, each stored the way files of it usually are.
 inline const std::array<TFormat, 10> kFormats{{

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   if (argc != 5) {
     std::fputs("usage: zeltra_make_bmp FORMAT WIDTH HEIGHT PATH\nformats:", stderr);
     for (const auto& format : kFormats) {
-      std::fprintf(stderr, " %.*s", static_cast<int>(format.name.size()), format.name.data());
+      std::fprintf(stderr, " %s", format.name);
     }
     std::fputs("\n", stderr);
     return 2;

@@ -13,7 +13,7 @@ namespace {
 using zeltra::test::EncodeBmp;
 using zeltra::test::InfoHeaderFile;
 using zeltra::test::SamplePicture;
-using zeltra::test::TBmpOptions;
+using zeltra::test::TBmpVariant;
 using zeltra::test::TBytes;
 using zeltra::test::TStorage;
 
@@ -22,12 +22,8 @@ void Write(const std::filesystem::path& dir, const std::string& name, const std:
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-struct TSeedVariant {
-  const char* name;
-  TBmpOptions options;
-};
-
-const TSeedVariant kVariants[] = {
+// Named as their files are.
+const TBmpVariant kVariants[] = {
     {"bits1", {.storage = TStorage::bits1}},
     {"bits4", {.storage = TStorage::bits4}},
     {"bits8", {.storage = TStorage::bits8}},

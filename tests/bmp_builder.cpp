@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <stdexcept>
 
 namespace zeltra::test {
@@ -16,6 +17,8 @@ std::uint32_t& TPicture::At(std::int32_t x, std::int32_t y) {
 std::uint32_t TPicture::At(std::int32_t x, std::int32_t y) const {
   return pixels.at(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
 }
+
+void PrintTo(const TBmpVariant& variant, std::ostream* out) { *out << variant.name; }
 
 TPicture SamplePicture(std::int32_t width, std::int32_t height) {
   // The eight lit combinations, and faint values that must light the LED all the same.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,15 @@ struct TBmpOptions {
   // The fourth byte of every 32-bit pixel.
   std::uint8_t alpha = 0;
 };
+
+// A variant under a name, for the tables of variants that tests run through.
+struct TBmpVariant {
+  const char* name;
+  TBmpOptions options;
+};
+
+// Named, not dumped byte by byte, where GoogleTest shows a variant.
+void PrintTo(const TBmpVariant& variant, std::ostream* out);
 
 // The picture stored as a complete, valid BMP file. Palette storages take their
 // colour table from the picture's own colours, in order of first appearance.

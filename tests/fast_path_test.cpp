@@ -14,31 +14,28 @@
 namespace zeltra::test {
 namespace {
 
-struct TStorageCase {
-  const char* name;
-  TBmpOptions options;
-};
+// The storages each short cut is tried in, by name, so that a test keeps what it covers
+// when others are added.
+constexpr TBmpVariant k32Bit{"32-bit", {.storage = TStorage::bits32, .alpha = 0x80}};
+constexpr TBmpVariant k24Bit{"24-bit", {.storage = TStorage::bits24}};
+constexpr TBmpVariant k24BitTopDown{"24-bit top-down", {.storage = TStorage::bits24, .topDown = true}};
+constexpr TBmpVariant k16Bit{"16-bit", {.storage = TStorage::bits16}};
+constexpr TBmpVariant k32BitFields{
+    "32-bit bit fields",
+    {.storage = TStorage::bits32BitFields, .redMask = 0xFF0000, .greenMask = 0xFF00, .blueMask = 0xFF}};
+constexpr TBmpVariant k8Bit{"8-bit", {.storage = TStorage::bits8}};
+constexpr TBmpVariant k4Bit{"4-bit", {.storage = TStorage::bits4}};
+constexpr TBmpVariant kRle8{"RLE8", {.storage = TStorage::rle8}};
+constexpr TBmpVariant kRle4{"RLE4", {.storage = TStorage::rle4}};
 
-const TStorageCase kStorages[] = {
-    {"32-bit", {.storage = TStorage::bits32, .alpha = 0x80}},
-    {"24-bit", {.storage = TStorage::bits24}},
-    {"24-bit top-down", {.storage = TStorage::bits24, .topDown = true}},
-    {"16-bit", {.storage = TStorage::bits16}},
-    {"32-bit bit fields",
-     {.storage = TStorage::bits32BitFields, .redMask = 0xFF0000, .greenMask = 0xFF00, .blueMask = 0xFF}},
-    {"8-bit", {.storage = TStorage::bits8}},
-    {"4-bit", {.storage = TStorage::bits4}},
-    {"RLE8", {.storage = TStorage::rle8}},
-    {"RLE4", {.storage = TStorage::rle4}},
-};
-
-std::string TextOfFile(const std::vector<std::uint8_t>& file) { return DisplayDataOf(file); }
+// Every storage above.
+constexpr TBmpVariant kStorages[] = {k32Bit, k24Bit, k24BitTopDown, k16Bit, k32BitFields, k8Bit, k4Bit, kRle8, kRle4};
 
 TEST(FastPath, WidthsAroundTheTileBoundaries) {
-  for (const TStorageCase& storage : kStorages) {
+  for (const TBmpVariant& storage : kStorages) {
     for (const int width : {1, 7, 8, 9, 31, 32, 33, 63, 64, 65, 95, 96, 97, 200}) {
       const TPicture picture = SamplePicture(width, 24);
-      EXPECT_EQ(TextOfFile(EncodeBmp(picture, storage.options)), ExpectedDisplayData(picture))
+      EXPECT_EQ(DisplayDataOf(EncodeBmp(picture, storage.options)), ExpectedDisplayData(picture))
           << storage.name << " " << width;
     }
   }
@@ -52,7 +49,7 @@ TEST(FastPath, OneBitPicturesOfEveryWidthModuloEight) {
         picture.At(x, y) = (x * 7 + y * 3 + x * y) % 3 == 0 ? kWhite : kBlue;
       }
     }
-    EXPECT_EQ(TextOfFile(EncodeBmp(picture, {.storage = TStorage::bits1})), ExpectedDisplayData(picture)) << width;
+    EXPECT_EQ(DisplayDataOf(EncodeBmp(picture, {.storage = TStorage::bits1})), ExpectedDisplayData(picture)) << width;
   }
 }
 
@@ -67,8 +64,8 @@ TEST(FastPath, EveryLitCombinationAtEveryPlaceOfAnEightPixelBlock) {
       picture.At(x, y) = ((lit & 1) != 0 ? on : 0) | ((lit & 2) != 0 ? on << 8U : 0) | ((lit & 4) != 0 ? on << 16U : 0);
     }
   }
-  for (const TStorageCase& storage : {kStorages[0], kStorages[1], kStorages[2], kStorages[4]}) {
-    EXPECT_EQ(TextOfFile(EncodeBmp(picture, storage.options)), ExpectedDisplayData(picture)) << storage.name;
+  for (const TBmpVariant& storage : {k32Bit, k24Bit, k24BitTopDown, k32BitFields}) {
+    EXPECT_EQ(DisplayDataOf(EncodeBmp(picture, storage.options)), ExpectedDisplayData(picture)) << storage.name;
   }
 }
 
@@ -76,7 +73,7 @@ TEST(FastPath, PixelsSplitAcrossTheReadersBuffer) {
   // Pictures larger than the reader's buffer; the header sizes move the start of the
   // pixel data, so that a pixel is split across the buffer's end in most of them.
   const TPicture picture = SamplePicture(1001, 200);
-  for (TStorageCase storage : {kStorages[0], kStorages[1], kStorages[3], kStorages[4]}) {
+  for (TBmpVariant storage : {k32Bit, k24Bit, k16Bit, k32BitFields}) {
     for (const std::uint32_t headerSize : {12U, 40U, 108U, 124U}) {
       if (headerSize == 12 && (storage.options.storage == TStorage::bits32BitFields)) {
         continue;  // a core header has no bit fields
@@ -84,15 +81,15 @@ TEST(FastPath, PixelsSplitAcrossTheReadersBuffer) {
       storage.options.headerSize = headerSize;
       const std::vector<std::uint8_t> file = EncodeBmp(picture, storage.options);
       ASSERT_GT(file.size(), TByteReader::kBufferSize);
-      EXPECT_EQ(TextOfFile(file), ExpectedDisplayData(picture)) << storage.name << ", header " << headerSize;
+      EXPECT_EQ(DisplayDataOf(file), ExpectedDisplayData(picture)) << storage.name << ", header " << headerSize;
     }
   }
 }
 
 TEST(FastPath, LargePicturesThroughTheReadersBuffer) {
-  for (const TStorageCase& storage : kStorages) {
+  for (const TBmpVariant& storage : kStorages) {
     const TPicture picture = SamplePicture(777, 400);
-    EXPECT_EQ(TextOfFile(EncodeBmp(picture, storage.options)), ExpectedDisplayData(picture)) << storage.name;
+    EXPECT_EQ(DisplayDataOf(EncodeBmp(picture, storage.options)), ExpectedDisplayData(picture)) << storage.name;
   }
 }
 
@@ -114,13 +111,13 @@ TEST(FastPath, DataEndingInsideAPixelKeepTheBytesThatAreThere) {
   for (const TCase& c : cases) {
     std::vector<std::uint8_t> file = EncodeBmp(picture, {.storage = c.storage});
     file.resize(54 + c.bytesOfTheFirstPixel);
-    EXPECT_EQ(TextOfFile(file), std::string(c.firstLine) + "\r\n0x00,0x00,0x00\r\n") << c.bytesOfTheFirstPixel;
+    EXPECT_EQ(DisplayDataOf(file), std::string(c.firstLine) + "\r\n0x00,0x00,0x00\r\n") << c.bytesOfTheFirstPixel;
   }
 }
 
 TEST(FastPath, DataEndingRightAfterTheReadersBuffer) {
   const TPicture picture = SamplePicture(1001, 300);
-  for (const TStorageCase& storage : {kStorages[0], kStorages[1], kStorages[5]}) {
+  for (const TBmpVariant& storage : {k32Bit, k24Bit, k8Bit}) {
     std::vector<std::uint8_t> file = EncodeBmp(picture, storage.options);
     for (const std::size_t end : {TByteReader::kBufferSize - 1, TByteReader::kBufferSize, TByteReader::kBufferSize + 1,
                                   TByteReader::kBufferSize + 2}) {
@@ -157,16 +154,16 @@ TEST(FastPath, DataEndingRightAfterTheReadersBuffer) {
           }
         }
       }
-      EXPECT_EQ(TextOfFile(cut), ExpectedDisplayData(shown)) << storage.name << " " << end;
+      EXPECT_EQ(DisplayDataOf(cut), ExpectedDisplayData(shown)) << storage.name << " " << end;
     }
   }
 }
 
 TEST(FastPath, RunLengthRowsWiderThanTheGatheredRuns) {
   // Many short runs on rows wider than the runs gathered before painting.
-  for (const TStorageCase& storage : {kStorages[7], kStorages[8]}) {
+  for (const TBmpVariant& storage : {kRle8, kRle4}) {
     const TPicture picture = SamplePicture(20000, 8);
-    EXPECT_EQ(TextOfFile(EncodeBmp(picture, storage.options)), ExpectedDisplayData(picture)) << storage.name;
+    EXPECT_EQ(DisplayDataOf(EncodeBmp(picture, storage.options)), ExpectedDisplayData(picture)) << storage.name;
   }
 }
 
@@ -176,7 +173,7 @@ TEST(FastPath, RunsPastTheEndOfTheRowAreClippedAndTheRowGoesOn) {
   TBytes file = InfoHeaderFile(4, 8, 8, 1, 2);
   file.U32(kBlack).U32(0xFFFFFF);
   file.U8(10).U8(1).U8(2).U8(1).U8(0).U8(0).U8(1).U8(0).U8(0).U8(1);
-  EXPECT_EQ(TextOfFile(file.Data()), "0x01,0x01,0x01\r\n0x01,0x01,0x01\r\n0x01,0x01,0x01\r\n0x01,0x01,0x01\r\n");
+  EXPECT_EQ(DisplayDataOf(file.Data()), "0x01,0x01,0x01\r\n0x01,0x01,0x01\r\n0x01,0x01,0x01\r\n0x01,0x01,0x01\r\n");
 }
 
 TEST(FastPath, TheDisplayDataOutliveTheBitmap) {
@@ -205,7 +202,7 @@ TEST(FastPath, APictureLargeEnoughForHugePages) {
       picture.At(x, y) = (x + y * 3 + (x * y) % 5) % 4 == 0 ? kWhite : kBlack;
     }
   }
-  EXPECT_EQ(TextOfFile(EncodeBmp(picture, {.storage = TStorage::bits1})), ExpectedDisplayData(picture));
+  EXPECT_EQ(DisplayDataOf(EncodeBmp(picture, {.storage = TStorage::bits1})), ExpectedDisplayData(picture));
 }
 
 TEST(FastPath, ColumnsWithoutACompleteGroupInSeveralTiles) {
@@ -213,7 +210,7 @@ TEST(FastPath, ColumnsWithoutACompleteGroupInSeveralTiles) {
   for (int i = 0; i < 130; ++i) {
     lines += "\r\n";
   }
-  EXPECT_EQ(TextOfFile(EncodeBmp(SamplePicture(130, 7), {})), lines);
+  EXPECT_EQ(DisplayDataOf(EncodeBmp(SamplePicture(130, 7), {})), lines);
 }
 
 }  // namespace
