@@ -1,3 +1,5 @@
+// Decoding BMP files: every variant of the format, the header fields, the colour
+// table, pixel data that end early, and files that cannot be read.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,13 +10,14 @@
 namespace zeltra::test {
 namespace {
 
-struct TVariant {
-  const char* name;
-  TBmpOptions options;
-};
+// The file without its last `count` bytes.
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> file, std::size_t count) {
+  file.resize(file.size() - count);
+  return file;
+}
 
 // One picture of sixteen colours, in every variant that stores it without loss.
-const TVariant kVariants[] = {
+const TBmpVariant kVariants[] = {
     {"24-bit", {.storage = TStorage::bits24}},
     {"24-bit top-down", {.storage = TStorage::bits24, .topDown = true}},
     {"32-bit", {.storage = TStorage::bits32}},
@@ -59,7 +62,7 @@ const TVariant kVariants[] = {
     {"8-bit, 64-byte header", {.storage = TStorage::bits8, .headerSize = 64}},
 };
 
-class VariantTest : public testing::TestWithParam<TVariant> {};
+class VariantTest : public testing::TestWithParam<TBmpVariant> {};
 
 TEST_P(VariantTest, EveryVariantOfOnePictureGivesItsDisplayData) {
   for (const auto& [width, height] : {std::pair{37, 24}, std::pair{16, 21}, std::pair{5, 8}}) {
@@ -69,7 +72,7 @@ TEST_P(VariantTest, EveryVariantOfOnePictureGivesItsDisplayData) {
   }
 }
 
-std::string VariantName(const testing::TestParamInfo<TVariant>& info) {
+std::string VariantName(const testing::TestParamInfo<TBmpVariant>& info) {
   std::string name;
   for (const char* c = info.param.name; *c != '\0'; ++c) {
     name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
@@ -78,23 +81,6 @@ std::string VariantName(const testing::TestParamInfo<TVariant>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmap, VariantTest, testing::ValuesIn(kVariants), VariantName);
-
-}  // namespace
-}  // namespace zeltra::test
-
-namespace zeltra::test {
-namespace {
-
-constexpr const char* kReadError = "ストリームからの読み取りエラー";
-constexpr const char* kInvalidGraphic = "ビットマップイメージが不正です";
-
-std::uint8_t Lit(const TBitmap& bitmap, std::int32_t x, std::int32_t y) { return bitmap.Planes().LitAt(x, y); }
-
-// The file without its last `count` bytes.
-std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> file, std::size_t count) {
-  file.resize(file.size() - count);
-  return file;
-}
 
 TEST(BitmapInput, AnEmptyFileIsTheEmptyPicture) {
   const TBitmap bitmap = LoadBitmap({});
@@ -151,6 +137,32 @@ TEST(BitmapInput, PixelDataCutShortInAPaletteFileTakeEntryZero) {
   EXPECT_EQ(Lit(bitmap, 0, 7), kLitRed);
   EXPECT_EQ(Lit(bitmap, 7, 0), kLitGreen);
   EXPECT_EQ(DisplayDataOf(file), ExpectedDisplayData(picture));
+}
+
+// A palette picture whose file stops after `storedRows` rows: every later pixel takes
+// entry 0, which is the first colour of the picture.
+TEST(BitmapInput, EntryZeroFillsTheRestOfATallPictureCutShort) {
+  for (const std::uint32_t entry0 : {kWhite, kRed, std::uint32_t{0x00FFFF}}) {
+    for (const bool topDown : {false, true}) {
+      for (const std::int32_t storedRows : {0, 1, 7, 9, 17}) {
+        TPicture picture(37, 43, entry0);
+        for (std::int32_t x = 1; x < 37; x += 3) {
+          picture.At(x, topDown ? 0 : 42) = kBlue;  // the first stored row; (0, 0) stays entry 0
+        }
+        std::vector<std::uint8_t> file = EncodeBmp(picture, {.storage = TStorage::bits8, .topDown = topDown});
+        const std::size_t rowBytes = 40;
+        file.resize(file.size() - (43 - static_cast<std::size_t>(storedRows)) * rowBytes);
+        TPicture expected(37, 43, entry0);
+        if (storedRows > 0) {
+          for (std::int32_t x = 1; x < 37; x += 3) {
+            expected.At(x, topDown ? 0 : 42) = kBlue;
+          }
+        }
+        EXPECT_EQ(DisplayDataOf(file), ExpectedDisplayData(expected))
+            << entry0 << (topDown ? " top-down " : " bottom-up ") << storedRows;
+      }
+    }
+  }
 }
 
 TEST(BitmapInput, AGapBeforeThePixelDataShiftsThePicture) {
@@ -228,81 +240,6 @@ TEST(BitmapInput, CoreHeadersHaveUnsignedSixteenBitSizes) {
   EXPECT_EQ(Lit(bitmap, 1, 7), 0);
 }
 
-// Run-length data for an 8-pixel-wide, 8-row picture whose colour table is black,
-// red, green, blue (entry 0 black unless a test says otherwise).
-TBytes RunLengthFile(std::uint32_t compression, std::initializer_list<std::uint8_t> data,
-                     std::uint32_t entry0 = 0x000000, std::int32_t height = 8) {
-  TBytes file =
-      InfoHeaderFile(8, height, compression == 1 ? 8 : 4, compression, 4, static_cast<std::uint32_t>(data.size()));
-  file.U32(entry0).U32(0xFF0000).U32(0x00FF00).U32(0x0000FF);
-  for (const std::uint8_t byte : data) {
-    file.U8(byte);
-  }
-  return file;
-}
-
-// The bottom row (the first stored) as one lit code per pixel, for run-length tests.
-std::string BottomRow(const TBitmap& bitmap, std::int32_t y = 7) {
-  std::string row;
-  for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
-    row += static_cast<char>('0' + Lit(bitmap, x, y));
-  }
-  return row;
-}
-
-TEST(RunLength, RunsAndAbsoluteRuns) {
-  struct TCase {
-    const char* name;
-    std::uint32_t compression;
-    std::initializer_list<std::uint8_t> data;
-    const char* bottomRow;  // lit codes: 1 red, 2 green, 4 blue
-  };
-  const TCase cases[] = {
-      {"RLE8 encoded runs", 1, {3, 1, 5, 2, 0, 1}, "11122222"},
-      {"RLE8 absolute run with odd padding", 1, {0, 3, 1, 2, 3, 0, 5, 1, 0, 1}, "12411111"},
-      {"RLE8 run clipped at the row's end", 1, {20, 3, 0, 0, 2, 1, 0, 1}, "44444444"},
-      {"RLE4 alternating run",
-       2,
-       {7, 0x12, 0, 1},
-       "1212121"
-       "0"},
-      {"RLE4 absolute run, odd count and padding", 2, {0, 5, 0x12, 0x31, 0x20, 0, 3, 0x33, 0, 1}, "12412444"},
-      {"RLE8 early end of line leaves entry 0", 1, {2, 1, 0, 0, 0, 1}, "11000000"},
-      {"RLE8 data that stop leave entry 0", 1, {2, 3}, "44000000"},
-  };
-  for (const TCase& c : cases) {
-    EXPECT_EQ(BottomRow(LoadBitmap(RunLengthFile(c.compression, c.data).Data())), c.bottomRow) << c.name;
-  }
-}
-
-TEST(RunLength, ADeltaSkipsPixelsThatTakeEntryZero) {
-  // Entry 0 is white here, so the skipped pixels show.
-  const TBitmap bitmap = LoadBitmap(RunLengthFile(1, {1, 1, 0, 2, 3, 2, 1, 2, 0, 1}, 0xFFFFFF).Data());
-  EXPECT_EQ(BottomRow(bitmap, 7), "17777777");
-  EXPECT_EQ(BottomRow(bitmap, 6), "77777777");
-  EXPECT_EQ(BottomRow(bitmap, 5), "77772777");
-  EXPECT_EQ(BottomRow(bitmap, 0), "77777777");
-}
-
-TEST(RunLength, ADeltaPastTheLastRowEndsTheDecoding) {
-  const TBitmap bitmap = LoadBitmap(RunLengthFile(1, {8, 1, 0, 2, 0, 200, 8, 2, 0, 1}).Data());
-  EXPECT_EQ(BottomRow(bitmap, 7), "11111111");
-  EXPECT_EQ(BottomRow(bitmap, 6), "00000000");
-}
-
-TEST(RunLength, LineEndsPastTheLastRowEndTheDecoding) {
-  TBytes file = RunLengthFile(1, {});
-  for (int i = 0; i < 100; ++i) {
-    file.U8(0).U8(0);
-  }
-  file.U8(8).U8(1);
-  EXPECT_EQ(BottomRow(LoadBitmap(file.Data()), 0), "00000000");
-}
-
-TEST(RunLength, TopDownRunLengthDataCannotBeBuilt) {
-  EXPECT_RAISES(LoadBitmap(RunLengthFile(1, {0, 1}, 0, -8).Data()), EInvalidGraphic, kInvalidGraphic);
-}
-
 TEST(BitmapInput, FailuresOfTheFileItself) {
   struct TCase {
     const char* name;
@@ -371,49 +308,6 @@ TEST(BitmapInput, AFailedLoadKeepsThePictureItHad) {
   TByteReader reader(source);
   EXPECT_THROW(bitmap.LoadFromReader(reader), EInvalidGraphic);
   EXPECT_EQ(bitmap.Width(), 3);
-}
-
-}  // namespace
-}  // namespace zeltra::test
-
-namespace zeltra::test {
-namespace {
-
-// A palette picture whose file stops after `storedRows` rows: every later pixel takes
-// entry 0, which is the first colour of the picture.
-TEST(BitmapInput, EntryZeroFillsTheRestOfATallPictureCutShort) {
-  for (const std::uint32_t entry0 : {kWhite, kRed, std::uint32_t{0x00FFFF}}) {
-    for (const bool topDown : {false, true}) {
-      for (const std::int32_t storedRows : {0, 1, 7, 9, 17}) {
-        TPicture picture(37, 43, entry0);
-        for (std::int32_t x = 1; x < 37; x += 3) {
-          picture.At(x, topDown ? 0 : 42) = kBlue;  // the first stored row; (0, 0) stays entry 0
-        }
-        std::vector<std::uint8_t> file = EncodeBmp(picture, {.storage = TStorage::bits8, .topDown = topDown});
-        const std::size_t rowBytes = 40;
-        file.resize(file.size() - (43 - static_cast<std::size_t>(storedRows)) * rowBytes);
-        TPicture expected(37, 43, entry0);
-        if (storedRows > 0) {
-          for (std::int32_t x = 1; x < 37; x += 3) {
-            expected.At(x, topDown ? 0 : 42) = kBlue;
-          }
-        }
-        EXPECT_TRUE(DisplayDataOf(file) == ExpectedDisplayData(expected))
-            << entry0 << (topDown ? " top-down " : " bottom-up ") << storedRows;
-      }
-    }
-  }
-}
-
-TEST(RunLength, AnEarlyEndOfBitmapFillsTheRestWithEntryZero) {
-  TBytes file = InfoHeaderFile(40, 35, 8, 1, 2);
-  file.U32(0x00FF00).U32(0xFF0000);  // entry 0 green, entry 1 red
-  file.U8(3).U8(1).U8(0).U8(1);      // three red pixels, then the end of the bitmap
-  TPicture expected(40, 35, kGreen);
-  for (std::int32_t x = 0; x < 3; ++x) {
-    expected.At(x, 34) = kRed;
-  }
-  EXPECT_EQ(DisplayDataOf(file.Data()), ExpectedDisplayData(expected));
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 namespace zeltra::test {
 namespace {
 
-constexpr const char* kInvalidGraphic = "ビットマップイメージが不正です";
-constexpr const char* kReadError = "ストリームからの読み取りエラー";
 constexpr std::int32_t kMinInt32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
 
@@ -137,8 +135,8 @@ TEST(Hostile, DeltasAcrossALargePictureFinishQuickly) {
   const TBitmap bitmap = LoadBitmap(file.Data());
   EXPECT_EQ(bitmap.Width(), 2000);
   EXPECT_EQ(bitmap.Height(), 4000);
-  EXPECT_EQ(bitmap.Planes().LitAt(0, 0), kLitRed | kLitGreen | kLitBlue);
-  EXPECT_EQ(bitmap.Planes().LitAt(1999, 3999), kLitRed | kLitGreen | kLitBlue);
+  EXPECT_EQ(Lit(bitmap, 0, 0), kLitRed | kLitGreen | kLitBlue);
+  EXPECT_EQ(Lit(bitmap, 1999, 3999), kLitRed | kLitGreen | kLitBlue);
 }
 
 // The 24-bit form of 32768 x 21845 pixels is 2,147,450,880 bytes, just within the
@@ -153,8 +151,8 @@ TEST(Hostile, AOneBitPictureAtTheSizeLimitInATinyFileLoads) {
   EXPECT_EQ(bitmap.Width(), kLimitWidth);
   EXPECT_EQ(bitmap.Height(), kLimitHeight);
   EXPECT_EQ(bitmap.Planes().GroupCount(), kLimitHeight / 8);
-  EXPECT_EQ(bitmap.Planes().LitAt(0, 0), 0);
-  EXPECT_EQ(bitmap.Planes().LitAt(kLimitWidth - 1, kLimitHeight / 8 * 8 - 1), 0);
+  EXPECT_EQ(Lit(bitmap, 0, 0), 0);
+  EXPECT_EQ(Lit(bitmap, kLimitWidth - 1, kLimitHeight / 8 * 8 - 1), 0);
   // Its display data would run to 1.3 GB of text; the encoder is not asked for them here.
 }
 

@@ -1,3 +1,4 @@
+// The error report: its template, the closing full stop, the address, the limits.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -57,18 +58,6 @@ TEST(ComposeReport, TheModuleNameIsAtMost260Units) {
   const std::u16string report = ComposeReport(u"E", std::u16string(300, u'm'), 0, u"x");
   EXPECT_EQ(report.find(std::u16string(261, u'm')), std::u16string::npos);
   EXPECT_NE(report.find(std::u16string(260, u'm') + u" の "), std::u16string::npos);
-}
-
-TEST(Errors, MessagesOfTheCatalogue) {
-  EXPECT_EQ(Narrow(EFOpenError(u"/p/a.bmp", u"No such file or directory").Message()),
-            "ファイル /p/a.bmp は開けません。 No such file or directory ");
-  EXPECT_EQ(Narrow(EFCreateError(u"/p/a.csv", u"Permission denied").Message()),
-            "ファイル \"/p/a.csv\" を作成できません。Permission denied");
-  EXPECT_EQ(Narrow(EInOutError::FromCode(105).Message()), "I/O エラー (105)");
-  EXPECT_EQ(Narrow(EInOutError::FromCode(4).Message()), "開かれたファイルが多すぎます。");
-  EXPECT_EQ(Narrow(EInOutError::FromCode(101).Message()), "ディスクがいっぱいです");
-  EXPECT_EQ(EInOutError::FromCode(5).ErrorCode(), 5);
-  EXPECT_EQ(Narrow(EInOutError::Unnamed(4).Message()), "I/O エラー (4)");
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 
 namespace zeltra::test {
 
+// The messages of the errors a bad file raises.
+inline constexpr const char* kReadError = "ストリームからの読み取りエラー";
+inline constexpr const char* kInvalidGraphic = "ビットマップイメージが不正です";
+
 inline std::string Narrow(std::u16string_view text) {
   // UTF-8, for readable failure messages and comparisons with literals.
   std::string out;
@@ -49,6 +53,9 @@ inline TBitmap LoadBitmap(const std::vector<std::uint8_t>& file) {
   bitmap.LoadFromReader(reader);
   return bitmap;
 }
+
+// The lit code of one kept pixel of the bitmap.
+inline std::uint8_t Lit(const TBitmap& bitmap, std::int32_t x, std::int32_t y) { return bitmap.Planes().LitAt(x, y); }
 
 inline std::string TextOf(const TDisplayData& lines) {
   std::string text;

@@ -8,17 +8,25 @@
 #include <regex>
 #include <string>
 
-#include "tool/bmp2csv.h"
+#include "base/text.h"
 #include "platform/platform.h"
 #include "platform/windows/code_page.h"
-#include "tool/report.h"
 #include "test_support.h"
-#include "base/text.h"
+#include "tool/program.h"
+#include "tool/report.h"
 
 namespace zeltra::test {
 namespace {
 
 std::u16string U16(const std::filesystem::path& path) { return platform::FromWide(path.wstring()); }
+
+// The messages of an open error and a create error, with the system's text for `code`.
+std::string OpenErrorText(const std::u16string& path, DWORD code) {
+  return "ファイル " + Narrow(path) + " は開けません。 " + Narrow(platform::SystemErrorText(code)) + " ";
+}
+std::string CreateErrorText(const std::u16string& path, DWORD code) {
+  return "ファイル \"" + Narrow(path) + "\" を作成できません。" + Narrow(platform::SystemErrorText(code));
+}
 
 // A fresh folder under the temporary directory, removed with everything in it.
 class TWinTempDir {
@@ -116,9 +124,7 @@ TEST(WindowsInputFile, AFileHeldOpenForWritingCannotBeOpened) {
   const THeld writer(dir / "pic.bmp", GENERIC_WRITE, kShareAll);
   ASSERT_TRUE(writer.Opened());
   const std::u16string absolute = U16(dir / "pic.bmp");
-  EXPECT_RAISES(platform::TInputFile file(absolute), EFOpenError,
-                "ファイル " + Narrow(absolute) + " は開けません。 " +
-                    Narrow(platform::SystemErrorText(ERROR_SHARING_VIOLATION)) + " ");
+  EXPECT_RAISES(platform::TInputFile file(absolute), EFOpenError, OpenErrorText(absolute, ERROR_SHARING_VIOLATION));
 }
 
 TEST(WindowsInputFile, NoWriterCanOpenItWhileItIsRead) {
@@ -137,9 +143,7 @@ TEST(WindowsInputFile, AMissingFileIsAnOpenErrorWithItsAbsolutePath) {
   const std::filesystem::path current = std::filesystem::current_path();
   std::filesystem::current_path(dir.Path());
   const std::u16string expected = U16(dir / "missing.bmp");
-  EXPECT_RAISES(platform::TInputFile file(u"missing.bmp"), EFOpenError,
-                "ファイル " + Narrow(expected) + " は開けません。 " +
-                    Narrow(platform::SystemErrorText(ERROR_FILE_NOT_FOUND)) + " ");
+  EXPECT_RAISES(platform::TInputFile file(u"missing.bmp"), EFOpenError, OpenErrorText(expected, ERROR_FILE_NOT_FOUND));
   std::filesystem::current_path(current);
 }
 
@@ -172,9 +176,7 @@ TEST(WindowsOutputFile, AFileInUseIsACreateErrorAndKeepsItsContents) {
     const THeld reader(dir / "out.csv", GENERIC_READ, FILE_SHARE_READ);
     ASSERT_TRUE(reader.Opened());
     const std::u16string path = U16(dir / "out.csv");
-    EXPECT_RAISES(platform::TOutputFile file(path), EFCreateError,
-                  "ファイル \"" + Narrow(path) + "\" を作成できません。" +
-                      Narrow(platform::SystemErrorText(ERROR_SHARING_VIOLATION)));
+    EXPECT_RAISES(platform::TOutputFile file(path), EFCreateError, CreateErrorText(path, ERROR_SHARING_VIOLATION));
   }
   EXPECT_EQ(Get(dir / "out.csv"), "old");
 }
@@ -182,9 +184,7 @@ TEST(WindowsOutputFile, AFileInUseIsACreateErrorAndKeepsItsContents) {
 TEST(WindowsOutputFile, AMissingFolderIsACreateError) {
   const TWinTempDir dir;
   const std::u16string path = U16(dir / "missing" / "out.csv");
-  EXPECT_RAISES(platform::TOutputFile file(path), EFCreateError,
-                "ファイル \"" + Narrow(path) + "\" を作成できません。" +
-                    Narrow(platform::SystemErrorText(ERROR_PATH_NOT_FOUND)));
+  EXPECT_RAISES(platform::TOutputFile file(path), EFCreateError, CreateErrorText(path, ERROR_PATH_NOT_FOUND));
 }
 
 TEST(WindowsInputFileTest, TellsFilesFromFoldersAndMissingNames) {
@@ -220,18 +220,10 @@ TEST(WindowsPaths, AbsolutePathsAgainstTheCurrentDirectory) {
   EXPECT_EQ(platform::AbsolutePath(longName), longName);
 }
 
+// The default output paths these delimiters give are the driver's tests
+// (driver_test.cpp), which run here too.
 TEST(WindowsPaths, TheExtensionEndsAtDotBackslashOrColon) {
   EXPECT_EQ(Narrow(platform::kExtensionDelimiters), ".\\:");
-  const std::pair<const char16_t*, const char*> cases[] = {
-      {u"pic.bmp", "pic.csv"},         {u"C:\\data\\pic.bmp", "C:\\data\\pic.csv"},
-      {u"pic", "pic.csv"},             {u"pic.", "pic.csv"},
-      {u"a.b.bmp", "a.b.csv"},         {u".bmp", ".csv"},
-      {u"C:\\my.dir\\pic", "C:\\my.dir\\pic.csv"}, {u"C:pic", "C:pic.csv"},
-      {u"my.dir/pic", "my.csv"},
-  };
-  for (const auto& [input, output] : cases) {
-    EXPECT_EQ(Narrow(DefaultOutputPath(input)), output) << Narrow(input);
-  }
 }
 
 TEST(WindowsCodePages, ConvertsWithTheDefaultCharacter) {
