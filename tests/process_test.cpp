@@ -22,7 +22,7 @@ TEST(Usage, CharactersTheLocaleCannotShowBecomeQuestionMarks) {
   if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TRunResult result = RunTool({}, {.env = {{"LC_ALL", "C"}}});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, ConverterUsage("\tBMP?????ZELTRA???" "?(CSV)???????\r\n"));
+  EXPECT_EQ(result.out, ConverterUsage(kUsageDescriptionWithoutJapanese));
 }
 
 TEST(QuietEnd, ParametersWithoutAPresentInputFileWriteNothing) {

@@ -81,7 +81,7 @@ TEST(WindowsCodePages, TheUsageScreenIsInCodePage932) {
 TEST(WindowsCodePages, CharactersCodePage1252LacksBecomeQuestionMarks) {
   const TRunResult result = RunTool({}, kWestern);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, ConverterUsage("\tBMP?????ZELTRA???" "?(CSV)???????\r\n"));
+  EXPECT_EQ(result.out, ConverterUsage(kUsageDescriptionWithoutJapanese));
 }
 
 TEST(WindowsCodePages, TheErrorReportIsInCodePage932) {
