@@ -100,7 +100,7 @@ TEST(ColumnEncoder, AppendingAddsToWhatTheListHolds) {
 
 TEST(ColumnEncoder, ValuesAreTwoUpperCaseDigitsJoinedWithoutBlanks) {
   TPicture picture(1, 16);
-  picture.At(0, 0) = kBlue;  // blue of the first group: 0x80
+  picture.At(0, 0) = kBlue;   // blue of the first group: 0x80
   picture.At(0, 4) = kGreen;  // green of the first group: 0x0A
   picture.At(0, 6) = kGreen;
   for (int row = 8; row < 16; ++row) {

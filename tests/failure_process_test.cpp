@@ -63,7 +63,8 @@ std::vector<TLoadFailure> LoadFailures() {
       {"CoreHeaderCutShort", FileHeaderAnd(12).U16(4).Data(), "EReadError", kReadErrorLine},
       {"MasksCutShort", InfoHeaderFile(4, 8, 32, 3).U32(0xFF0000).U16(0xFF00).Data(), "EReadError", kReadErrorLine},
       {"ColourTableCutShort", InfoHeaderFile(4, 8, 8).Zeros(100 * 4).Data(), "EReadError", kReadErrorLine},
-      {"ColourTableOfColoursUsedCutShort", InfoHeaderFile(4, 8, 24, 0, 3).Zeros(8).Data(), "EReadError", kReadErrorLine},
+      {"ColourTableOfColoursUsedCutShort", InfoHeaderFile(4, 8, 24, 0, 3).Zeros(8).Data(), "EReadError",
+       kReadErrorLine},
       {"PlanesTwo", pixels(InfoHeaderFile(4, 8, 24, 0, 0, 0, 2)), "EInvalidGraphic", kInvalidGraphicLine},
       {"BitCountSeven", pixels(InfoHeaderFile(4, 8, 7)), "EInvalidGraphic", kInvalidGraphicLine},
       {"BitCountTwo", pixels(InfoHeaderFile(4, 8, 2).Zeros(16)), "EInvalidGraphic", kInvalidGraphicLine},
@@ -71,10 +72,12 @@ std::vector<TLoadFailure> LoadFailures() {
       {"Rle4For8Bits", pixels(InfoHeaderFile(4, 8, 8, 2, 2).Zeros(8)), "EInvalidGraphic", kInvalidGraphicLine},
       {"BitFieldsFor8Bits", pixels(InfoHeaderFile(4, 8, 8, 3, 2).Zeros(8)), "EInvalidGraphic", kInvalidGraphicLine},
       {"JpegCompression", pixels(InfoHeaderFile(4, 8, 24, 4)), "EInvalidGraphic", kInvalidGraphicLine},
-      {"RunLengthTopDown", InfoHeaderFile(4, -8, 8, 1, 2).Zeros(8).U8(0).U8(1).Data(), "EInvalidGraphic", kInvalidGraphicLine},
+      {"RunLengthTopDown", InfoHeaderFile(4, -8, 8, 1, 2).Zeros(8).U8(0).U8(1).Data(), "EInvalidGraphic",
+       kInvalidGraphicLine},
       {"WidthZero", pixels(InfoHeaderFile(0, 8, 24)), "EInvalidGraphic", kInvalidGraphicLine},
       {"HeightZero", pixels(InfoHeaderFile(4, 0, 24)), "EInvalidGraphic", kInvalidGraphicLine},
-      {"HeaderSizeSixteen", pixels(FileHeaderAnd(16).U32(4).U32(8).U16(1).U16(24)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"HeaderSizeSixteen", pixels(FileHeaderAnd(16).U32(4).U32(8).U16(1).U16(24)), "EInvalidGraphic",
+       kInvalidGraphicLine},
   };
 }
 
@@ -92,7 +95,9 @@ TEST_P(LoadFailureTest, ReportsAndLeavesTheOldOutputUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, LoadFailureTest, testing::ValuesIn(LoadFailures()),
-                         [](const testing::TestParamInfo<TLoadFailure>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<TLoadFailure>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST(OpenFailure, ASymbolicLinkLoopLeavesTheOldOutputUntouched) {
   if (UnderLauncher()) GTEST_SKIP() << "POSIX only";

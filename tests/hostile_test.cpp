@@ -105,10 +105,10 @@ TEST(Hostile, RunLengthDeltasThatRunOffTheRowAndThePictureAreClipped) {
   for (int i = 0; i < 100000; ++i) {
     file.U8(0).U8(2).U8(255).U8(0);  // far past the end of the row, again and again
   }
-  file.U8(0).U8(0);       // to the start of the next row
-  file.U8(3).U8(1);       // three red pixels at the left of the second row from the bottom
+  file.U8(0).U8(0);                // to the start of the next row
+  file.U8(3).U8(1);                // three red pixels at the left of the second row from the bottom
   file.U8(0).U8(2).U8(0).U8(255);  // past the last row: the end
-  file.U8(16).U8(1);      // never reached
+  file.U8(16).U8(1);               // never reached
   TPicture expected(16, 16);
   for (std::int32_t x = 0; x < 3; ++x) {
     expected.At(x, 14) = kRed;

@@ -64,7 +64,9 @@ TRunOptions InDir(const TTempDir& dir, TRunOptions options = kUtf8);
 // Line 8 of the converter's usage screen, as the tool writes it in UTF-8.
 inline const std::string kUsageDescription = "\tBMPファイルをZELTRA用データ(CSV)に変換します。\r\n";
 // Line 8 where the output's character set has no Japanese: every such character a "?".
-inline const std::string kUsageDescriptionWithoutJapanese = "\tBMP?????ZELTRA???" "?(CSV)???????\r\n";
+inline const std::string kUsageDescriptionWithoutJapanese =
+    "\tBMP?????ZELTRA???"
+    "?(CSV)???????\r\n";
 // The converter's usage screen of eleven lines, with `description` as line 8 (the
 // bytes of a code page, say).
 std::string ConverterUsage(const std::string& description = kUsageDescription);

@@ -14,9 +14,7 @@ TEST(Usage, NoParametersPrintsTheElevenLines) {
   EXPECT_EQ(result.err, "");
 }
 
-TEST(Usage, EmptyArgumentsAreNoParameters) {
-  EXPECT_EQ(RunTool({"", ""}, kUtf8).out, ConverterUsage());
-}
+TEST(Usage, EmptyArgumentsAreNoParameters) { EXPECT_EQ(RunTool({"", ""}, kUtf8).out, ConverterUsage()); }
 
 TEST(Usage, CharactersTheLocaleCannotShowBecomeQuestionMarks) {
   if (UnderLauncher()) GTEST_SKIP() << "POSIX only";

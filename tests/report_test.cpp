@@ -3,8 +3,8 @@
 
 #include <regex>
 
-#include "tool/report.h"
 #include "test_support.h"
+#include "tool/report.h"
 
 namespace zeltra::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
-#include "base/errors.h"
 
 namespace zeltra::test {
 

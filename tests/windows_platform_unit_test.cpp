@@ -51,7 +51,8 @@ class TWinTempDir {
 };
 
 void Put(const std::filesystem::path& path, const std::string& bytes) {
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   ASSERT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
@@ -155,9 +156,7 @@ TEST(WindowsOutputFile, CreatesTruncatesAndWrites) {
     file.Write(std::span<const char>("0x00\r\n", 6));
   }
   EXPECT_EQ(Get(dir / "out.csv"), "0x00\r\n");
-  {
-    const platform::TOutputFile file(U16(dir / "new.csv"));
-  }
+  { const platform::TOutputFile file(U16(dir / "new.csv")); }
   EXPECT_EQ(Get(dir / "new.csv"), "");
 }
 
@@ -222,9 +221,7 @@ TEST(WindowsPaths, AbsolutePathsAgainstTheCurrentDirectory) {
 
 // The default output paths these delimiters give are the driver's tests
 // (driver_test.cpp), which run here too.
-TEST(WindowsPaths, TheExtensionEndsAtDotBackslashOrColon) {
-  EXPECT_EQ(Narrow(platform::kExtensionDelimiters), ".\\:");
-}
+TEST(WindowsPaths, TheExtensionEndsAtDotBackslashOrColon) { EXPECT_EQ(Narrow(platform::kExtensionDelimiters), ".\\:"); }
 
 TEST(WindowsCodePages, ConvertsWithTheDefaultCharacter) {
   EXPECT_EQ(platform::ToCodePage(u"a\tb\r\n", 1252), "a\tb\r\n");
@@ -318,8 +315,10 @@ TEST(WindowsModule, AddressesCountFromTheLoadAddress) {
     EXPECT_LT(offset, nt->OptionalHeader.SizeOfImage);
 
     platform::InitProcess(0, nullptr);
-    const std::string report = Narrow(ComposeReport(error.ClassName(), platform::ModuleFileName(), offset, error.Message()));
-    const std::regex first("EFOpenError がモジュール zeltra_unit_tests\\.exe の [0-9A-F]{8} で発生しました。\r\n[\\s\\S]*");
+    const std::string report =
+        Narrow(ComposeReport(error.ClassName(), platform::ModuleFileName(), offset, error.Message()));
+    const std::regex first(
+        "EFOpenError がモジュール zeltra_unit_tests\\.exe の [0-9A-F]{8} で発生しました。\r\n[\\s\\S]*");
     EXPECT_TRUE(std::regex_match(report, first)) << report;
     EXPECT_NE(report.find(Narrow(Hex8Text(offset))), std::string::npos);
   }

@@ -167,7 +167,8 @@ TEST(WindowsPaths, BackslashPathsReachTheFile) {
   const TTempDir dir;
   std::filesystem::create_directory(dir / "in");
   WriteFile(dir / "in" / "pic.bmp", EncodeBmp(SamplePicture(4, 16), {}));
-  ASSERT_EQ(RunTool({"i=" + WindowsPath(dir / "in" / "pic.bmp"), "o=.\\in\\..\\out.csv"}, InDir(dir, kJapanese)).status, 0);
+  ASSERT_EQ(RunTool({"i=" + WindowsPath(dir / "in" / "pic.bmp"), "o=.\\in\\..\\out.csv"}, InDir(dir, kJapanese)).status,
+            0);
   EXPECT_EQ(ReadFile(dir / "out.csv"), ExpectedDisplayData(SamplePicture(4, 16)));
 }
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdlib>
 
+#include "base/errors.h"
 #include "convert/pixel_rows.h"
 #include "convert/rle.h"
-#include "base/errors.h"
 
 namespace zeltra {
 

@@ -17,7 +17,9 @@ struct TChannelMasks {
   std::uint32_t green = 0;
   std::uint32_t blue = 0;
 
-  [[nodiscard]] std::uint8_t Code(std::uint32_t value) const { return LitCode(value & red, value & green, value & blue); }
+  [[nodiscard]] std::uint8_t Code(std::uint32_t value) const {
+    return LitCode(value & red, value & green, value & blue);
+  }
 };
 
 // 16 bits without compression: 5-5-5, bit 15 unused.
