@@ -9,7 +9,8 @@ namespace {
 
 const std::string kUsage =
     "NAME\r\n"
-    "\timg_zeltra_csv2bmp Ver" ZELTRA_VERSION "\r\n"
+    "\timg_zeltra_csv2bmp Ver" ZELTRA_VERSION
+    "\r\n"
     "\r\n"
     "SYNOPSIS\r\n"
     "\timg_zeltra_csv2bmp [OPTION]...\r\n"
@@ -82,9 +83,8 @@ TEST(PreviewAndConverter, GoodBmpSuiteFilesComeBackThroughThePixelPicture) {
       continue;  // less than eight rows: nothing for the sign to show
     }
     for (const char* scale : {"1", "2"}) {
-      const TRunResult preview = RunPreview({"i=" + name + ".csv", "o=" + name + ".px.bmp", "style=pixel",
-                                             std::string("scale=") + scale},
-                                            InDir(dir));
+      const TRunResult preview = RunPreview(
+          {"i=" + name + ".csv", "o=" + name + ".px.bmp", "style=pixel", std::string("scale=") + scale}, InDir(dir));
       ASSERT_EQ(preview.status, 0) << preview.err;
       ASSERT_EQ(RunTool({"i=" + name + ".px.bmp", "o=" + name + ".again.csv"}, InDir(dir)).status, 0);
       if (std::string(scale) == "1") {
@@ -123,10 +123,12 @@ TEST(PreviewParameters, WhatCannotBeDoneIsAParameterError) {
       {{"i=data.csv", "style=pixel", "scale=0"},
        "パラメータ \"scale=0\" の値が正しくありません。scale は 1 から 256 までの整数です"},
       {{"i=data.csv", "scale=x"}, "パラメータ \"scale=x\" の値が正しくありません。scale は 3 から 256 までの整数です"},
-      {{"i=data.csv", "scale=-8"}, "パラメータ \"scale=-8\" の値が正しくありません。scale は 3 から 256 までの整数です"},
+      {{"i=data.csv", "scale=-8"},
+       "パラメータ \"scale=-8\" の値が正しくありません。scale は 3 から 256 までの整数です"},
       {{"i=data.csv", "SCALE=99999999999999999999"},
        "パラメータ \"SCALE=99999999999999999999\" の値が正しくありません。scale は 3 から 256 までの整数です"},
-      {{"i=data.csv", "scale=257"}, "パラメータ \"scale=257\" の値が正しくありません。scale は 3 から 256 までの整数です"},
+      {{"i=data.csv", "scale=257"},
+       "パラメータ \"scale=257\" の値が正しくありません。scale は 3 から 256 までの整数です"},
   };
   for (const TParameterCase& c : cases) {
     SCOPED_TRACE(c.parameters.back());
@@ -139,7 +141,8 @@ TEST(PreviewParameters, WhatCannotBeDoneIsAParameterError) {
 TEST(PreviewParameters, NamesIgnoreCaseAndTheFirstOfANameWins) {
   const TTempDir dir;
   WriteFile(dir / "data.csv", kGood);
-  const TRunResult result = RunPreview({"I=data.csv", "STYLE=Pixel", "style=led", "O=a.bmp", "o=b.bmp", "Scale=2"}, InDir(dir));
+  const TRunResult result =
+      RunPreview({"I=data.csv", "STYLE=Pixel", "style=led", "O=a.bmp", "o=b.bmp", "Scale=2"}, InDir(dir));
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string picture = ReadFile(dir / "a.bmp");
   EXPECT_EQ(Field(picture, 18), 2U);
@@ -163,7 +166,8 @@ TEST(PreviewChecker, MalformedDataAreReportedAndTheOldPictureStays) {
       {kGood + kGood + "0x80,0x00\r\n",
        "表示データ 3 行目の 3 番目の値 \"\\r\\n\" が正しくありません。この行の値は 2 個ですが、1 行目は 3 個です"},
       {"\xEF\xBB\xBF" + kGood,
-       "表示データ 1 行目の 1 番目の値 \"\\xEF\\xBB\\xBF0x80\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
+       "表示データ 1 行目の 1 番目の値 \"\\xEF\\xBB\\xBF0x80\" が正しくありません。値は 0x と大文字の 16 進数 2 "
+       "桁です"},
   };
   for (const TBadDataCase& c : cases) {
     SCOPED_TRACE(c.message);
@@ -200,7 +204,8 @@ TEST(PreviewChecker, AFullDiskIsAWriteError) {
   if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;
   WriteFile(dir / "data.csv", kGood);
-  ExpectPreviewReport(RunPreview({"i=data.csv", "o=/dev/full"}, InDir(dir)), "EWriteError", "ストリームへの書き込みエラー");
+  ExpectPreviewReport(RunPreview({"i=data.csv", "o=/dev/full"}, InDir(dir)), "EWriteError",
+                      "ストリームへの書き込みエラー");
 }
 
 }  // namespace

@@ -178,7 +178,8 @@ TEST(DisplayDataReader, MalformedDataAreReportedWhereTheyGoWrong) {
 
 TEST(DisplayDataReader, ValuesBecomeColumnsOfEightRowsPerThreeValues) {
   // The converter's worked example: the top pixel red, row 8 white.
-  const TBitPlanes planes = ReadText("0x80,0x00,0x00,0x80,0x80,0x80,0x00,0x00,0x00\r\n" + Lines(2, "0x00,0x00,0x01,0x00,0x00,0x00,0xFF,0x00,0x00\r\n"));
+  const TBitPlanes planes = ReadText("0x80,0x00,0x00,0x80,0x80,0x80,0x00,0x00,0x00\r\n" +
+                                     Lines(2, "0x00,0x00,0x01,0x00,0x00,0x00,0xFF,0x00,0x00\r\n"));
   ASSERT_EQ(planes.Width(), 3);
   ASSERT_EQ(planes.Height(), 24);
   EXPECT_EQ(planes.LitAt(0, 0), kLitRed);
@@ -222,8 +223,8 @@ TPicture Enlarged(const TBitPlanes& planes, std::int32_t scale) {
 // data of the enlarged picture.
 TEST(PixelPreview, TheConverterGivesBackTheSameDisplayData) {
   // Every storage that holds the sample's sixteen colours.
-  const std::vector<TStorage> storages = {TStorage::bits4, TStorage::bits8, TStorage::rle4,
-                                          TStorage::rle8, TStorage::bits16, TStorage::bits16BitFields,
+  const std::vector<TStorage> storages = {TStorage::bits4,  TStorage::bits8,  TStorage::rle4,
+                                          TStorage::rle8,   TStorage::bits16, TStorage::bits16BitFields,
                                           TStorage::bits24, TStorage::bits32, TStorage::bits32BitFields};
   for (const auto& [width, height] : {std::pair{1, 8}, std::pair{33, 24}, std::pair{70, 41}}) {
     const TPicture picture = SamplePicture(width, height);
@@ -244,7 +245,8 @@ TEST(PixelPreview, GivesBackAPictureWhoseChannelsAreAllOffOrFull) {
       picture.At(x, y) = colours[static_cast<std::size_t>(x * 3 + y * 5) % 8];
     }
   }
-  const std::vector<std::uint8_t> file = BmpOf(ReadText(DisplayDataOf(EncodeBmp(picture, {}))), {.style = psPixel, .scale = 2});
+  const std::vector<std::uint8_t> file =
+      BmpOf(ReadText(DisplayDataOf(EncodeBmp(picture, {}))), {.style = psPixel, .scale = 2});
   const TBmpView bmp(file);
   ASSERT_EQ(bmp.Width(), 74);
   ASSERT_EQ(bmp.Height(), 32);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/text.h"
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
@@ -18,32 +19,8 @@ namespace zeltra::test {
 inline constexpr const char* kReadError = "ストリームからの読み取りエラー";
 inline constexpr const char* kInvalidGraphic = "ビットマップイメージが不正です";
 
-inline std::string Narrow(std::u16string_view text) {
-  // UTF-8, for readable failure messages and comparisons with literals.
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-      c = 0x10000 + ((c - 0xD800) << 10U) + (text[++i] - 0xDC00U);
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6U));
-      out += static_cast<char>(0x80 | (c & 0x3FU));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12U));
-      out += static_cast<char>(0x80 | ((c >> 6U) & 0x3FU));
-      out += static_cast<char>(0x80 | (c & 0x3FU));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18U));
-      out += static_cast<char>(0x80 | ((c >> 12U) & 0x3FU));
-      out += static_cast<char>(0x80 | ((c >> 6U) & 0x3FU));
-      out += static_cast<char>(0x80 | (c & 0x3FU));
-    }
-  }
-  return out;
-}
+// UTF-8, for readable failure messages and comparisons with literals.
+inline std::string Narrow(std::u16string_view text) { return Utf8Text(text); }
 
 // Loads a bitmap from bytes in memory.
 inline TBitmap LoadBitmap(const std::vector<std::uint8_t>& file) {

@@ -11,6 +11,36 @@ std::u16string Widen(std::string_view ascii) {
   return result;
 }
 
+std::string Utf8Text(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10U) + (text[i + 1] - 0xDC00U);
+      ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6U));
+      out += static_cast<char>(0x80 | (c & 0x3FU));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12U));
+      out += static_cast<char>(0x80 | ((c >> 6U) & 0x3FU));
+      out += static_cast<char>(0x80 | (c & 0x3FU));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18U));
+      out += static_cast<char>(0x80 | ((c >> 12U) & 0x3FU));
+      out += static_cast<char>(0x80 | ((c >> 6U) & 0x3FU));
+      out += static_cast<char>(0x80 | (c & 0x3FU));
+    }
+  }
+  return out;
+}
+
 std::u16string DecimalText(std::int64_t value) { return Widen(std::to_string(value)); }
 
 std::u16string Hex8Text(std::uint32_t value) {

@@ -13,6 +13,9 @@ std::u16string Widen(std::string_view ascii);
 
 std::u16string DecimalText(std::int64_t value);
 
+// UTF-16 as UTF-8; a lone surrogate, which UTF-8 cannot hold, becomes U+FFFD.
+std::string Utf8Text(std::u16string_view text);
+
 // Exactly eight upper-case hexadecimal digits with leading zeros.
 std::u16string Hex8Text(std::uint32_t value);
 

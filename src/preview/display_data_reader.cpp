@@ -99,7 +99,8 @@ class TLineCursor {
 // which sets the length of every line, and any line that the quick check turns down.
 // `expected` is the first line's number of values, 0 while the first line is read.
 // Returns false at the end of the data (no byte at the start of a line after the first).
-bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expected, std::vector<std::uint8_t>& values) {
+bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expected,
+                     std::vector<std::uint8_t>& values) {
   values.clear();
   for (std::uint64_t k = 1;; ++k) {
     std::string token;
@@ -126,8 +127,9 @@ bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expe
       }
     }
 
-    const bool good = !cut && token.size() == 4 && token[0] == '0' && token[1] == 'x' &&
-                      (kDigitValues[static_cast<std::uint8_t>(token[2])] | kDigitValues[static_cast<std::uint8_t>(token[3])]) < 0x10;
+    const bool good =
+        !cut && token.size() == 4 && token[0] == '0' && token[1] == 'x' &&
+        (kDigitValues[static_cast<std::uint8_t>(token[2])] | kDigitValues[static_cast<std::uint8_t>(token[3])]) < 0x10;
     if (!good) {
       if (token.empty() && k == 1) {
         if (ended) {
@@ -140,7 +142,8 @@ bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expe
           Raise(EDisplayDataError(Number(line), 1, Shown(delimiter), kNoValues));
         }
       }
-      Raise(EDisplayDataError(Number(line), Number(k), token.empty() ? Shown(delimiter) : Shown(token, cut), kValueForm));
+      Raise(
+          EDisplayDataError(Number(line), Number(k), token.empty() ? Shown(delimiter) : Shown(token, cut), kValueForm));
     }
     if (k > kMaxValuesPerLine) {
       Raise(EOutOfMemory());
@@ -154,8 +157,9 @@ bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expe
         count += byte == ',' ? 1 : 0;
         more = byte != '\n';
       }
-      Raise(EDisplayDataError(Number(line), Number(k), Shown(token),
-                              FillTemplate(kOtherCountTemplate, {DecimalText(Number(count)), DecimalText(Number(expected))})));
+      Raise(EDisplayDataError(
+          Number(line), Number(k), Shown(token),
+          FillTemplate(kOtherCountTemplate, {DecimalText(Number(count)), DecimalText(Number(expected))})));
     }
     if (delimiter == ",") {
       continue;
@@ -170,8 +174,9 @@ bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expe
       Raise(EDisplayDataError(Number(line), Number(k), Shown(token), kMultipleOfThree));
     }
     if (expected != 0 && k < expected) {
-      Raise(EDisplayDataError(Number(line), Number(k + 1), Shown(delimiter),
-                              FillTemplate(kOtherCountTemplate, {DecimalText(Number(k)), DecimalText(Number(expected))})));
+      Raise(EDisplayDataError(
+          Number(line), Number(k + 1), Shown(delimiter),
+          FillTemplate(kOtherCountTemplate, {DecimalText(Number(k)), DecimalText(Number(expected))})));
     }
     return true;
   }

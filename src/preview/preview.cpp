@@ -20,13 +20,16 @@ constexpr std::uint32_t kPixelsPerMetre = 2835;
 
 constexpr std::u16string_view kTooLargeTemplate =
     u"プレビュー画像 %d x %d ピクセルは大きすぎます。BMP ファイルは 2147483647 バイトまでです";
-constexpr std::u16string_view kScaleTemplate = u"パラメータ \"scale=%d\" の値が正しくありません。scale は %d から 256 までの整数です";
+constexpr std::u16string_view kScaleTemplate =
+    u"パラメータ \"scale=%d\" の値が正しくありません。scale は %d から 256 までの整数です";
 
 std::uint64_t PaddedRowBytes(std::uint64_t width) { return (width * kChannels + 3) / 4 * 4; }
 
 // The colour of a lit code at full brightness, blue first.
 std::array<std::uint8_t, kChannels> LitColour(std::uint8_t code) {
-  const auto level = [code](std::uint8_t channel) { return (code & channel) != 0 ? std::uint8_t{0xFF} : std::uint8_t{0}; };
+  const auto level = [code](std::uint8_t channel) {
+    return (code & channel) != 0 ? std::uint8_t{0xFF} : std::uint8_t{0};
+  };
   return {level(kLitBlue), level(kLitGreen), level(kLitRed)};
 }
 
@@ -50,8 +53,8 @@ TPreview::TPreview(TBitPlanes planes, TPreviewOptions options) : planes_(std::mo
   }
   // Below 2^31 x 2^8 each: the products cannot overflow 64 bits.
   const auto width = static_cast<std::uint64_t>(planes_.Width()) * static_cast<std::uint64_t>(scale);
-  const auto height = static_cast<std::uint64_t>(planes_.GroupCount()) * TBitPlanes::kRowsPerGroup *
-                      static_cast<std::uint64_t>(scale);
+  const auto height =
+      static_cast<std::uint64_t>(planes_.GroupCount()) * TBitPlanes::kRowsPerGroup * static_cast<std::uint64_t>(scale);
   if (BmpFileBytes(width, height) > kMaxPictureFileBytes) {
     Raise(EParameterError(FillTemplate(kTooLargeTemplate, {DecimalText(static_cast<std::int64_t>(width)),
                                                            DecimalText(static_cast<std::int64_t>(height))})));
@@ -97,7 +100,8 @@ void TPreview::RenderRow(std::int32_t y, TChunkWriter& out) const {
       }
     }
     for (std::size_t x = first; x < last; ++x) {
-      std::copy(colour.begin(), colour.end(), cells.begin() + static_cast<std::ptrdiff_t>(code * cellStride + x * kChannels));
+      std::copy(colour.begin(), colour.end(),
+                cells.begin() + static_cast<std::ptrdiff_t>(code * cellStride + x * kChannels));
     }
   }
 
@@ -152,8 +156,8 @@ void WriteBmp(const TPreview& preview, const TByteSink& sink) {
   PutLittleEndian(info + 0, kInfoHeaderBytes, 4);
   PutLittleEndian(info + 4, static_cast<std::uint32_t>(width), 4);
   PutLittleEndian(info + 8, static_cast<std::uint32_t>(height), 4);  // positive: bottom-up
-  PutLittleEndian(info + 12, 1, 2);                                   // planes
-  PutLittleEndian(info + 14, 24, 2);                                  // bits per pixel
+  PutLittleEndian(info + 12, 1, 2);                                  // planes
+  PutLittleEndian(info + 14, 24, 2);                                 // bits per pixel
   PutLittleEndian(info + 20, static_cast<std::uint32_t>(rowBytes * height), 4);
   PutLittleEndian(info + 24, kPixelsPerMetre, 4);
   PutLittleEndian(info + 28, kPixelsPerMetre, 4);

@@ -1,7 +1,7 @@
 #include "tool/report.h"
 
-#include "platform/platform.h"
 #include "base/text.h"
+#include "platform/platform.h"
 
 namespace zeltra {
 

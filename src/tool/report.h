@@ -19,7 +19,8 @@ inline constexpr std::size_t kModuleNameLimit = 260;
 std::u16string ComposeReport(std::u16string_view className, std::u16string_view moduleName, std::uint32_t address,
                              std::u16string_view message);
 
-// Writes the report of `error` to standard error, then CR LF. Failures of these writes are ignored: the run ends with status 1 regardless.
+// Writes the report of `error` to standard error, then CR LF. Failures of these writes are ignored: the run ends with
+// status 1 regardless.
 void ReportError(const Exception& error);
 
 }  // namespace zeltra
