@@ -7,35 +7,21 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launchBrowser, loadFile, waitUntilReady } from './browser.mjs';
+import { launchBrowser, loadFile, makeBmp, waitUntilReady } from './browser.mjs';
 
 const pagePath = path.resolve(process.argv[2] ?? 'build/web/img_zeltra.html');
 const rounds = Number(process.argv[3] ?? 5);
 
-// A 32-bit bottom-up BMP with a pattern that lights every combination of channels.
-function makeBmp32(width, height) {
-  const bytes = Buffer.alloc(54 + width * height * 4);
-  bytes.write('BM', 0, 'latin1');
-  bytes.writeUInt32LE(bytes.length, 2);
-  bytes.writeUInt32LE(54, 10);
-  bytes.writeUInt32LE(40, 14);
-  bytes.writeInt32LE(width, 18);
-  bytes.writeInt32LE(height, 22);
-  bytes.writeUInt16LE(1, 26);
-  bytes.writeUInt16LE(32, 28);
-  for (let i = 0, at = 54; i < width * height; ++i, at += 4) {
-    const code = (i * 2654435761) >>> 29;
-    bytes[at] = code & 1 ? 200 : 0;
-    bytes[at + 1] = code & 2 ? 200 : 0;
-    bytes[at + 2] = code & 4 ? 200 : 0;
-  }
-  return bytes;
-}
+// A pattern that lights every combination of channels, pixel by pixel.
+const pattern = (x, y) => {
+  const code = ((y * 4096 + x) * 2654435761) >>> 29;
+  return [code & 4 ? 200 : 0, code & 2 ? 200 : 0, code & 1 ? 200 : 0];
+};
 
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zeltra-bench-'));
 const pictures = [
-  ['256x24.bmp', makeBmp32(256, 24)],
-  ['4096x4096.bmp', makeBmp32(4096, 4096)],
+  ['256x24.bmp', makeBmp(256, 24, pattern, 32)],
+  ['4096x4096.bmp', makeBmp(4096, 4096, pattern, 32)],
 ];
 for (const [name, bytes] of pictures) fs.writeFileSync(path.join(dir, name), bytes);
 

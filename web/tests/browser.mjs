@@ -46,3 +46,29 @@ export async function loadFile(page, panel, filePath) {
     { timeout: 60000, polling: 'mutation' }, panel, before);
   return page.$eval(`#${panel}`, (s) => s.dataset.state);
 }
+
+// A bottom-up BMP of 24 or 32 bits per pixel whose pixel (x, y) is colour(x, y) = [r, g, b].
+export function makeBmp(width, height, colour, bitCount = 24) {
+  const pixelBytes = bitCount / 8;
+  const rowBytes = Math.ceil((width * pixelBytes) / 4) * 4;
+  const bytes = Buffer.alloc(54 + rowBytes * height);
+  bytes.write('BM', 0, 'latin1');
+  bytes.writeUInt32LE(bytes.length, 2);
+  bytes.writeUInt32LE(54, 10);
+  bytes.writeUInt32LE(40, 14);
+  bytes.writeInt32LE(width, 18);
+  bytes.writeInt32LE(height, 22);
+  bytes.writeUInt16LE(1, 26);
+  bytes.writeUInt16LE(bitCount, 28);
+  bytes.writeUInt32LE(rowBytes * height, 34);
+  for (let y = 0; y < height; ++y) {
+    const row = 54 + (height - 1 - y) * rowBytes;
+    for (let x = 0; x < width; ++x) {
+      const [r, g, b] = colour(x, y);
+      bytes[row + x * pixelBytes] = b;
+      bytes[row + x * pixelBytes + 1] = g;
+      bytes[row + x * pixelBytes + 2] = r;
+    }
+  }
+  return bytes;
+}

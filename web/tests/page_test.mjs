@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launchBrowser, loadFile, waitUntilReady } from './browser.mjs';
+import { launchBrowser, loadFile, makeBmp, waitUntilReady } from './browser.mjs';
 
 // ---------------------------------------------------------------------------
 // Arguments and the small test runner.
@@ -117,31 +117,6 @@ const inputs = path.join(work, 'in');
 const nativeOut = path.join(work, 'native');
 const downloads = path.join(work, 'downloads');
 for (const dir of [inputs, nativeOut, downloads]) fs.mkdirSync(dir, { recursive: true });
-
-// A 24-bit bottom-up BMP whose pixel (x, y) is colour(x, y) = [r, g, b].
-function makeBmp(width, height, colour) {
-  const rowBytes = Math.ceil((width * 3) / 4) * 4;
-  const bytes = Buffer.alloc(54 + rowBytes * height);
-  bytes.write('BM', 0, 'latin1');
-  bytes.writeUInt32LE(bytes.length, 2);
-  bytes.writeUInt32LE(54, 10);
-  bytes.writeUInt32LE(40, 14);
-  bytes.writeInt32LE(width, 18);
-  bytes.writeInt32LE(height, 22);
-  bytes.writeUInt16LE(1, 26);
-  bytes.writeUInt16LE(24, 28);
-  bytes.writeUInt32LE(rowBytes * height, 34);
-  for (let y = 0; y < height; ++y) {
-    const row = 54 + (height - 1 - y) * rowBytes;
-    for (let x = 0; x < width; ++x) {
-      const [r, g, b] = colour(x, y);
-      bytes[row + x * 3] = b;
-      bytes[row + x * 3 + 1] = g;
-      bytes[row + x * 3 + 2] = r;
-    }
-  }
-  return bytes;
-}
 
 const pattern = (x, y) => [((x + y) % 3) ? 255 : 0, ((x * y) % 5) ? 0 : 200, ((x ^ y) & 4) ? 1 : 0];
 
