@@ -1,6 +1,8 @@
 #include "tool/csv2bmp.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "base/errors.h"
 #include "base/string_list.h"
@@ -20,15 +22,16 @@ constexpr std::u16string_view kStyleTemplate = u"パラメータ \"%s\" の値�
 constexpr std::u16string_view kScaleTemplate =
     u"パラメータ \"%s\" の値が正しくありません。scale は %d から 256 までの整数です";
 
-// The parameter as it was given, name and value, for a message.
-std::u16string Given(const TParameters& parameters, std::u16string_view name) {
+// The first parameter of that name, whole, as it was given (for a message); nothing
+// when no parameter has the name.
+std::optional<std::u16string> Given(const TParameters& parameters, std::u16string_view name) {
   for (const std::u16string& parameter : parameters) {
     const std::size_t separator = parameter.find(TStringList::NameValueSeparator);
     if (separator != std::u16string::npos && SameTextAscii(std::u16string_view(parameter).substr(0, separator), name)) {
       return parameter;
     }
   }
-  return std::u16string(name);
+  return std::nullopt;
 }
 
 void CheckNames(const TParameters& parameters) {
@@ -97,26 +100,25 @@ TRequest ParseParameters(const TParameters& parameters) {
     Raise(EParameterError(std::u16string(kNoInput)));
   }
 
-  const std::u16string style = arguments.Values(u"style");
-  if (style.empty() && Given(parameters, u"style") == u"style") {
-    request.options.style = psLed;  // not given
-  } else if (SameTextAscii(style, u"led")) {
-    request.options.style = psLed;
-  } else if (SameTextAscii(style, u"pixel")) {
-    request.options.style = psPixel;
-  } else {
-    Raise(EParameterError(FillTemplate(kStyleTemplate, {Given(parameters, u"style")})));
+  if (const std::optional<std::u16string> style = Given(parameters, u"style")) {
+    const std::u16string value = arguments.Values(u"style");
+    if (SameTextAscii(value, u"led")) {
+      request.options.style = psLed;
+    } else if (SameTextAscii(value, u"pixel")) {
+      request.options.style = psPixel;
+    } else {
+      Raise(EParameterError(FillTemplate(kStyleTemplate, {*style})));
+    }
   }
 
   const std::int32_t min = MinScale(request.options.style);
-  const std::u16string given = Given(parameters, u"scale");
-  if (given == u"scale") {
-    request.options.scale = request.options.style == psLed ? kDefaultLedScale : kDefaultPixelScale;
-  } else {
+  if (const std::optional<std::u16string> scale = Given(parameters, u"scale")) {
     request.options.scale = ScaleValue(arguments.Values(u"scale"), min);
     if (request.options.scale == 0) {
-      Raise(EParameterError(FillTemplate(kScaleTemplate, {given, DecimalText(min)})));
+      Raise(EParameterError(FillTemplate(kScaleTemplate, {*scale, DecimalText(min)})));
     }
+  } else {
+    request.options.scale = request.options.style == psLed ? kDefaultLedScale : kDefaultPixelScale;
   }
 
   if (!platform::InputFilePresent(request.inputFileName)) {
