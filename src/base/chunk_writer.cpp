@@ -5,14 +5,7 @@
 namespace zeltra {
 
 TChunkWriter::TChunkWriter(const TByteSink& sink)
-    : sink_(sink), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kCapacity)) {}
-
-std::uint8_t* TChunkWriter::Reserve(std::size_t count) {
-  if (kCapacity - used_ < count) {
-    Flush();
-  }
-  return buffer_.get() + used_;
-}
+    : sink_(sink), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kCapacity + kSlack)) {}
 
 void TChunkWriter::Append(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {

@@ -16,13 +16,25 @@ class TChunkWriter {
  public:
   // Big enough that a large picture costs few system calls, small enough to stay in cache.
   static constexpr std::size_t kCapacity = 256 * 1024;
+  // Bytes a writer may store beyond the room it reserved, so that it can copy pieces
+  // of a fixed size (a word, a value's text) and count only what it keeps of them.
+  static constexpr std::size_t kSlack = 8;
 
   explicit TChunkWriter(const TByteSink& sink);
 
   // Room for `count` bytes (at most kCapacity) at the end, handing on what is held
   // first when there is not enough; the bytes count once Commit() says so.
-  std::uint8_t* Reserve(std::size_t count);
+  std::uint8_t* Reserve(std::size_t count) {
+    if (Room() < count) {
+      Flush();
+    }
+    return buffer_.get() + used_;
+  }
   void Commit(std::size_t count) { used_ += count; }
+  // Takes back the last `count` bytes committed, which must not have been handed on.
+  void Drop(std::size_t count) { used_ -= count; }
+  // How many bytes fit before what is held is handed on.
+  [[nodiscard]] std::size_t Room() const { return kCapacity - used_; }
   // Any number of bytes.
   void Append(std::span<const std::uint8_t> bytes);
   // Hands on what is held. Not done on destruction: a failing sink must be able to raise.

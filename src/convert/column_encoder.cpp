@@ -6,18 +6,18 @@
 #include <memory>
 #include <stdexcept>
 
+#include "base/chunk_writer.h"
+
 namespace zeltra {
 
 namespace {
-// Text handed to the file at a time; the file still comes into being only once the
-// whole picture has been encoded.
-constexpr std::size_t kTextChunk = 256 * 1024;
 // "0xNN," is the longest piece of text one value adds, and a group adds three.
 constexpr std::size_t kValueText = 5;
 constexpr std::size_t kGroupText = kValueText * TBitPlanes::kPlanes;
 // A value's text is copied as eight bytes, the three after its comma being overwritten
-// by what follows; the buffer has that much room beyond its end.
+// by what follows or left in the chunk writer's slack.
 constexpr std::size_t kValueCopy = 8;
+static_assert(kValueCopy - kValueText <= TChunkWriter::kSlack);
 
 using TValueText = std::array<char, kValueCopy>;
 
@@ -30,45 +30,19 @@ constexpr std::array<TValueText, 256> kValueTexts = [] {
   return texts;
 }();
 
-char* PutValue(char* out, std::uint8_t value) {
+std::uint8_t* PutValue(std::uint8_t* out, std::uint8_t value) {
   std::memcpy(out, kValueTexts[value].data(), kValueCopy);
   return out + kValueText;
 }
 
-// Collects text and hands it on in chunks.
-class TTextBuffer {
- public:
-  explicit TTextBuffer(const std::function<void(std::span<const char>)>& sink)
-      : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(kTextChunk + kValueCopy)) {}
-
-  [[nodiscard]] std::size_t Room() const { return kTextChunk - used_; }
-  [[nodiscard]] char* End() const { return buffer_.get() + used_; }
-  void Advance(std::size_t count) { used_ += count; }
-  void DropLast() { --used_; }
-  void Flush() {
-    if (used_ > 0) {
-      sink_(std::span<const char>(buffer_.get(), used_));
-      used_ = 0;
-    }
-  }
-
- private:
-  const std::function<void(std::span<const char>)>& sink_;
-  std::unique_ptr<char[]> buffer_;  // left uninitialised: only what is written is touched
-  std::size_t used_ = 0;
-};
-
-void WriteLineEnd(TTextBuffer& text) {
-  if (text.Room() < 2) {
-    text.Flush();
-  }
-  std::memcpy(text.End(), "\r\n", 2);
-  text.Advance(2);
+void WriteLineEnd(TChunkWriter& text) {
+  std::memcpy(text.Reserve(2), "\r\n", 2);
+  text.Commit(2);
 }
 
 // The lines of one picture. Tile by tile, so that the bytes of a tile's columns are
 // read from cache after its first column has brought them in.
-void WritePicture(const TBitPlanes& planes, TTextBuffer& text) {
+void WritePicture(const TBitPlanes& planes, TChunkWriter& text) {
   const auto groups = static_cast<std::size_t>(planes.GroupCount());
   if (groups == 0) {
     // Columns of fewer than eight rows: empty lines.
@@ -89,17 +63,17 @@ void WritePicture(const TBitPlanes& planes, TTextBuffer& text) {
           text.Flush();
           continue;
         }
-        char* out = text.End();
+        std::uint8_t* out = text.Reserve(batch * kGroupText);
         for (std::size_t i = g; i < g + batch; ++i) {
           const std::uint8_t* red = tile + i * groupStride + column;
           out = PutValue(out, red[0]);
           out = PutValue(out, red[tileWidth]);
           out = PutValue(out, red[2 * tileWidth]);
         }
-        text.Advance(batch * kGroupText);
+        text.Commit(batch * kGroupText);
         g += batch;
       }
-      text.DropLast();  // the comma after the last value
+      text.Drop(1);  // the comma after the last value
       WriteLineEnd(text);
     }
   }
@@ -119,7 +93,10 @@ void TDisplayData::AppendColumns(const TBitPlanes& planes) {
 }
 
 void TDisplayData::WriteText(const std::function<void(std::span<const char>)>& sink) const {
-  TTextBuffer text(sink);
+  const TByteSink bytes = [&sink](std::span<const std::uint8_t> piece) {
+    sink({reinterpret_cast<const char*>(piece.data()), piece.size()});
+  };
+  TChunkWriter text(bytes);
   for (const TBitPlanes& planes : pictures_) {
     WritePicture(planes, text);
   }

@@ -118,8 +118,9 @@ void TPreview::RenderRow(std::int32_t y, TChunkWriter& out) const {
     };
     if (cellBytes == kChannels) {
       // One pixel a pixel, the common case of the pixel picture: its three bytes are
-      // stored as four, the fourth overwritten by the next pixel (or left beyond the end).
-      std::uint8_t* to = out.Reserve(tileWidth * kChannels + 1);
+      // stored as four, the fourth overwritten by the next pixel or left in the slack.
+      static_assert(sizeof(std::uint32_t) - kChannels <= TChunkWriter::kSlack);
+      std::uint8_t* to = out.Reserve(tileWidth * kChannels);
       for (std::size_t c = 0; c < tileWidth; ++c) {
         std::memcpy(to + c * kChannels, cells.data() + codeAt(c) * sizeof(std::uint32_t), sizeof(std::uint32_t));
       }
