@@ -24,14 +24,14 @@ TEST(DefaultOutputPath, ReplacesTheExtension) {
       {u"C:pic", u"C:pic.csv"},
   };
   for (const TCase& c : cases) {
-    EXPECT_EQ(Narrow(DefaultOutputPath(c.input)), Narrow(c.output)) << Narrow(c.input);
+    EXPECT_EQ(Narrow(bmp2csv::DefaultOutputPath(c.input)), Narrow(c.output)) << Narrow(c.input);
   }
 }
 
 TEST(DefaultOutputPath, ASlashEndsTheSearchWhereItIsThePathDelimiter) {
   const bool slashDelimits = platform::kExtensionDelimiters.find(u'/') != std::u16string_view::npos;
-  EXPECT_EQ(Narrow(DefaultOutputPath(u"my.dir/pic")), slashDelimits ? "my.dir/pic.csv" : "my.csv");
-  EXPECT_EQ(Narrow(DefaultOutputPath(u"../pics/banner")), slashDelimits ? "../pics/banner.csv" : "..csv");
+  EXPECT_EQ(Narrow(bmp2csv::DefaultOutputPath(u"my.dir/pic")), slashDelimits ? "my.dir/pic.csv" : "my.csv");
+  EXPECT_EQ(Narrow(bmp2csv::DefaultOutputPath(u"../pics/banner")), slashDelimits ? "../pics/banner.csv" : "..csv");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "convert/column_encoder.h"
 #include "platform/platform.h"
 
-namespace zeltra {
+namespace zeltra::bmp2csv {
 
 void PrintUsage() {
   static constexpr std::array<std::u16string_view, 11> kUsage{
@@ -62,4 +62,4 @@ void Run(const TParameters& parameters) {
   lines.SaveToFile(OutputFileName);
 }
 
-}  // namespace zeltra
+}  // namespace zeltra::bmp2csv

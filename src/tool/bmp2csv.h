@@ -6,7 +6,7 @@
 
 #include "tool/program.h"
 
-namespace zeltra {
+namespace zeltra::bmp2csv {
 
 // The usage screen: eleven lines.
 void PrintUsage();
@@ -18,4 +18,4 @@ std::u16string DefaultOutputPath(std::u16string_view inputFileName);
 // Errors are raised, not caught.
 void Run(const TParameters& parameters);
 
-}  // namespace zeltra
+}  // namespace zeltra::bmp2csv

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "preview/display_data_reader.h"
 
-namespace zeltra::preview {
+namespace zeltra::csv2bmp {
 
 namespace {
 constexpr std::array<std::u16string_view, 4> kNames{u"i", u"o", u"style", u"scale"};
@@ -149,4 +149,4 @@ void Run(const TParameters& parameters) {
   });
 }
 
-}  // namespace zeltra::preview
+}  // namespace zeltra::csv2bmp

@@ -7,7 +7,7 @@
 #include "preview/preview.h"
 #include "tool/program.h"
 
-namespace zeltra::preview {
+namespace zeltra::csv2bmp {
 
 // The usage screen.
 void PrintUsage();
@@ -31,4 +31,4 @@ TRequest ParseParameters(const TParameters& parameters);
 // display data file. Errors are raised, not caught.
 void Run(const TParameters& parameters);
 
-}  // namespace zeltra::preview
+}  // namespace zeltra::csv2bmp

@@ -1,3 +1,3 @@
 #include "tool/csv2bmp.h"
 
-int main(int argc, char** argv) { return zeltra::ProgramMain(argc, argv, zeltra::preview::Run); }
+int main(int argc, char** argv) { return zeltra::ProgramMain(argc, argv, zeltra::csv2bmp::Run); }
