@@ -41,14 +41,15 @@ function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
-// Module reads the file from here (see page_bindings.cpp); display data text comes
-// back in Module.zeltraText, its length in Module.zeltraTextSize.
+// Module reads the file from here piece by piece, told its length (see
+// page_bindings.cpp): the file stays in this script's memory, never the module's.
+// Display data text comes back in Module.zeltraText, its length in Module.zeltraTextSize.
 function withInput(bytes, call) {
   Module.zeltraInput = bytes;
   Module.zeltraText = null;
   Module.zeltraTextSize = 0;
   try {
-    return call();
+    return call(bytes.length);
   } finally {
     Module.zeltraInput = null;
   }
@@ -187,8 +188,8 @@ function loadBitmapFile(file, bytes) {
     bitmapState = null;
   }
   let text = null;
-  const result = withInput(bytes, () => {
-    const r = Module.loadBitmap();
+  const result = withInput(bytes, (size) => {
+    const r = Module.loadBitmap(size);
     text = takeText();
     return r;
   });
@@ -249,7 +250,7 @@ let displayDataFile = null;
 
 function loadDisplayDataFile(file, bytes) {
   displayDataFile = null;
-  const result = withInput(bytes, () => Module.loadDisplayData());
+  const result = withInput(bytes, (size) => Module.loadDisplayData(size));
   if (!result.ok) {
     showReport($('csv-error'), result);
     return false;
@@ -330,19 +331,19 @@ function warmUp() {
   const picture = warmUpPicture();
   const note = document.createElement('p');
   for (let round = 0; round < 4; ++round) {
-    const csv = withInput(picture, () => {
-      Module.loadBitmap();
+    const csv = withInput(picture, (size) => {
+      Module.loadBitmap(size);
       return takeText();
     });
     // The panels' own canvases, still hidden, so that their first picture finds its
     // memory ready.
     drawPreview(SLOT_BITMAP, $('bmp-preview'), note, SCALE_DEFAULT, 'warm-up');
-    withInput(csv, () => Module.loadDisplayData());
+    withInput(csv, (size) => Module.loadDisplayData(size));
     drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), note, SCALE_DEFAULT, 'warm-up');
   }
   // Nothing of it stays: the panels start empty.
-  withInput(new Uint8Array(0), () => Module.loadBitmap());
-  withInput(new Uint8Array(0), () => Module.loadDisplayData());
+  withInput(new Uint8Array(0), (size) => Module.loadBitmap(size));
+  withInput(new Uint8Array(0), (size) => Module.loadDisplayData(size));
   takeText();
 }
 

@@ -27,11 +27,12 @@
 #include "preview/display_data_reader.h"
 #include "preview/preview.h"
 
-// The page's script keeps the file it read as a Uint8Array (Module.zeltraInput); the
-// reader copies it from there into its own buffer, piece by piece. The file never
-// takes room in the module's memory, which, once grown, would stay that size.
+// The page's script keeps the file it read as a Uint8Array (Module.zeltraInput) and
+// passes its length; the readers copy it from there into their own buffers, piece by
+// piece. The file never takes room in the module's memory, which, once grown, would
+// stay that size. Offsets are doubles: a script's array may be longer than 4 GiB.
 // clang-format off
-EM_JS(std::size_t, zeltra_read_input, (std::uint8_t* target, std::size_t offset, std::size_t count), {
+EM_JS(std::size_t, zeltra_read_input, (std::uint8_t* target, double offset, std::size_t count), {
   const input = Module.zeltraInput;
   const end = Math.min(input.length, offset + count);
   if (end <= offset) return 0;
@@ -71,16 +72,31 @@ namespace {
 
 using emscripten::val;
 
+// The file in the page's script, of the size the script gives. The size lets the
+// display data reader lay out the picture before it reads the file, which a source of
+// unknown size (a pipe) makes it take whole first.
 class TScriptSource final : public TByteSource {
  public:
+  explicit TScriptSource(double size) : size_(ByteCount(size)) {}
+
   std::size_t Read(std::span<std::uint8_t> buffer) override {
-    const std::size_t count = zeltra_read_input(buffer.data(), offset_, buffer.size());
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - offset_));
+    const std::size_t count = zeltra_read_input(buffer.data(), static_cast<double>(offset_), wanted);
     offset_ += count;
     return count;
   }
 
+  [[nodiscard]] std::optional<std::uint64_t> Size() const override { return size_; }
+
  private:
-  std::size_t offset_ = 0;
+  // A length from the script: a whole number of bytes, or nothing to read.
+  static std::uint64_t ByteCount(double size) {
+    constexpr double kLargest = 9007199254740992.0;  // 2^53: every whole number below is exact
+    return size >= 0 && size < kLargest ? static_cast<std::uint64_t>(size) : 0;
+  }
+
+  std::uint64_t size_;
+  std::uint64_t offset_ = 0;
 };
 
 val Failure(const Exception& error) {
@@ -150,10 +166,10 @@ std::uint64_t TextSize(const TDisplayData& lines) {
   return line * lines.Count();
 }
 
-val LoadBitmap() {
+val LoadBitmap(double size) {
   gPictures[slBitmap].reset();
-  return Guarded([] {
-    TScriptSource source;
+  return Guarded([size] {
+    TScriptSource source(size);
     TByteReader reader(source);
     TBitmap bitmap;
     bitmap.LoadFromReader(reader);
@@ -178,10 +194,10 @@ val LoadBitmap() {
   });
 }
 
-val LoadDisplayData() {
+val LoadDisplayData(double size) {
   gPictures[slDisplayData].reset();
-  return Guarded([] {
-    TScriptSource source;
+  return Guarded([size] {
+    TScriptSource source(size);
     TBitPlanes planes = ReadDisplayData(source);
     gPictures[slDisplayData] = planes;
 
