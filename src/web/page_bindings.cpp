@@ -4,6 +4,7 @@
 // name and the message as the report prints them.
 #include <emscripten.h>
 #include <emscripten/bind.h>
+#include <emscripten/heap.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
@@ -310,6 +311,10 @@ val PreviewRows(std::int32_t first, std::int32_t count) {
 
 void EndPreview() { gPreview.reset(); }
 
+// The size of the module's memory. It never shrinks, so after a load it is the most
+// that any step so far has needed; the page tests hold it to a bound.
+double MemoryBytes() { return static_cast<double>(emscripten_get_heap_size()); }
+
 }  // namespace
 }  // namespace zeltra
 
@@ -319,4 +324,5 @@ EMSCRIPTEN_BINDINGS(zeltra_page) {
   emscripten::function("startPreview", &zeltra::StartPreview);
   emscripten::function("previewRows", &zeltra::PreviewRows);
   emscripten::function("endPreview", &zeltra::EndPreview);
+  emscripten::function("memoryBytes", &zeltra::MemoryBytes);
 }

@@ -489,6 +489,49 @@ section('screenshot');
 }
 await page.close();
 
+section('display data: a 100 MiB file is read in pieces');
+{
+  // 24 rows, so 9 values a line; enough lines for 100 MiB. The file is far larger than
+  // the module's memory may grow: read whole into it, it would not fit the bound.
+  const valuesPerLine = 9;
+  const lineBytes = valuesPerLine * 5 + 1;
+  const lineCount = Math.ceil((100 << 20) / lineBytes);
+  const hex = Array.from({ length: 256 }, (_, v) => Buffer.from(`0x${v.toString(16).toUpperCase().padStart(2, '0')}`));
+  const value = (x, k) => ((x * 37) ^ (k * 91) ^ (x >>> 7)) & 0xff;
+  const writeLines = (count) => {
+    const bytes = Buffer.alloc(count * lineBytes);
+    for (let x = 0, o = 0; x < count; ++x) {
+      for (let k = 0; k < valuesPerLine; ++k, o += 5) {
+        hex[value(x, k)].copy(bytes, o);
+        bytes[o + 4] = k + 1 < valuesPerLine ? 0x2c : 0x0d;
+      }
+      bytes[o++] = 0x0a;
+    }
+    return bytes;
+  };
+  const large = path.join(inputs, 'large.csv');
+  fs.writeFileSync(large, writeLines(lineCount));
+  const fresh = await openPage(pageUrl);
+  const before = await fresh.evaluate(() => Module.memoryBytes());
+  const state = await loadFile(fresh, 'csv', large);
+  const after = await fresh.evaluate(() => Module.memoryBytes());
+  fs.rmSync(large);
+  console.log(`# module memory: ${(before / 2 ** 20).toFixed(1)} MiB after start-up, ` +
+    `${(after / 2 ** 20).toFixed(1)} MiB after the ${(lineCount * lineBytes / 2 ** 20).toFixed(1)} MiB file`);
+  if (check(state === 'done', 'the 100 MiB file is accepted', await panelText(fresh, '#csv-status'))) {
+    check(await panelText(fresh, '#csv-lines') === String(lineCount), 'the 100 MiB file: its lines counted');
+    check(await panelText(fresh, '#csv-values') === String(valuesPerLine), 'the 100 MiB file: its values per line');
+    check(after < 64 * 2 ** 20, 'the module\'s memory stays under 64 MiB', `${after} bytes`);
+    check(await isShown(fresh, '#csv-preview-note'), 'the 100 MiB file: the part-preview note');
+    // The part shown is the preview of the file's first lines alone.
+    const shown = (await canvasPixels(fresh, 'csv-preview')).width / 8;
+    const head = path.join(inputs, 'large-head.csv');
+    fs.writeFileSync(head, writeLines(shown));
+    await comparePreview('the 100 MiB file', fresh, 'csv-preview', nativePreview(head, 8));
+  }
+  await fresh.close();
+}
+
 section('requests from file://');
 {
   const own = requests.filter((r) => r.page === pageUrl);
