@@ -10,9 +10,6 @@ const COMPRESSION_NAMES = {
 };
 const SLOT_BITMAP = 0;
 const SLOT_DISPLAY_DATA = 1;
-const SCALE_MIN = 3;
-const SCALE_MAX = 16;
-const SCALE_DEFAULT = 8;
 // Rows of the preview handed over at a time: a few megabytes, so that the module's
 // memory stays small however large the canvas.
 const STRIP_BYTES = 4 << 20;
@@ -272,16 +269,22 @@ function redrawPreviews() {
   if (displayDataFile) drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), $('csv-preview-note'), scale, displayDataFile);
 }
 
-function setUpPage() {
+// The scales come from the module (Module.pageLimits): the library knows the smallest
+// LED cell, the bindings the largest the canvas allows for.
+function offerScales(limits) {
   const scale = $('scale');
-  for (let s = SCALE_MIN; s <= SCALE_MAX; ++s) {
+  for (let s = limits.minScale; s <= limits.maxScale; ++s) {
     const option = document.createElement('option');
     option.value = String(s);
     option.textContent = `${s} x ${s}`;
-    option.selected = s === SCALE_DEFAULT;
+    option.selected = s === limits.defaultScale;
     scale.appendChild(option);
   }
-  scale.addEventListener('change', redrawPreviews);
+  scale.disabled = false;
+}
+
+function setUpPage() {
+  $('scale').addEventListener('change', redrawPreviews);
   $('bmp-download').addEventListener('click', downloadDisplayData);
   const img = $('bmp-picture');
   img.addEventListener('load', magnifyPicture);
@@ -327,7 +330,7 @@ function warmUpPicture() {
 
 // The browser compiles the module's code properly only once it has run for a while;
 // a few rounds of the whole work at start make the first real file as quick as the rest.
-function warmUp() {
+function warmUp(scale) {
   const picture = warmUpPicture();
   const note = document.createElement('p');
   for (let round = 0; round < 4; ++round) {
@@ -337,9 +340,9 @@ function warmUp() {
     });
     // The panels' own canvases, still hidden, so that their first picture finds its
     // memory ready.
-    drawPreview(SLOT_BITMAP, $('bmp-preview'), note, SCALE_DEFAULT, 'warm-up');
+    drawPreview(SLOT_BITMAP, $('bmp-preview'), note, scale, 'warm-up');
     withInput(csv, (size) => Module.loadDisplayData(size));
-    drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), note, SCALE_DEFAULT, 'warm-up');
+    drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), note, scale, 'warm-up');
   }
   // Nothing of it stays: the panels start empty.
   withInput(new Uint8Array(0), (size) => Module.loadBitmap(size));
@@ -349,8 +352,10 @@ function warmUp() {
 
 var Module = {
   onRuntimeInitialized() {
+    const limits = Module.pageLimits();
+    offerScales(limits);
     const start = performance.now();
-    warmUp();
+    warmUp(limits.defaultScale);
     window.zeltraStartup = { initialized: start, warmUpMs: performance.now() - start };
     panels.bmp.enable();
     panels.csv.enable();

@@ -142,9 +142,16 @@ std::unique_ptr<TPreviewState> gPreview;
 
 // The canvas is at most this many pixels across and in all, so that a huge picture
 // cannot take the page's memory; a preview larger than that shows the top-left cells
-// that fit. The nominal 256 x 24 picture stays whole at every scale the page offers.
+// that fit.
 constexpr std::int64_t kMaxCanvasSide = 32768;
 constexpr std::int64_t kMaxCanvasPixels = std::int64_t{1} << 24U;
+
+// The largest scale the page offers (the smallest is the library's): a choice of a
+// dozen or so, at all of which the nominal 256 x 24 picture stays whole.
+constexpr std::int32_t kPageMaxScale = 16;
+static_assert(kPageMaxScale <= kMaxScale && kPageMaxScale >= kDefaultLedScale);
+static_assert(256 * kPageMaxScale <= kMaxCanvasSide &&
+              std::int64_t{256} * kPageMaxScale * 24 * kPageMaxScale <= kMaxCanvasPixels);
 
 // The top-left `width` x `height` pixels of the picture.
 TBitPlanes Crop(const TBitPlanes& planes, std::int32_t width, std::int32_t height) {
@@ -208,6 +215,15 @@ val LoadDisplayData(double size) {
     result.set("valuesPerLine", planes.GroupCount() * static_cast<std::int32_t>(TBitPlanes::kPlanes));
     return result;
   });
+}
+
+// What the page offers, asked once at start-up: the page repeats none of these numbers.
+val PageLimits() {
+  val result = val::object();
+  result.set("minScale", MinScale(psLed));
+  result.set("maxScale", kPageMaxScale);
+  result.set("defaultScale", kDefaultLedScale);
+  return result;
 }
 
 // Sets up the LED preview of a slot's picture at a scale; the page then asks for its
@@ -319,6 +335,7 @@ double MemoryBytes() { return static_cast<double>(emscripten_get_heap_size()); }
 }  // namespace zeltra
 
 EMSCRIPTEN_BINDINGS(zeltra_page) {
+  emscripten::function("pageLimits", &zeltra::PageLimits);
   emscripten::function("loadBitmap", &zeltra::LoadBitmap);
   emscripten::function("loadDisplayData", &zeltra::LoadDisplayData);
   emscripten::function("startPreview", &zeltra::StartPreview);

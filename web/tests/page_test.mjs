@@ -361,6 +361,27 @@ for (const file of pictureFiles) {
   await comparePreview(name, page, 'bmp-preview', nativePreview(native.csvFile, 8), !cropped);
 }
 
+section('scale choices: the tool\'s own limits');
+{
+  // The smallest scale the preview program takes for LED dots, and the one it uses
+  // when given none (one line of display data makes a picture that many pixels wide).
+  const oneLine = path.join(inputs, 'one-line.csv');
+  fs.writeFileSync(oneLine, '0x00,0x00,0x00\r\n');
+  const out = path.join(nativeOut, 'scale.bmp');
+  let smallest = 1;
+  while (smallest < 64 && runTool(CSV2BMP, [`i=${oneLine}`, `o=${out}`, 'style=led', `scale=${smallest}`]).status !== 0) {
+    ++smallest;
+  }
+  runTool(CSV2BMP, [`i=${oneLine}`, `o=${out}`, 'style=led']);
+  const defaultScale = readPreviewBmp(out).width;
+  const offered = await page.$$eval('#scale option', (o) => o.map((e) => Number(e.value)));
+  const selected = Number(await page.$eval('#scale', (e) => e.value));
+  check(offered[0] === smallest, 'the smallest scale offered is the tool\'s smallest', `${offered[0]}, the tool's ${smallest}`);
+  check(offered.every((v, i) => v === smallest + i) && offered.at(-1) === 16, 'the page offers every scale up to 16',
+    offered.join(' '));
+  check(selected === defaultScale, 'the page starts at the tool\'s default scale', `${selected}, the tool's ${defaultScale}`);
+}
+
 section('pictures: scale');
 await loadFile(page, 'bmp', banner);
 const bannerCsv = converted.find((c) => c.file === banner).csvFile;
