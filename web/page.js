@@ -8,8 +8,6 @@ const COMPRESSION_NAMES = {
   0: 'BI_RGB', 1: 'BI_RLE8', 2: 'BI_RLE4', 3: 'BI_BITFIELDS', 4: 'BI_JPEG', 5: 'BI_PNG',
   6: 'BI_ALPHABITFIELDS', 11: 'BI_CMYK', 12: 'BI_CMYKRLE8', 13: 'BI_CMYKRLE4',
 };
-const SLOT_BITMAP = 0;
-const SLOT_DISPLAY_DATA = 1;
 // Rows of the preview handed over at a time: a few megabytes, so that the module's
 // memory stays small however large the canvas.
 const STRIP_BYTES = 4 << 20;
@@ -52,7 +50,7 @@ function withInput(bytes, call) {
   }
 }
 
-// The display data text of the last conversion, taken from the module's side.
+// The display data text of the last conversion, taken from the buffer the module filled.
 function takeText() {
   const text = Module.zeltraText ? Module.zeltraText.subarray(0, Module.zeltraTextSize) : new Uint8Array(0);
   Module.zeltraText = null;
@@ -83,7 +81,8 @@ function drawPreview(slot, canvas, note, scale, label) {
     `${label} の LED プレビュー、${info.pictureWidth} x ${info.pictureHeight} 画素、拡大率 ${scale} / ` +
     `LED preview of ${label}, ${info.pictureWidth} x ${info.pictureHeight} pixels, scale ${scale}`);
   if (info.width === 0 || info.height === 0) {
-    note.textContent = '表示する行がありません (8 行未満)。 / Nothing to show: fewer than 8 rows.';
+    const rows = limits.rowsPerGroup;
+    note.textContent = `表示する行がありません (${rows} 行未満)。 / Nothing to show: fewer than ${rows} rows.`;
     note.hidden = false;
     return info;
   }
@@ -218,7 +217,7 @@ function loadBitmapFile(file, bytes) {
   img.src = bitmapState.imageUrl;
 
   $('bmp-result').hidden = false;
-  drawPreview(SLOT_BITMAP, $('bmp-preview'), $('bmp-preview-note'), currentScale(), file.name);
+  drawPreview(Module.Slot.bitmap, $('bmp-preview'), $('bmp-preview-note'), currentScale(), file.name);
   return true;
 }
 
@@ -256,22 +255,25 @@ function loadDisplayDataFile(file, bytes) {
   $('csv-name').textContent = file.name;
   $('csv-lines').textContent = String(result.lines);
   $('csv-values').textContent = String(result.valuesPerLine);
-  $('csv-size').textContent = `${result.lines} x ${result.valuesPerLine / 3 * 8}`;
+  $('csv-size').textContent = `${result.lines} x ${result.height}`;
   $('csv-result').hidden = false;
-  drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), $('csv-preview-note'), currentScale(), file.name);
+  drawPreview(Module.Slot.displayData, $('csv-preview'), $('csv-preview-note'), currentScale(), file.name);
   return true;
 }
 
 function redrawPreviews() {
   const scale = currentScale();
   magnifyPicture();
-  if (bitmapState) drawPreview(SLOT_BITMAP, $('bmp-preview'), $('bmp-preview-note'), scale, bitmapState.name);
-  if (displayDataFile) drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), $('csv-preview-note'), scale, displayDataFile);
+  if (bitmapState) drawPreview(Module.Slot.bitmap, $('bmp-preview'), $('bmp-preview-note'), scale, bitmapState.name);
+  if (displayDataFile) drawPreview(Module.Slot.displayData, $('csv-preview'), $('csv-preview-note'), scale, displayDataFile);
 }
 
-// The scales come from the module (Module.pageLimits): the library knows the smallest
-// LED cell, the bindings the largest the canvas allows for.
-function offerScales(limits) {
+// What the module says of itself at start-up (Module.pageLimits): the scales, the
+// rows to a group. The library knows the smallest LED cell, the bindings the largest
+// scale the canvas allows for.
+let limits = null;
+
+function offerScales() {
   const scale = $('scale');
   for (let s = limits.minScale; s <= limits.maxScale; ++s) {
     const option = document.createElement('option');
@@ -340,11 +342,11 @@ function warmUp(scale) {
     });
     // The panels' own canvases, still hidden, so that their first picture finds its
     // memory ready.
-    drawPreview(SLOT_BITMAP, $('bmp-preview'), note, scale, 'warm-up');
+    drawPreview(Module.Slot.bitmap, $('bmp-preview'), note, scale, 'warm-up');
     withInput(csv, (size) => Module.loadDisplayData(size));
-    drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), note, scale, 'warm-up');
+    drawPreview(Module.Slot.displayData, $('csv-preview'), note, scale, 'warm-up');
   }
-  // Nothing of it stays: the panels start empty.
+  // Nothing of it stays in the module: the panels start empty.
   withInput(new Uint8Array(0), (size) => Module.loadBitmap(size));
   withInput(new Uint8Array(0), (size) => Module.loadDisplayData(size));
   takeText();
@@ -352,10 +354,11 @@ function warmUp(scale) {
 
 var Module = {
   onRuntimeInitialized() {
-    const limits = Module.pageLimits();
-    offerScales(limits);
+    limits = Module.pageLimits();
+    offerScales();
     const start = performance.now();
     warmUp(limits.defaultScale);
+    // For the benchmark, as zeltraTimings.
     window.zeltraStartup = { initialized: start, warmUpMs: performance.now() - start };
     panels.bmp.enable();
     panels.csv.enable();

@@ -1,7 +1,7 @@
 // What the browser page calls: the same conversion, checker and preview as the two
 // command-line tools, with the bytes coming from and going to the page's script instead
-// of files. Every call catches what the tools would report and hands the page the class
-// name and the message as the report prints them.
+// of files. Every load and the start of a preview catch what the tools would report and
+// hand the page the class name and the message as the report prints them.
 #include <emscripten.h>
 #include <emscripten/bind.h>
 #include <emscripten/heap.h>
@@ -15,8 +15,8 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/byte_source.h"
@@ -43,7 +43,7 @@ EM_JS(std::size_t, zeltra_read_input, (std::uint8_t* target, double offset, std:
 
 // Display data text, copied piece by piece into one buffer of the page, made at the
 // size the text will have: the whole text never sits in the module's memory, and the
-// page allocates once.
+// page allocates once. The module never emits more than it announced.
 EM_JS(bool, zeltra_begin_text, (double size), {
   Module.zeltraTextSize = 0;
   try {
@@ -55,16 +55,8 @@ EM_JS(bool, zeltra_begin_text, (double size), {
   }
 });
 EM_JS(void, zeltra_emit_text, (const char* text, std::size_t count), {
-  let buffer = Module.zeltraText;
-  const end = Module.zeltraTextSize + count;
-  if (end > buffer.length) {
-    // More than foreseen (it never is): grow, keeping what came.
-    const larger = new Uint8Array(Math.max(end, buffer.length * 2));
-    larger.set(buffer.subarray(0, Module.zeltraTextSize));
-    Module.zeltraText = buffer = larger;
-  }
-  buffer.set(HEAPU8.subarray(text, text + count), Module.zeltraTextSize);
-  Module.zeltraTextSize = end;
+  Module.zeltraText.set(HEAPU8.subarray(text, text + count), Module.zeltraTextSize);
+  Module.zeltraTextSize += count;
 });
 // clang-format on
 
@@ -126,8 +118,9 @@ val Guarded(F&& step) {
 }
 
 // The two pictures of the page: the one from the last BMP file and the one from the
-// last display data file. Each is kept until a file of its kind replaces it, so that a
-// change of scale draws it again without reading the file again.
+// last display data file. Each is kept until the next file of its kind is read (one
+// that is refused leaves none), so that a change of scale draws it again without
+// reading the file again. The page names them Module.Slot.bitmap and .displayData.
 enum TSlot : std::int32_t { slBitmap = 0, slDisplayData = 1 };
 
 std::optional<TBitPlanes> gPictures[2];
@@ -184,10 +177,22 @@ val LoadBitmap(double size) {
     bitmap.SetPixelFormat(pf24bit);
     TDisplayData lines;
     EncodeColumns(lines, bitmap);
-    if (!zeltra_begin_text(static_cast<double>(TextSize(lines)))) {
+    const std::uint64_t textSize = TextSize(lines);
+    if (!zeltra_begin_text(static_cast<double>(textSize))) {
       throw std::bad_alloc();
     }
-    lines.WriteText([](std::span<const char> piece) { zeltra_emit_text(piece.data(), piece.size()); });
+    // The page's buffer cannot grow: text past the announced size, were there any, is
+    // held back, and the length is checked once the text is out.
+    std::uint64_t written = 0;
+    lines.WriteText([&written, textSize](std::span<const char> piece) {
+      written += piece.size();
+      if (written <= textSize) {
+        zeltra_emit_text(piece.data(), piece.size());
+      }
+    });
+    if (written != textSize) {
+      throw std::logic_error("display data text of an unforeseen length");
+    }
     gPictures[slBitmap] = bitmap.Planes();
 
     val result = val::object();
@@ -213,6 +218,7 @@ val LoadDisplayData(double size) {
     result.set("ok", true);
     result.set("lines", planes.Width());
     result.set("valuesPerLine", planes.GroupCount() * static_cast<std::int32_t>(TBitPlanes::kPlanes));
+    result.set("height", planes.Height());  // the picture's; its width is the lines
     return result;
   });
 }
@@ -223,12 +229,13 @@ val PageLimits() {
   result.set("minScale", MinScale(psLed));
   result.set("maxScale", kPageMaxScale);
   result.set("defaultScale", kDefaultLedScale);
+  result.set("rowsPerGroup", TBitPlanes::kRowsPerGroup);
   return result;
 }
 
 // Sets up the LED preview of a slot's picture at a scale; the page then asks for its
 // rows with PreviewRows.
-val StartPreview(std::int32_t slot, std::int32_t scale) {
+val StartPreview(TSlot slot, std::int32_t scale) {
   gPreview.reset();
   return Guarded([slot, scale] {
     if (slot != slBitmap && slot != slDisplayData) {
@@ -261,7 +268,7 @@ val StartPreview(std::int32_t slot, std::int32_t scale) {
     }
 
     auto state = std::make_unique<TPreviewState>();
-    if (across == width && down == picture->Height()) {
+    if (across == width && down == height) {
       state->planes = *picture;
     } else {
       state->planes = Crop(*picture, static_cast<std::int32_t>(across), static_cast<std::int32_t>(down));
@@ -335,6 +342,9 @@ double MemoryBytes() { return static_cast<double>(emscripten_get_heap_size()); }
 }  // namespace zeltra
 
 EMSCRIPTEN_BINDINGS(zeltra_page) {
+  emscripten::enum_<zeltra::TSlot>("Slot")
+      .value("bitmap", zeltra::slBitmap)
+      .value("displayData", zeltra::slDisplayData);
   emscripten::function("pageLimits", &zeltra::PageLimits);
   emscripten::function("loadBitmap", &zeltra::LoadBitmap);
   emscripten::function("loadDisplayData", &zeltra::LoadDisplayData);

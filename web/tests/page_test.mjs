@@ -354,6 +354,7 @@ for (const file of pictureFiles) {
     // No complete group of eight rows: no preview, and the native tool has none either.
     const canvas = await canvasPixels(page, 'bmp-preview');
     check(canvas.width * canvas.height === 0, `${name}: empty preview`);
+    check((await panelText(page, '#bmp-preview-note')).includes('fewer than 8 rows'), `${name}: the note says why`);
     continue;
   }
   const cropped = await isShown(page, '#bmp-preview-note');
