@@ -8,11 +8,6 @@ const COMPRESSION_NAMES = {
   0: 'BI_RGB', 1: 'BI_RLE8', 2: 'BI_RLE4', 3: 'BI_BITFIELDS', 4: 'BI_JPEG', 5: 'BI_PNG',
   6: 'BI_ALPHABITFIELDS', 11: 'BI_CMYK', 12: 'BI_CMYKRLE8', 13: 'BI_CMYKRLE4',
 };
-const SLOT_BITMAP = 0;
-const SLOT_DISPLAY_DATA = 1;
-const SCALE_MIN = 3;
-const SCALE_MAX = 16;
-const SCALE_DEFAULT = 8;
 // Rows of the preview handed over at a time: a few megabytes, so that the module's
 // memory stays small however large the canvas.
 const STRIP_BYTES = 4 << 20;
@@ -41,20 +36,21 @@ function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
-// Module reads the file from here (see page_bindings.cpp); display data text comes
-// back in Module.zeltraText, its length in Module.zeltraTextSize.
+// Module reads the file from here piece by piece, told its length (see
+// page_bindings.cpp): the file stays in this script's memory, never the module's.
+// Display data text comes back in Module.zeltraText, its length in Module.zeltraTextSize.
 function withInput(bytes, call) {
   Module.zeltraInput = bytes;
   Module.zeltraText = null;
   Module.zeltraTextSize = 0;
   try {
-    return call();
+    return call(bytes.length);
   } finally {
     Module.zeltraInput = null;
   }
 }
 
-// The display data text of the last conversion, taken from the module's side.
+// The display data text of the last conversion, taken from the buffer the module filled.
 function takeText() {
   const text = Module.zeltraText ? Module.zeltraText.subarray(0, Module.zeltraTextSize) : new Uint8Array(0);
   Module.zeltraText = null;
@@ -85,7 +81,8 @@ function drawPreview(slot, canvas, note, scale, label) {
     `${label} の LED プレビュー、${info.pictureWidth} x ${info.pictureHeight} 画素、拡大率 ${scale} / ` +
     `LED preview of ${label}, ${info.pictureWidth} x ${info.pictureHeight} pixels, scale ${scale}`);
   if (info.width === 0 || info.height === 0) {
-    note.textContent = '表示する行がありません (8 行未満)。 / Nothing to show: fewer than 8 rows.';
+    const rows = limits.rowsPerGroup;
+    note.textContent = `表示する行がありません (${rows} 行未満)。 / Nothing to show: fewer than ${rows} rows.`;
     note.hidden = false;
     return info;
   }
@@ -187,8 +184,8 @@ function loadBitmapFile(file, bytes) {
     bitmapState = null;
   }
   let text = null;
-  const result = withInput(bytes, () => {
-    const r = Module.loadBitmap();
+  const result = withInput(bytes, (size) => {
+    const r = Module.loadBitmap(size);
     text = takeText();
     return r;
   });
@@ -220,7 +217,7 @@ function loadBitmapFile(file, bytes) {
   img.src = bitmapState.imageUrl;
 
   $('bmp-result').hidden = false;
-  drawPreview(SLOT_BITMAP, $('bmp-preview'), $('bmp-preview-note'), currentScale(), file.name);
+  drawPreview(Module.Slot.bitmap, $('bmp-preview'), $('bmp-preview-note'), currentScale(), file.name);
   return true;
 }
 
@@ -249,7 +246,7 @@ let displayDataFile = null;
 
 function loadDisplayDataFile(file, bytes) {
   displayDataFile = null;
-  const result = withInput(bytes, () => Module.loadDisplayData());
+  const result = withInput(bytes, (size) => Module.loadDisplayData(size));
   if (!result.ok) {
     showReport($('csv-error'), result);
     return false;
@@ -258,29 +255,38 @@ function loadDisplayDataFile(file, bytes) {
   $('csv-name').textContent = file.name;
   $('csv-lines').textContent = String(result.lines);
   $('csv-values').textContent = String(result.valuesPerLine);
-  $('csv-size').textContent = `${result.lines} x ${result.valuesPerLine / 3 * 8}`;
+  $('csv-size').textContent = `${result.lines} x ${result.height}`;
   $('csv-result').hidden = false;
-  drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), $('csv-preview-note'), currentScale(), file.name);
+  drawPreview(Module.Slot.displayData, $('csv-preview'), $('csv-preview-note'), currentScale(), file.name);
   return true;
 }
 
 function redrawPreviews() {
   const scale = currentScale();
   magnifyPicture();
-  if (bitmapState) drawPreview(SLOT_BITMAP, $('bmp-preview'), $('bmp-preview-note'), scale, bitmapState.name);
-  if (displayDataFile) drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), $('csv-preview-note'), scale, displayDataFile);
+  if (bitmapState) drawPreview(Module.Slot.bitmap, $('bmp-preview'), $('bmp-preview-note'), scale, bitmapState.name);
+  if (displayDataFile) drawPreview(Module.Slot.displayData, $('csv-preview'), $('csv-preview-note'), scale, displayDataFile);
 }
 
-function setUpPage() {
+// What the module says of itself at start-up (Module.pageLimits): the scales, the
+// rows to a group. The library knows the smallest LED cell, the bindings the largest
+// scale the canvas allows for.
+let limits = null;
+
+function offerScales() {
   const scale = $('scale');
-  for (let s = SCALE_MIN; s <= SCALE_MAX; ++s) {
+  for (let s = limits.minScale; s <= limits.maxScale; ++s) {
     const option = document.createElement('option');
     option.value = String(s);
     option.textContent = `${s} x ${s}`;
-    option.selected = s === SCALE_DEFAULT;
+    option.selected = s === limits.defaultScale;
     scale.appendChild(option);
   }
-  scale.addEventListener('change', redrawPreviews);
+  scale.disabled = false;
+}
+
+function setUpPage() {
+  $('scale').addEventListener('change', redrawPreviews);
   $('bmp-download').addEventListener('click', downloadDisplayData);
   const img = $('bmp-picture');
   img.addEventListener('load', magnifyPicture);
@@ -326,30 +332,33 @@ function warmUpPicture() {
 
 // The browser compiles the module's code properly only once it has run for a while;
 // a few rounds of the whole work at start make the first real file as quick as the rest.
-function warmUp() {
+function warmUp(scale) {
   const picture = warmUpPicture();
   const note = document.createElement('p');
   for (let round = 0; round < 4; ++round) {
-    const csv = withInput(picture, () => {
-      Module.loadBitmap();
+    const csv = withInput(picture, (size) => {
+      Module.loadBitmap(size);
       return takeText();
     });
     // The panels' own canvases, still hidden, so that their first picture finds its
     // memory ready.
-    drawPreview(SLOT_BITMAP, $('bmp-preview'), note, SCALE_DEFAULT, 'warm-up');
-    withInput(csv, () => Module.loadDisplayData());
-    drawPreview(SLOT_DISPLAY_DATA, $('csv-preview'), note, SCALE_DEFAULT, 'warm-up');
+    drawPreview(Module.Slot.bitmap, $('bmp-preview'), note, scale, 'warm-up');
+    withInput(csv, (size) => Module.loadDisplayData(size));
+    drawPreview(Module.Slot.displayData, $('csv-preview'), note, scale, 'warm-up');
   }
-  // Nothing of it stays: the panels start empty.
-  withInput(new Uint8Array(0), () => Module.loadBitmap());
-  withInput(new Uint8Array(0), () => Module.loadDisplayData());
+  // Nothing of it stays in the module: the panels start empty.
+  withInput(new Uint8Array(0), (size) => Module.loadBitmap(size));
+  withInput(new Uint8Array(0), (size) => Module.loadDisplayData(size));
   takeText();
 }
 
 var Module = {
   onRuntimeInitialized() {
+    limits = Module.pageLimits();
+    offerScales();
     const start = performance.now();
-    warmUp();
+    warmUp(limits.defaultScale);
+    // For the benchmark, as zeltraTimings.
     window.zeltraStartup = { initialized: start, warmUpMs: performance.now() - start };
     panels.bmp.enable();
     panels.csv.enable();

@@ -1,9 +1,10 @@
 // What the browser page calls: the same conversion, checker and preview as the two
 // command-line tools, with the bytes coming from and going to the page's script instead
-// of files. Every call catches what the tools would report and hands the page the class
-// name and the message as the report prints them.
+// of files. Every load and the start of a preview catch what the tools would report and
+// hand the page the class name and the message as the report prints them.
 #include <emscripten.h>
 #include <emscripten/bind.h>
+#include <emscripten/heap.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
@@ -14,8 +15,8 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/byte_source.h"
@@ -27,11 +28,12 @@
 #include "preview/display_data_reader.h"
 #include "preview/preview.h"
 
-// The page's script keeps the file it read as a Uint8Array (Module.zeltraInput); the
-// reader copies it from there into its own buffer, piece by piece. The file never
-// takes room in the module's memory, which, once grown, would stay that size.
+// The page's script keeps the file it read as a Uint8Array (Module.zeltraInput) and
+// passes its length; the readers copy it from there into their own buffers, piece by
+// piece. The file never takes room in the module's memory, which, once grown, would
+// stay that size. Offsets are doubles: a script's array may be longer than 4 GiB.
 // clang-format off
-EM_JS(std::size_t, zeltra_read_input, (std::uint8_t* target, std::size_t offset, std::size_t count), {
+EM_JS(std::size_t, zeltra_read_input, (std::uint8_t* target, double offset, std::size_t count), {
   const input = Module.zeltraInput;
   const end = Math.min(input.length, offset + count);
   if (end <= offset) return 0;
@@ -41,7 +43,7 @@ EM_JS(std::size_t, zeltra_read_input, (std::uint8_t* target, std::size_t offset,
 
 // Display data text, copied piece by piece into one buffer of the page, made at the
 // size the text will have: the whole text never sits in the module's memory, and the
-// page allocates once.
+// page allocates once. The module never emits more than it announced.
 EM_JS(bool, zeltra_begin_text, (double size), {
   Module.zeltraTextSize = 0;
   try {
@@ -53,16 +55,8 @@ EM_JS(bool, zeltra_begin_text, (double size), {
   }
 });
 EM_JS(void, zeltra_emit_text, (const char* text, std::size_t count), {
-  let buffer = Module.zeltraText;
-  const end = Module.zeltraTextSize + count;
-  if (end > buffer.length) {
-    // More than foreseen (it never is): grow, keeping what came.
-    const larger = new Uint8Array(Math.max(end, buffer.length * 2));
-    larger.set(buffer.subarray(0, Module.zeltraTextSize));
-    Module.zeltraText = buffer = larger;
-  }
-  buffer.set(HEAPU8.subarray(text, text + count), Module.zeltraTextSize);
-  Module.zeltraTextSize = end;
+  Module.zeltraText.set(HEAPU8.subarray(text, text + count), Module.zeltraTextSize);
+  Module.zeltraTextSize += count;
 });
 // clang-format on
 
@@ -71,16 +65,31 @@ namespace {
 
 using emscripten::val;
 
+// The file in the page's script, of the size the script gives. The size lets the
+// display data reader lay out the picture before it reads the file, which a source of
+// unknown size (a pipe) makes it take whole first.
 class TScriptSource final : public TByteSource {
  public:
+  explicit TScriptSource(double size) : size_(ByteCount(size)) {}
+
   std::size_t Read(std::span<std::uint8_t> buffer) override {
-    const std::size_t count = zeltra_read_input(buffer.data(), offset_, buffer.size());
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - offset_));
+    const std::size_t count = zeltra_read_input(buffer.data(), static_cast<double>(offset_), wanted);
     offset_ += count;
     return count;
   }
 
+  [[nodiscard]] std::optional<std::uint64_t> Size() const override { return size_; }
+
  private:
-  std::size_t offset_ = 0;
+  // A length from the script: a whole number of bytes, or nothing to read.
+  static std::uint64_t ByteCount(double size) {
+    constexpr double kLargest = 9007199254740992.0;  // 2^53: every whole number below is exact
+    return size >= 0 && size < kLargest ? static_cast<std::uint64_t>(size) : 0;
+  }
+
+  std::uint64_t size_;
+  std::uint64_t offset_ = 0;
 };
 
 val Failure(const Exception& error) {
@@ -109,8 +118,9 @@ val Guarded(F&& step) {
 }
 
 // The two pictures of the page: the one from the last BMP file and the one from the
-// last display data file. Each is kept until a file of its kind replaces it, so that a
-// change of scale draws it again without reading the file again.
+// last display data file. Each is kept until the next file of its kind is read (one
+// that is refused leaves none), so that a change of scale draws it again without
+// reading the file again. The page names them Module.Slot.bitmap and .displayData.
 enum TSlot : std::int32_t { slBitmap = 0, slDisplayData = 1 };
 
 std::optional<TBitPlanes> gPictures[2];
@@ -125,9 +135,16 @@ std::unique_ptr<TPreviewState> gPreview;
 
 // The canvas is at most this many pixels across and in all, so that a huge picture
 // cannot take the page's memory; a preview larger than that shows the top-left cells
-// that fit. The nominal 256 x 24 picture stays whole at every scale the page offers.
+// that fit.
 constexpr std::int64_t kMaxCanvasSide = 32768;
 constexpr std::int64_t kMaxCanvasPixels = std::int64_t{1} << 24U;
+
+// The largest scale the page offers (the smallest is the library's): a choice of a
+// dozen or so, at all of which the nominal 256 x 24 picture stays whole.
+constexpr std::int32_t kPageMaxScale = 16;
+static_assert(kPageMaxScale <= kMaxScale && kPageMaxScale >= kDefaultLedScale);
+static_assert(256 * kPageMaxScale <= kMaxCanvasSide &&
+              std::int64_t{256} * kPageMaxScale * 24 * kPageMaxScale <= kMaxCanvasPixels);
 
 // The top-left `width` x `height` pixels of the picture.
 TBitPlanes Crop(const TBitPlanes& planes, std::int32_t width, std::int32_t height) {
@@ -150,20 +167,32 @@ std::uint64_t TextSize(const TDisplayData& lines) {
   return line * lines.Count();
 }
 
-val LoadBitmap() {
+val LoadBitmap(double size) {
   gPictures[slBitmap].reset();
-  return Guarded([] {
-    TScriptSource source;
+  return Guarded([size] {
+    TScriptSource source(size);
     TByteReader reader(source);
     TBitmap bitmap;
     bitmap.LoadFromReader(reader);
     bitmap.SetPixelFormat(pf24bit);
     TDisplayData lines;
     EncodeColumns(lines, bitmap);
-    if (!zeltra_begin_text(static_cast<double>(TextSize(lines)))) {
+    const std::uint64_t textSize = TextSize(lines);
+    if (!zeltra_begin_text(static_cast<double>(textSize))) {
       throw std::bad_alloc();
     }
-    lines.WriteText([](std::span<const char> piece) { zeltra_emit_text(piece.data(), piece.size()); });
+    // The page's buffer cannot grow: text past the announced size, were there any, is
+    // held back, and the length is checked once the text is out.
+    std::uint64_t written = 0;
+    lines.WriteText([&written, textSize](std::span<const char> piece) {
+      written += piece.size();
+      if (written <= textSize) {
+        zeltra_emit_text(piece.data(), piece.size());
+      }
+    });
+    if (written != textSize) {
+      throw std::logic_error("display data text of an unforeseen length");
+    }
     gPictures[slBitmap] = bitmap.Planes();
 
     val result = val::object();
@@ -178,10 +207,10 @@ val LoadBitmap() {
   });
 }
 
-val LoadDisplayData() {
+val LoadDisplayData(double size) {
   gPictures[slDisplayData].reset();
-  return Guarded([] {
-    TScriptSource source;
+  return Guarded([size] {
+    TScriptSource source(size);
     TBitPlanes planes = ReadDisplayData(source);
     gPictures[slDisplayData] = planes;
 
@@ -189,13 +218,24 @@ val LoadDisplayData() {
     result.set("ok", true);
     result.set("lines", planes.Width());
     result.set("valuesPerLine", planes.GroupCount() * static_cast<std::int32_t>(TBitPlanes::kPlanes));
+    result.set("height", planes.Height());  // the picture's; its width is the lines
     return result;
   });
 }
 
+// What the page offers, asked once at start-up: the page repeats none of these numbers.
+val PageLimits() {
+  val result = val::object();
+  result.set("minScale", MinScale(psLed));
+  result.set("maxScale", kPageMaxScale);
+  result.set("defaultScale", kDefaultLedScale);
+  result.set("rowsPerGroup", TBitPlanes::kRowsPerGroup);
+  return result;
+}
+
 // Sets up the LED preview of a slot's picture at a scale; the page then asks for its
 // rows with PreviewRows.
-val StartPreview(std::int32_t slot, std::int32_t scale) {
+val StartPreview(TSlot slot, std::int32_t scale) {
   gPreview.reset();
   return Guarded([slot, scale] {
     if (slot != slBitmap && slot != slDisplayData) {
@@ -228,7 +268,7 @@ val StartPreview(std::int32_t slot, std::int32_t scale) {
     }
 
     auto state = std::make_unique<TPreviewState>();
-    if (across == width && down == picture->Height()) {
+    if (across == width && down == height) {
       state->planes = *picture;
     } else {
       state->planes = Crop(*picture, static_cast<std::int32_t>(across), static_cast<std::int32_t>(down));
@@ -294,13 +334,22 @@ val PreviewRows(std::int32_t first, std::int32_t count) {
 
 void EndPreview() { gPreview.reset(); }
 
+// The size of the module's memory. It never shrinks, so after a load it is the most
+// that any step so far has needed; the page tests hold it to a bound.
+double MemoryBytes() { return static_cast<double>(emscripten_get_heap_size()); }
+
 }  // namespace
 }  // namespace zeltra
 
 EMSCRIPTEN_BINDINGS(zeltra_page) {
+  emscripten::enum_<zeltra::TSlot>("Slot")
+      .value("bitmap", zeltra::slBitmap)
+      .value("displayData", zeltra::slDisplayData);
+  emscripten::function("pageLimits", &zeltra::PageLimits);
   emscripten::function("loadBitmap", &zeltra::LoadBitmap);
   emscripten::function("loadDisplayData", &zeltra::LoadDisplayData);
   emscripten::function("startPreview", &zeltra::StartPreview);
   emscripten::function("previewRows", &zeltra::PreviewRows);
   emscripten::function("endPreview", &zeltra::EndPreview);
+  emscripten::function("memoryBytes", &zeltra::MemoryBytes);
 }

@@ -354,11 +354,33 @@ for (const file of pictureFiles) {
     // No complete group of eight rows: no preview, and the native tool has none either.
     const canvas = await canvasPixels(page, 'bmp-preview');
     check(canvas.width * canvas.height === 0, `${name}: empty preview`);
+    check((await panelText(page, '#bmp-preview-note')).includes('fewer than 8 rows'), `${name}: the note says why`);
     continue;
   }
   const cropped = await isShown(page, '#bmp-preview-note');
   check(cropped === (name === 'wide.bmp'), `${name}: the part-preview note only for the wide picture`);
   await comparePreview(name, page, 'bmp-preview', nativePreview(native.csvFile, 8), !cropped);
+}
+
+section('scale choices: the tool\'s own limits');
+{
+  // The smallest scale the preview program takes for LED dots, and the one it uses
+  // when given none (one line of display data makes a picture that many pixels wide).
+  const oneLine = path.join(inputs, 'one-line.csv');
+  fs.writeFileSync(oneLine, '0x00,0x00,0x00\r\n');
+  const out = path.join(nativeOut, 'scale.bmp');
+  let smallest = 1;
+  while (smallest < 64 && runTool(CSV2BMP, [`i=${oneLine}`, `o=${out}`, 'style=led', `scale=${smallest}`]).status !== 0) {
+    ++smallest;
+  }
+  runTool(CSV2BMP, [`i=${oneLine}`, `o=${out}`, 'style=led']);
+  const defaultScale = readPreviewBmp(out).width;
+  const offered = await page.$$eval('#scale option', (o) => o.map((e) => Number(e.value)));
+  const selected = Number(await page.$eval('#scale', (e) => e.value));
+  check(offered[0] === smallest, 'the smallest scale offered is the tool\'s smallest', `${offered[0]}, the tool's ${smallest}`);
+  check(offered.every((v, i) => v === smallest + i) && offered.at(-1) === 16, 'the page offers every scale up to 16',
+    offered.join(' '));
+  check(selected === defaultScale, 'the page starts at the tool\'s default scale', `${selected}, the tool's ${defaultScale}`);
 }
 
 section('pictures: scale');
@@ -488,6 +510,49 @@ section('screenshot');
   console.log(`# screenshot: ${shot}`);
 }
 await page.close();
+
+section('display data: a 100 MiB file is read in pieces');
+{
+  // 24 rows, so 9 values a line; enough lines for 100 MiB. The file is far larger than
+  // the module's memory may grow: read whole into it, it would not fit the bound.
+  const valuesPerLine = 9;
+  const lineBytes = valuesPerLine * 5 + 1;
+  const lineCount = Math.ceil((100 << 20) / lineBytes);
+  const hex = Array.from({ length: 256 }, (_, v) => Buffer.from(`0x${v.toString(16).toUpperCase().padStart(2, '0')}`));
+  const value = (x, k) => ((x * 37) ^ (k * 91) ^ (x >>> 7)) & 0xff;
+  const writeLines = (count) => {
+    const bytes = Buffer.alloc(count * lineBytes);
+    for (let x = 0, o = 0; x < count; ++x) {
+      for (let k = 0; k < valuesPerLine; ++k, o += 5) {
+        hex[value(x, k)].copy(bytes, o);
+        bytes[o + 4] = k + 1 < valuesPerLine ? 0x2c : 0x0d;
+      }
+      bytes[o++] = 0x0a;
+    }
+    return bytes;
+  };
+  const large = path.join(inputs, 'large.csv');
+  fs.writeFileSync(large, writeLines(lineCount));
+  const fresh = await openPage(pageUrl);
+  const before = await fresh.evaluate(() => Module.memoryBytes());
+  const state = await loadFile(fresh, 'csv', large);
+  const after = await fresh.evaluate(() => Module.memoryBytes());
+  fs.rmSync(large);
+  console.log(`# module memory: ${(before / 2 ** 20).toFixed(1)} MiB after start-up, ` +
+    `${(after / 2 ** 20).toFixed(1)} MiB after the ${(lineCount * lineBytes / 2 ** 20).toFixed(1)} MiB file`);
+  if (check(state === 'done', 'the 100 MiB file is accepted', await panelText(fresh, '#csv-status'))) {
+    check(await panelText(fresh, '#csv-lines') === String(lineCount), 'the 100 MiB file: its lines counted');
+    check(await panelText(fresh, '#csv-values') === String(valuesPerLine), 'the 100 MiB file: its values per line');
+    check(after < 64 * 2 ** 20, 'the module\'s memory stays under 64 MiB', `${after} bytes`);
+    check(await isShown(fresh, '#csv-preview-note'), 'the 100 MiB file: the part-preview note');
+    // The part shown is the preview of the file's first lines alone.
+    const shown = (await canvasPixels(fresh, 'csv-preview')).width / 8;
+    const head = path.join(inputs, 'large-head.csv');
+    fs.writeFileSync(head, writeLines(shown));
+    await comparePreview('the 100 MiB file', fresh, 'csv-preview', nativePreview(head, 8));
+  }
+  await fresh.close();
+}
 
 section('requests from file://');
 {
