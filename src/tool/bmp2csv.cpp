@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/messages.h"
 #include "base/string_list.h"
 #include "convert/bitmap.h"
 #include "convert/column_encoder.h"
@@ -18,7 +19,7 @@ void PrintUsage() {
       u"\timg_zeltra_bmp2csv.exe [OPTION]...",
       u"",
       u"DESCRIPTION",
-      u"\tBMPファイルをZELTRA用データ(CSV)に変換します。",
+      messages::kBmp2csvDescription,
       u"",
       u"\ti=input_filaneme 256x24 32bit BMP",
       u"\to=output_filaneme CSV",

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/errors.h"
+#include "base/messages.h"
 #include "base/string_list.h"
 #include "base/text.h"
 #include "platform/platform.h"
@@ -14,13 +15,6 @@ namespace zeltra::csv2bmp {
 
 namespace {
 constexpr std::array<std::u16string_view, 4> kNames{u"i", u"o", u"style", u"scale"};
-
-constexpr std::u16string_view kUnknownTemplate = u"パラメータ \"%s\" は使えません。使えるのは i, o, style, scale です";
-constexpr std::u16string_view kNoInput = u"パラメータ i がありません。i=表示データファイル を指定してください";
-constexpr std::u16string_view kNoInputFileTemplate = u"パラメータ i のファイル \"%s\" がありません";
-constexpr std::u16string_view kStyleTemplate = u"パラメータ \"%s\" の値が正しくありません。style は led か pixel です";
-constexpr std::u16string_view kScaleTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。scale は %d から 256 までの整数です";
 
 // The first parameter of that name, whole, as it was given (for a message); nothing
 // when no parameter has the name.
@@ -41,7 +35,7 @@ void CheckNames(const TParameters& parameters) {
     const bool known = separator != std::u16string::npos &&
                        std::any_of(kNames.begin(), kNames.end(), [name](auto k) { return SameTextAscii(name, k); });
     if (!known) {
-      Raise(EParameterError(FillTemplate(kUnknownTemplate, {parameter})));
+      Raise(EParameterError(FillTemplate(messages::kUnknownParameterTemplate, {parameter, u"i, o, style, scale"})));
     }
   }
 }
@@ -71,7 +65,7 @@ void PrintUsage() {
       u"\timg_zeltra_csv2bmp [OPTION]...",
       u"",
       u"DESCRIPTION",
-      u"\tZELTRA用データ(CSV)を検査し、表示のプレビュー画像(BMP)に変換します。",
+      messages::kCsv2bmpDescription,
       u"",
       u"\ti=input_filename  CSV",
       u"\to=output_filename BMP (default: input.preview.bmp)",
@@ -97,7 +91,7 @@ TRequest ParseParameters(const TParameters& parameters) {
   TRequest request;
   request.inputFileName = arguments.Values(u"i");
   if (request.inputFileName.empty()) {
-    Raise(EParameterError(std::u16string(kNoInput)));
+    Raise(EParameterError(std::u16string(messages::kNoInputParameter)));
   }
 
   if (const std::optional<std::u16string> style = Given(parameters, u"style")) {
@@ -107,7 +101,7 @@ TRequest ParseParameters(const TParameters& parameters) {
     } else if (SameTextAscii(value, u"pixel")) {
       request.options.style = psPixel;
     } else {
-      Raise(EParameterError(FillTemplate(kStyleTemplate, {*style})));
+      Raise(EParameterError(FillTemplate(messages::kStyleTemplate, {*style})));
     }
   }
 
@@ -115,14 +109,14 @@ TRequest ParseParameters(const TParameters& parameters) {
   if (const std::optional<std::u16string> scale = Given(parameters, u"scale")) {
     request.options.scale = ScaleValue(arguments.Values(u"scale"), min);
     if (request.options.scale == 0) {
-      Raise(EParameterError(FillTemplate(kScaleTemplate, {*scale, DecimalText(min)})));
+      Raise(EParameterError(FillTemplate(messages::kScaleTemplate, {*scale, DecimalText(min)})));
     }
   } else {
     request.options.scale = request.options.style == psLed ? kDefaultLedScale : kDefaultPixelScale;
   }
 
   if (!platform::InputFilePresent(request.inputFileName)) {
-    Raise(EParameterError(FillTemplate(kNoInputFileTemplate, {request.inputFileName})));
+    Raise(EParameterError(FillTemplate(messages::kNoInputFileTemplate, {request.inputFileName})));
   }
   const std::u16string output = arguments.Values(u"o");
   request.outputFileName = !output.empty() ? output : DefaultOutputPath(request.inputFileName);
