@@ -39,7 +39,7 @@ void PutLittleEndian(std::uint8_t* out, std::uint32_t value, std::size_t bytes) 
 }
 }  // namespace
 
-std::int32_t MinScale(TPreviewStyle style) { return style == psLed ? kMinLedScale : 1; }
+std::int32_t MinScale(TPreviewStyle style) { return style == psLed ? kMinLedScale : kMinPixelScale; }
 
 std::uint64_t BmpFileBytes(std::uint64_t width, std::uint64_t height) {
   return kFileHeaderBytes + kInfoHeaderBytes + PaddedRowBytes(width) * height;

@@ -24,7 +24,8 @@ struct TRequest {
 };
 
 // The request of a command line with parameters. Raises EParameterError for a name it
-// does not know, a missing input file or a value out of range.
+// does not know, a missing i or a value out of range. Touches no file: whether the
+// input file is there is for Run to find out.
 TRequest ParseParameters(const TParameters& parameters);
 
 // One run on the given parameters: the usage screen, or the preview picture of a
