@@ -13,6 +13,7 @@ namespace {
 // Every other name is passed over and a value is taken as it comes: scripts written for
 // the converter rely on both.
 constexpr std::array<TParameterSpec, 2> kSpecs{{
+    // Callers rely on "filaneme" exactly: never mend it.
     {.name = u"i", .placeholder = u"input_filaneme", .note = u"256x24 32bit BMP"},
     {.name = u"o", .placeholder = u"output_filaneme", .note = u"CSV"},
 }};
@@ -20,8 +21,7 @@ constexpr TParameterTable kTable{.specs = kSpecs};
 }  // namespace
 
 void PrintUsage() {
-  // The fixed lines, as users' scripts expect them, down to "Ver1.00", "SYNOPSYS", ".exe"
-  // and the "filaneme" of the parameter lines: never corrected.
+  // Callers rely on these exactly, "Ver1.00", "SYNOPSYS" and ".exe" too: never mend them.
   static constexpr std::array<std::u16string_view, 9> kHead{
       u"NAME",        u"\timg_zeltra_bmp2csv.exe Ver1.00",     u"",
       u"SYNOPSYS",    u"\timg_zeltra_bmp2csv.exe [OPTION]...", u"",

@@ -9,6 +9,9 @@
 
 namespace zeltra::csv2bmp {
 
+// The name the program is shipped under.
+inline constexpr std::u16string_view kProgramName = u"img_zeltra_csv2bmp";
+
 // The usage screen.
 void PrintUsage();
 

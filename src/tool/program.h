@@ -19,7 +19,9 @@ void PrintLine(std::u16string_view text);
 std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view extension);
 
 // The whole program: `run` on the command line's parameters and, for any error that
-// leaves it, the error report. Returns the exit status: 0, or 1 after a report.
-int ProgramMain(int argc, char** argv, void (*run)(const TParameters& parameters));
+// leaves it, the error report. `programName` (without ".exe") names the program in a
+// report when the system cannot tell its file name. Returns the exit status: 0, or 1
+// after a report.
+int ProgramMain(int argc, char** argv, std::u16string_view programName, void (*run)(const TParameters& parameters));
 
 }  // namespace zeltra
