@@ -27,7 +27,7 @@ EDisplayDataError::EDisplayDataError(std::int64_t line, std::int64_t value, std:
 EInOutError EInOutError::FromCode(std::int32_t errorCode) {
   for (const messages::TInOutText& entry : messages::kInOutTexts) {
     if (entry.code == errorCode) {
-      return {errorCode, std::u16string(entry.text)};
+      return EInOutError(std::u16string(entry.text));
     }
   }
   return Unnamed(errorCode);
@@ -44,7 +44,7 @@ std::u16string MessageWithFullStop(const Exception& error) {
 }
 
 EInOutError EInOutError::Unnamed(std::int32_t errorCode) {
-  return {errorCode, FillTemplate(messages::kUnnamedInOutTemplate, {DecimalText(errorCode)})};
+  return EInOutError(FillTemplate(messages::kUnnamedInOutTemplate, {DecimalText(errorCode)}));
 }
 
 }  // namespace zeltra
