@@ -15,7 +15,7 @@ TEST(Errors, MessagesOfTheCatalogue) {
   EXPECT_EQ(Narrow(EInOutError::FromCode(105).Message()), "I/O エラー (105)");
   EXPECT_EQ(Narrow(EInOutError::FromCode(4).Message()), "開かれたファイルが多すぎます。");
   EXPECT_EQ(Narrow(EInOutError::FromCode(101).Message()), "ディスクがいっぱいです");
-  EXPECT_EQ(EInOutError::FromCode(5).ErrorCode(), 5);
+  EXPECT_EQ(Narrow(EInOutError::FromCode(5).Message()), "ファイルへのアクセスが拒否されました");
   EXPECT_EQ(Narrow(EInOutError::Unnamed(4).Message()), "I/O エラー (4)");
 }
 

@@ -294,7 +294,7 @@ TEST(WindowsConsole, AFailedWriteCarriesTheSystemCode) {
 }
 
 TEST(WindowsModule, TheNameIsTheExecutableWithoutItsFolder) {
-  platform::InitProcess(0, nullptr);
+  platform::InitProcess(0, nullptr, u"zeltra_unit_tests");
   EXPECT_EQ(Narrow(platform::ModuleFileName()), "zeltra_unit_tests.exe");
 }
 
@@ -314,7 +314,7 @@ TEST(WindowsModule, AddressesCountFromTheLoadAddress) {
     EXPECT_GT(offset, 0U);
     EXPECT_LT(offset, nt->OptionalHeader.SizeOfImage);
 
-    platform::InitProcess(0, nullptr);
+    platform::InitProcess(0, nullptr, u"zeltra_unit_tests");
     const std::string report =
         Narrow(ComposeReport(error.ClassName(), platform::ModuleFileName(), offset, error.Message()));
     const std::regex first(

@@ -100,18 +100,13 @@ class EInvalidGraphic : public Exception {
 // Standard output cannot be written.
 class EInOutError : public Exception {
  public:
-  EInOutError(std::int32_t errorCode, std::u16string message) : Exception(std::move(message)), errorCode_(errorCode) {}
+  using Exception::Exception;
   ZELTRA_ERROR_CLASS_NAME(EInOutError)
 
   // The message that belongs to a code of the I/O layer's table.
   static EInOutError FromCode(std::int32_t errorCode);
   // The message for a code that has no text of its own: "I/O エラー (N)".
   static EInOutError Unnamed(std::int32_t errorCode);
-
-  [[nodiscard]] std::int32_t ErrorCode() const { return errorCode_; }
-
- private:
-  std::int32_t errorCode_;
 };
 
 // The preview program's command line asks for something that cannot be done: a name

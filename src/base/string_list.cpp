@@ -4,14 +4,27 @@
 
 namespace zeltra {
 
-std::u16string TStringList::Values(std::u16string_view name) const {
-  for (const std::u16string& item : items_) {
-    const std::size_t separator = item.find(NameValueSeparator);
-    if (separator != std::u16string::npos && SameTextAscii(std::u16string_view(item).substr(0, separator), name)) {
-      return item.substr(separator + 1);
+std::optional<TNameValue> SplitNameValue(std::u16string_view parameter) {
+  const std::size_t separator = parameter.find(TStringList::NameValueSeparator);
+  if (separator == std::u16string_view::npos) {
+    return std::nullopt;
+  }
+  return TNameValue{parameter, parameter.substr(0, separator), parameter.substr(separator + 1)};
+}
+
+std::optional<TNameValue> FindParameter(std::span<const std::u16string> parameters, std::u16string_view name) {
+  for (const std::u16string& parameter : parameters) {
+    const std::optional<TNameValue> item = SplitNameValue(parameter);
+    if (item && SameTextAscii(item->name, name)) {
+      return item;
     }
   }
-  return {};
+  return std::nullopt;
+}
+
+std::u16string TStringList::Values(std::u16string_view name) const {
+  const std::optional<TNameValue> item = FindParameter(items_, name);
+  return item ? std::u16string(item->value) : std::u16string();
 }
 
 }  // namespace zeltra

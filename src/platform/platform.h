@@ -15,8 +15,9 @@
 
 namespace zeltra::platform {
 
-// Prepares the process: character set, signals, the executable's name.
-void InitProcess(int argc, char** argv);
+// Prepares the process: character set, signals, the executable's name. `programName`
+// (without ".exe") stands for that name when the system cannot tell it.
+void InitProcess(int argc, char** argv, std::u16string_view programName);
 
 // The command-line parameters: the words after the program's own name, none empty.
 std::vector<std::u16string> Parameters(int argc, char** argv);

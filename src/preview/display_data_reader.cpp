@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/messages.h"
 #include "base/text.h"
 #include "convert/byte_reader.h"
 
@@ -25,13 +26,13 @@ constexpr std::size_t kShownBytes = 16;
 // Bytes of a source of unknown size (a pipe) read at a time.
 constexpr std::size_t kPipeChunk = 256 * 1024;
 
-constexpr std::u16string_view kValueForm = u"値は 0x と大文字の 16 進数 2 桁です";
-constexpr std::u16string_view kAfterValue = u"値の後はコンマか行末 (CR LF) です";
-constexpr std::u16string_view kOtherCountTemplate = u"この行の値は %d 個ですが、1 行目は %d 個です";
-constexpr std::u16string_view kMultipleOfThree = u"1 行の値の数は 3 の倍数です";
-constexpr std::u16string_view kNoValues = u"行に値がありません";
-constexpr std::u16string_view kNoLines = u"ファイルに行がありません";
-constexpr std::u16string_view kNoLineEnd = u"最後の行に行末 (CR LF) がありません";
+constexpr std::u16string_view kValueForm = messages::kValueForm;
+constexpr std::u16string_view kAfterValue = messages::kAfterValue;
+constexpr std::u16string_view kOtherCountTemplate = messages::kOtherCountTemplate;
+constexpr std::u16string_view kMultipleOfThree = messages::kMultipleOfThree;
+constexpr std::u16string_view kNoValues = messages::kNoValues;
+constexpr std::u16string_view kNoLines = messages::kNoLines;
+constexpr std::u16string_view kNoLineEnd = messages::kNoLineEnd;
 
 // The value of an upper-case hexadecimal digit; 0xF0 for any other byte, so that one
 // test of the high bits after OR-ing finds a bad digit among many.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/messages.h"
 #include "base/text.h"
 
 namespace zeltra {
@@ -18,10 +19,8 @@ constexpr std::size_t kInfoHeaderBytes = 40;
 // 72 dots per inch, in dots per metre: what most programs write.
 constexpr std::uint32_t kPixelsPerMetre = 2835;
 
-constexpr std::u16string_view kTooLargeTemplate =
-    u"プレビュー画像 %d x %d ピクセルは大きすぎます。BMP ファイルは 2147483647 バイトまでです";
-constexpr std::u16string_view kScaleTemplate =
-    u"パラメータ \"scale=%d\" の値が正しくありません。scale は %d から 256 までの整数です";
+constexpr std::u16string_view kTooLargeTemplate = messages::kPictureTooLargeTemplate;
+constexpr std::u16string_view kScaleTemplate = messages::kPreviewScaleTemplate;
 
 std::uint64_t PaddedRowBytes(std::uint64_t width) { return (width * kChannels + 3) / 4 * 4; }
 
@@ -40,7 +39,7 @@ void PutLittleEndian(std::uint8_t* out, std::uint32_t value, std::size_t bytes) 
 }
 }  // namespace
 
-std::int32_t MinScale(TPreviewStyle style) { return style == psLed ? kMinLedScale : 1; }
+std::int32_t MinScale(TPreviewStyle style) { return style == psLed ? kMinLedScale : kMinPixelScale; }
 
 std::uint64_t BmpFileBytes(std::uint64_t width, std::uint64_t height) {
   return kFileHeaderBytes + kInfoHeaderBytes + PaddedRowBytes(width) * height;

@@ -21,6 +21,7 @@ enum TPreviewStyle : std::uint8_t {
 inline constexpr std::int32_t kMaxScale = 256;
 // The smallest cell that still has a dot and a gap around it.
 inline constexpr std::int32_t kMinLedScale = 3;
+inline constexpr std::int32_t kMinPixelScale = 1;
 inline constexpr std::int32_t kDefaultLedScale = 8;
 inline constexpr std::int32_t kDefaultPixelScale = 1;
 

@@ -2,28 +2,35 @@
 
 #include <array>
 
-#include "base/string_list.h"
+#include "base/messages.h"
 #include "convert/bitmap.h"
 #include "convert/column_encoder.h"
 #include "platform/platform.h"
 
 namespace zeltra::bmp2csv {
 
+namespace {
+// Every other name is passed over and a value is taken as it comes: scripts written for
+// the converter rely on both.
+constexpr std::array<TParameterSpec, 2> kSpecs{{
+    // Callers rely on "filaneme" exactly: never mend it.
+    {.name = u"i", .placeholder = u"input_filaneme", .note = u"256x24 32bit BMP"},
+    {.name = u"o", .placeholder = u"output_filaneme", .note = u"CSV"},
+}};
+constexpr TParameterTable kTable{.specs = kSpecs};
+}  // namespace
+
 void PrintUsage() {
-  static constexpr std::array<std::u16string_view, 11> kUsage{
-      u"NAME",
-      u"\timg_zeltra_bmp2csv.exe Ver1.00",
-      u"",
-      u"SYNOPSYS",
-      u"\timg_zeltra_bmp2csv.exe [OPTION]...",
-      u"",
-      u"DESCRIPTION",
-      u"\tBMPファイルをZELTRA用データ(CSV)に変換します。",
-      u"",
-      u"\ti=input_filaneme 256x24 32bit BMP",
-      u"\to=output_filaneme CSV",
+  // Callers rely on these exactly, "Ver1.00", "SYNOPSYS" and ".exe" too: never mend them.
+  static constexpr std::array<std::u16string_view, 9> kHead{
+      u"NAME",        u"\timg_zeltra_bmp2csv.exe Ver1.00",     u"",
+      u"SYNOPSYS",    u"\timg_zeltra_bmp2csv.exe [OPTION]...", u"",
+      u"DESCRIPTION", messages::kBmp2csvDescription,           u"",
   };
-  for (const std::u16string_view line : kUsage) {
+  for (const std::u16string_view line : kHead) {
+    PrintLine(line);
+  }
+  for (const std::u16string& line : kTable.UsageLines()) {
     PrintLine(line);
   }
 }
@@ -36,16 +43,9 @@ void Run(const TParameters& parameters) {
     return;
   }
 
-  std::u16string InputFileName;
-  std::u16string OutputOption;
-  {
-    TStringList arguments;
-    for (const std::u16string& parameter : parameters) {
-      arguments.Add(parameter);
-    }
-    InputFileName = arguments.Values(u"i");
-    OutputOption = arguments.Values(u"o");
-  }
+  const TParsedParameters parsed = kTable.Parse(parameters);
+  const std::u16string InputFileName = parsed[u"i"].text;
+  const std::u16string OutputOption = parsed[u"o"].text;
 
   if (!platform::InputFilePresent(InputFileName)) {
     return;  // the quiet end

@@ -8,6 +8,9 @@
 
 namespace zeltra::bmp2csv {
 
+// The name the program is shipped under.
+inline constexpr std::u16string_view kProgramName = u"img_zeltra_bmp2csv";
+
 // The usage screen: eleven lines.
 void PrintUsage();
 

@@ -9,6 +9,9 @@
 
 namespace zeltra::csv2bmp {
 
+// The name the program is shipped under.
+inline constexpr std::u16string_view kProgramName = u"img_zeltra_csv2bmp";
+
 // The usage screen.
 void PrintUsage();
 
@@ -24,7 +27,8 @@ struct TRequest {
 };
 
 // The request of a command line with parameters. Raises EParameterError for a name it
-// does not know, a missing input file or a value out of range.
+// does not know, a missing i or a value out of range. Touches no file: whether the
+// input file is there is for Run to find out.
 TRequest ParseParameters(const TParameters& parameters);
 
 // One run on the given parameters: the usage screen, or the preview picture of a

@@ -25,9 +25,9 @@ std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view ex
   return result;
 }
 
-int ProgramMain(int argc, char** argv, void (*run)(const TParameters& parameters)) {
+int ProgramMain(int argc, char** argv, std::u16string_view programName, void (*run)(const TParameters& parameters)) {
   try {
-    platform::InitProcess(argc, argv);
+    platform::InitProcess(argc, argv, programName);
     run(platform::Parameters(argc, argv));
     return 0;
   } catch (const Exception& error) {

@@ -1,10 +1,11 @@
-// What the two programs share above the libraries: the parameter look-up, the line
-// writer, the extension rule and the top-level handler.
+// What the two programs share above the libraries: the parameters (tool/parameters.h), the
+// line writer, the extension rule and the top-level handler.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "tool/parameters.h"
 
 namespace zeltra {
 
@@ -17,11 +18,10 @@ void PrintLine(std::u16string_view text);
 // gets `extension` appended.
 std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view extension);
 
-// The parameters of a run, as they came.
-using TParameters = std::vector<std::u16string>;
-
 // The whole program: `run` on the command line's parameters and, for any error that
-// leaves it, the error report. Returns the exit status: 0, or 1 after a report.
-int ProgramMain(int argc, char** argv, void (*run)(const TParameters& parameters));
+// leaves it, the error report. `programName` (without ".exe") names the program in a
+// report when the system cannot tell its file name. Returns the exit status: 0, or 1
+// after a report.
+int ProgramMain(int argc, char** argv, std::u16string_view programName, void (*run)(const TParameters& parameters));
 
 }  // namespace zeltra

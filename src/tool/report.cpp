@@ -1,18 +1,16 @@
 #include "tool/report.h"
 
+#include "base/messages.h"
 #include "base/text.h"
 #include "platform/platform.h"
 
 namespace zeltra {
 
-namespace {
-constexpr std::u16string_view kReportTemplate = u"%s がモジュール %s の %p で発生しました。\r\n%s%s\r\n";
-}  // namespace
-
 std::u16string ComposeReport(std::u16string_view className, std::u16string_view moduleName, std::uint32_t address,
                              std::u16string_view message) {
-  std::u16string report = FillTemplate(kReportTemplate, {className, moduleName.substr(0, kModuleNameLimit),
-                                                         Hex8Text(address), message, ClosingFullStop(message)});
+  std::u16string report = FillTemplate(
+      messages::kReportTemplate,
+      {className, moduleName.substr(0, kModuleNameLimit), Hex8Text(address), message, ClosingFullStop(message)});
   if (report.size() > kReportLimit) {
     report.resize(kReportLimit);
   }

@@ -8,9 +8,9 @@
 #include <csignal>
 #include <cstring>
 
+#include "base/text.h"
 #include "platform/platform.h"
 #include "platform/posix/locale_text.h"
-#include "base/text.h"
 
 namespace zeltra::platform {
 
@@ -48,7 +48,7 @@ std::u16string SystemErrorText(int error) {
   return TrimSystemText(DecodeLocal(text));
 }
 
-void InitProcess(int argc, char** argv) {
+void InitProcess(int argc, char** argv, std::u16string_view programName) {
   std::setlocale(LC_ALL, "");
   // A reader that goes away makes the next write fail with EPIPE, reported like any
   // other failed write, instead of ending the process by a signal.
@@ -63,7 +63,8 @@ void InitProcess(int argc, char** argv) {
   } else {
     char path[4096] = {};
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    gModuleFileName = BaseName(std::string_view(path, length > 0 ? static_cast<std::size_t>(length) : 0));
+    gModuleFileName =
+        length > 0 ? BaseName(std::string_view(path, static_cast<std::size_t>(length))) : std::u16string(programName);
   }
 }
 

@@ -12,16 +12,16 @@ namespace zeltra::platform {
 namespace {
 std::u16string gModuleFileName;
 
-// The name the tool is shipped under, for the report when the system cannot tell.
-constexpr std::u16string_view kFallbackName = u"img_zeltra_bmp2csv.exe";
-
-std::u16string ExecutableFileName() {
+// The executable's file name, or the name the program is shipped under when the system
+// cannot tell.
+std::u16string ExecutableFileName(std::u16string_view programName) {
+  const std::u16string fallbackName = std::u16string(programName) + u".exe";
   // The full path can be longer than MAX_PATH; the buffer grows until it fits.
   std::vector<wchar_t> buffer(MAX_PATH + 1);
   while (true) {
     const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0) {
-      return std::u16string(kFallbackName);
+      return fallbackName;
     }
     if (length < buffer.size()) {
       const std::wstring_view path(buffer.data(), length);
@@ -30,16 +30,16 @@ std::u16string ExecutableFileName() {
       return FromWide(name);
     }
     if (buffer.size() >= 32768) {
-      return std::u16string(kFallbackName);
+      return fallbackName;
     }
     buffer.resize(buffer.size() * 2);
   }
 }
 }  // namespace
 
-void InitProcess(int /*argc*/, char** /*argv*/) {
+void InitProcess(int /*argc*/, char** /*argv*/, std::u16string_view programName) {
   // Taken now, so that a report needs no system call that could fail late in the run.
-  gModuleFileName = ExecutableFileName();
+  gModuleFileName = ExecutableFileName(programName);
 }
 
 std::vector<std::u16string> Parameters(int /*argc*/, char** /*argv*/) {

@@ -1,0 +1,74 @@
+// Every Japanese text the programs show, in one place. The reports, the checker's
+// complaints and the usage screens are compared byte for byte by users' scripts and by
+// our tests: a text here is changed only on purpose, never tidied.
+// Placeholders (%s, %d, %p) are filled in order by FillTemplate (base/text.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace zeltra::messages {
+
+// The error report's first two lines: class, module, address; message, full stop.
+inline constexpr std::u16string_view kReportTemplate = u"%s がモジュール %s の %p で発生しました。\r\n%s%s\r\n";
+
+// The error classes (base/errors.h).
+inline constexpr std::u16string_view kFOpenTemplate = u"ファイル %s は開けません。 %s ";
+inline constexpr std::u16string_view kFCreateTemplate = u"ファイル \"%s\" を作成できません。%s";
+inline constexpr std::u16string_view kReadError = u"ストリームからの読み取りエラー";
+inline constexpr std::u16string_view kWriteError = u"ストリームへの書き込みエラー";
+inline constexpr std::u16string_view kOutOfMemory = u"メモリが足りません";
+inline constexpr std::u16string_view kInvalidGraphic = u"ビットマップイメージが不正です";
+inline constexpr std::u16string_view kDisplayDataTemplate =
+    u"表示データ %d 行目の %d 番目の値 \"%s\" が正しくありません。%s";
+
+// EInOutError: the texts of the I/O layer's codes, and the text of any other code.
+struct TInOutText {
+  std::int32_t code;
+  std::u16string_view text;
+};
+inline constexpr std::array<TInOutText, 7> kInOutTexts{{
+    {2, u"指定されたファイルが見つかりません"},
+    // Names a file that the program never supplies, so its placeholder stays as it stands.
+    {3, u"不正なファイル名 - %s"},
+    {4, u"開かれたファイルが多すぎます。"},
+    {5, u"ファイルへのアクセスが拒否されました"},
+    {100, u"ファイルの末尾以降を読み取りました"},
+    {101, u"ディスクがいっぱいです"},
+    {106, u"入力値が数値ではありません"},
+}};
+inline constexpr std::u16string_view kUnnamedInOutTemplate = u"I/O エラー (%d)";
+
+// The display data checker: what belongs where the text found does not fit.
+inline constexpr std::u16string_view kValueForm = u"値は 0x と大文字の 16 進数 2 桁です";
+inline constexpr std::u16string_view kAfterValue = u"値の後はコンマか行末 (CR LF) です";
+inline constexpr std::u16string_view kOtherCountTemplate = u"この行の値は %d 個ですが、1 行目は %d 個です";
+inline constexpr std::u16string_view kMultipleOfThree = u"1 行の値の数は 3 の倍数です";
+inline constexpr std::u16string_view kNoValues = u"行に値がありません";
+inline constexpr std::u16string_view kNoLines = u"ファイルに行がありません";
+inline constexpr std::u16string_view kNoLineEnd = u"最後の行に行末 (CR LF) がありません";
+
+// The preview picture.
+inline constexpr std::u16string_view kPictureTooLargeTemplate =
+    u"プレビュー画像 %d x %d ピクセルは大きすぎます。BMP ファイルは 2147483647 バイトまでです";
+inline constexpr std::u16string_view kPreviewScaleTemplate =
+    u"パラメータ \"scale=%d\" の値が正しくありません。scale は %d から 256 までの整数です";
+
+// The preview program's parameters. The unknown-name message lists the program's own
+// names, filled in from its parameter table.
+inline constexpr std::u16string_view kUnknownParameterTemplate = u"パラメータ \"%s\" は使えません。使えるのは %s です";
+inline constexpr std::u16string_view kNoInputParameter =
+    u"パラメータ i がありません。i=表示データファイル を指定してください";
+inline constexpr std::u16string_view kNoInputFileTemplate = u"パラメータ i のファイル \"%s\" がありません";
+inline constexpr std::u16string_view kStyleTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。style は led か pixel です";
+inline constexpr std::u16string_view kScaleTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。scale は %d から 256 までの整数です";
+
+// The usage screens' description lines.
+inline constexpr std::u16string_view kBmp2csvDescription = u"\tBMPファイルをZELTRA用データ(CSV)に変換します。";
+inline constexpr std::u16string_view kCsv2bmpDescription =
+    u"\tZELTRA用データ(CSV)を検査し、表示のプレビュー画像(BMP)に変換します。";
+
+}  // namespace zeltra::messages

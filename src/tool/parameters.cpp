@@ -1,0 +1,243 @@
+#include "tool/parameters.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "base/errors.h"
+#include "base/string_list.h"
+#include "base/text.h"
+
+namespace zeltra {
+
+namespace {
+// Decimal digits only, at most `max`; nothing for anything else. The number is built
+// in 64 bits and stops growing past `max`, so no text can overflow it.
+std::optional<std::int32_t> DecimalValue(std::u16string_view text, std::int32_t max) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  std::int64_t value = 0;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') {
+      return std::nullopt;
+    }
+    value = value * 10 + (c - u'0');
+    if (value > max) {
+      return std::nullopt;
+    }
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::int32_t> InRange(std::u16string_view text, const TIntegerRange& range) {
+  const std::optional<std::int32_t> value = DecimalValue(text, range.max);
+  return value && *value >= range.min ? value : std::nullopt;
+}
+
+std::optional<std::size_t> WordIndex(std::span<const std::u16string_view> words, std::u16string_view text) {
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    if (SameTextAscii(words[index], text)) {
+      return index;
+    }
+  }
+  return std::nullopt;
+}
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+// Fills the size or colour fields of `value` from `text`; false when the text is not one.
+bool ReadShaped(const TParameterSpec& spec, std::u16string_view text, TParameterValue& value) {
+  if (spec.kind == pkColour) {
+    if (text.size() != 6) {
+      return false;
+    }
+    std::uint32_t colour = 0;
+    for (const char16_t c : text) {
+      const int digit = HexDigit(c);
+      if (digit < 0) {
+        return false;
+      }
+      colour = colour << 4 | static_cast<std::uint32_t>(digit);
+    }
+    value.colour = colour;
+    return true;
+  }
+  const std::size_t cross = text.find_first_of(u"xX");
+  if (cross == std::u16string_view::npos || spec.ranges.size() != 2) {
+    return false;
+  }
+  const std::optional<std::int32_t> width = InRange(text.substr(0, cross), spec.ranges[0]);
+  const std::optional<std::int32_t> height = InRange(text.substr(cross + 1), spec.ranges[1]);
+  if (!width || !height || *height <= 0 || *height % spec.heightStep != 0) {
+    return false;
+  }
+  value.width = *width;
+  value.height = *height;
+  return true;
+}
+
+[[noreturn]] void BrokenTable(std::u16string_view name) {
+  throw std::logic_error("parameter table: " + Utf8Text(name));
+}
+
+std::size_t IndexOf(std::span<const TParameterSpec> specs, std::u16string_view name) {
+  const auto found =
+      std::find_if(specs.begin(), specs.end(), [name](const TParameterSpec& s) { return s.name == name; });
+  if (found == specs.end()) {
+    BrokenTable(name);
+  }
+  return static_cast<std::size_t>(found - specs.begin());
+}
+
+// The range that applies to an integer parameter, given the values read before it.
+const TIntegerRange& RangeOf(std::span<const TParameterSpec> specs, const TParameterSpec& spec,
+                             const std::vector<TParameterValue>& values) {
+  std::size_t index = 0;
+  if (!spec.rangeBy.empty()) {
+    const std::size_t by = IndexOf(specs, spec.rangeBy);
+    if (by >= values.size()) {
+      BrokenTable(spec.rangeBy);  // declared after the parameter whose range it chooses
+    }
+    index = static_cast<std::size_t>(values[by].number);
+  }
+  if (index >= spec.ranges.size()) {
+    BrokenTable(spec.name);
+  }
+  return spec.ranges[index];
+}
+
+std::u16string JoinedNames(std::span<const TParameterSpec> specs) {
+  std::u16string names;
+  for (const TParameterSpec& spec : specs) {
+    names.append(names.empty() ? u"" : u", ").append(spec.name);
+  }
+  return names;
+}
+
+// "led: 3-256, default 8; pixel: 1-256, default 1", or "1-255, default 128".
+std::u16string RangesNote(std::span<const TParameterSpec> specs, const TParameterSpec& spec) {
+  std::span<const std::u16string_view> words;
+  if (!spec.rangeBy.empty()) {
+    words = specs[IndexOf(specs, spec.rangeBy)].words;
+  }
+  std::u16string note = u"(";
+  for (std::size_t index = 0; index < spec.ranges.size(); ++index) {
+    const TIntegerRange& range = spec.ranges[index];
+    note.append(index == 0 ? u"" : u"; ");
+    if (index < words.size()) {
+      note.append(words[index]).append(u": ");
+    }
+    note.append(DecimalText(range.min))
+        .append(u"-")
+        .append(DecimalText(range.max))
+        .append(u", default ")
+        .append(DecimalText(range.defaultValue));
+  }
+  return note.append(u")");
+}
+}  // namespace
+
+TParsedParameters TParameterTable::Parse(const TParameters& parameters) const {
+  if (!unknownMessage.empty()) {
+    for (const std::u16string& parameter : parameters) {
+      const std::optional<TNameValue> item = SplitNameValue(parameter);
+      const bool known = item && std::any_of(specs.begin(), specs.end(), [&item](const TParameterSpec& spec) {
+                           return SameTextAscii(item->name, spec.name);
+                         });
+      if (!known) {
+        Raise(EParameterError(FillTemplate(unknownMessage, {parameter, JoinedNames(specs)})));
+      }
+    }
+  }
+
+  TParsedParameters parsed;
+  parsed.specs_ = specs;
+  parsed.values_.reserve(specs.size());
+  for (const TParameterSpec& spec : specs) {
+    const std::optional<TNameValue> found = FindParameter(parameters, spec.name);
+    TParameterValue value;
+    value.given = found && (spec.kind != pkPath || !found->value.empty());
+    if (!value.given && !spec.missingMessage.empty()) {
+      Raise(EParameterError(std::u16string(spec.missingMessage)));
+    }
+    bool good = true;
+    switch (spec.kind) {
+      case pkPath:
+        value.text = found ? std::u16string(found->value) : std::u16string();
+        break;
+      case pkWord: {
+        const std::optional<std::size_t> index =
+            found ? WordIndex(spec.words, found->value) : std::optional<std::size_t>{0};
+        good = index.has_value();
+        value.number = static_cast<std::int32_t>(index.value_or(0));
+        break;
+      }
+      case pkInteger: {
+        const TIntegerRange& range = RangeOf(specs, spec, parsed.values_);
+        const std::optional<std::int32_t> number = found ? InRange(found->value, range) : range.defaultValue;
+        if (!number) {
+          Raise(EParameterError(
+              FillTemplate(spec.badValueMessage, {found->given, DecimalText(range.min), DecimalText(range.max)})));
+        }
+        value.number = *number;
+        break;
+      }
+      case pkSize:
+      case pkColour:
+        if (found) {
+          good = ReadShaped(spec, found->value, value);
+        } else if (!spec.defaultText.empty() && !ReadShaped(spec, spec.defaultText, value)) {
+          BrokenTable(spec.name);
+        }
+        break;
+    }
+    if (!good) {
+      Raise(EParameterError(FillTemplate(spec.badValueMessage, {found->given})));
+    }
+    parsed.values_.push_back(std::move(value));
+  }
+  return parsed;
+}
+
+std::vector<std::u16string> TParameterTable::UsageLines() const {
+  std::vector<std::u16string> lines;
+  for (const TParameterSpec& spec : specs) {
+    std::u16string line = u"\t";
+    line.append(spec.name).append(u"=");
+    if (!spec.placeholder.empty()) {
+      line.append(spec.placeholder);
+    } else if (spec.kind == pkWord) {
+      for (std::size_t index = 0; index < spec.words.size(); ++index) {
+        line.append(index == 0 ? u"" : u"|").append(spec.words[index]);
+      }
+    } else if (spec.kind == pkInteger) {
+      line.append(u"N");
+    }
+
+    std::u16string note(spec.note);
+    if (note.empty() && spec.kind == pkWord && !spec.words.empty()) {
+      note.append(u"(default: ").append(spec.words.front()).append(u")");
+    } else if (note.empty() && spec.kind == pkInteger) {
+      note = RangesNote(specs, spec);
+    }
+    if (!note.empty()) {
+      // The tab is not counted: the column is where the note starts after it.
+      line.resize(std::max(line.size() + 1, usageColumn + 1), u' ');
+      line.append(note);
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+const TParameterValue& TParsedParameters::operator[](std::u16string_view name) const {
+  return values_.at(IndexOf(specs_, name));
+}
+
+}  // namespace zeltra

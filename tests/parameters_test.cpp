@@ -1,0 +1,223 @@
+// The parameter table: the look-up, the known names, every kind's value check with its
+// message, the defaults and the usage lines.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "base/string_list.h"
+#include "test_support.h"
+#include "tool/csv2bmp.h"
+#include "tool/parameters.h"
+
+namespace zeltra::test {
+namespace {
+
+// A table with every kind, declared as a third program would declare its own.
+constexpr std::array<std::u16string_view, 4> kFits{u"contain", u"cover", u"stretch", u"none"};
+constexpr std::array<std::u16string_view, 3> kColours{u"threshold", u"diffuse", u"ordered"};
+constexpr std::array<TIntegerRange, 1> kThreshold{{{.min = 1, .max = 255, .defaultValue = 128}}};
+constexpr std::array<TIntegerRange, 2> kSize{{{.min = 1, .max = 65535}, {.min = 1, .max = 65535}}};
+constexpr std::array<TParameterSpec, 7> kSpecs{{
+    {.name = u"i", .missingMessage = u"no i", .placeholder = u"input", .note = u"BMP"},
+    {.name = u"o", .placeholder = u"output"},
+    {.name = u"size",
+     .kind = pkSize,
+     .ranges = kSize,
+     .heightStep = 8,
+     .defaultText = u"256x24",
+     .badValueMessage = u"bad size %s",
+     .placeholder = u"WxH",
+     .note = u"(default: 256x24)"},
+    {.name = u"fit", .kind = pkWord, .words = kFits, .badValueMessage = u"bad fit %s"},
+    {.name = u"colours", .kind = pkWord, .words = kColours, .badValueMessage = u"bad colours %s"},
+    {.name = u"threshold", .kind = pkInteger, .ranges = kThreshold, .badValueMessage = u"bad %s, %d to %d"},
+    {.name = u"background",
+     .kind = pkColour,
+     .defaultText = u"000000",
+     .badValueMessage = u"bad colour %s",
+     .placeholder = u"RRGGBB"},
+}};
+constexpr TParameterTable kTable{.specs = kSpecs, .unknownMessage = u"unknown %s; known: %s", .usageColumn = 20};
+
+// What the run's raised error says, or "" when the parameters pass.
+std::string ErrorOf(const TParameterTable& table, const TParameters& parameters) {
+  try {
+    static_cast<void>(table.Parse(parameters));
+  } catch (const EParameterError& error) {
+    return Narrow(error.Message());
+  }
+  return "";
+}
+
+// A value in one line of text, by the kind of its parameter.
+std::string Shown(const TParsedParameters& parsed, std::u16string_view name) {
+  const TParameterValue& value = parsed[name];
+  std::string text = value.given ? "" : "default ";
+  for (const TParameterSpec& spec : kSpecs) {
+    if (spec.name != name) continue;
+    switch (spec.kind) {
+      case pkPath:
+        return text + Narrow(value.text);
+      case pkWord:
+        return text + Narrow(spec.words[static_cast<std::size_t>(value.number)]);
+      case pkInteger:
+        return text + std::to_string(value.number);
+      case pkSize:
+        return text + std::to_string(value.width) + "x" + std::to_string(value.height);
+      case pkColour: {
+        char hex[8] = {};
+        std::snprintf(hex, sizeof hex, "%06X", static_cast<unsigned>(value.colour));
+        return text + hex;
+      }
+    }
+  }
+  return "not in the table";
+}
+
+TEST(ParameterTable, GoodValuesOfEveryKind) {
+  struct TCase {
+    TParameters parameters;
+    std::u16string_view name;
+    std::string shown;
+  };
+  const TCase cases[] = {
+      {{u"i=a.bmp"}, u"i", "a.bmp"},
+      {{u"I=a=b.bmp"}, u"i", "a=b.bmp"},
+      {{u"i=first", u"i=second"}, u"i", "first"},
+      {{u"i=a"}, u"o", "default "},
+      {{u"i=a", u"o="}, u"o", "default "},
+      {{u"i=a", u"O=out.bmp"}, u"o", "out.bmp"},
+      {{u"i=a"}, u"size", "default 256x24"},
+      {{u"i=a", u"size=1x8"}, u"size", "1x8"},
+      {{u"i=a", u"Size=320X48"}, u"size", "320x48"},
+      {{u"i=a", u"size=65535x65528"}, u"size", "65535x65528"},
+      {{u"i=a"}, u"fit", "default contain"},
+      {{u"i=a", u"fit=NONE"}, u"fit", "none"},
+      {{u"i=a", u"FIT=cover", u"fit=bogus"}, u"fit", "cover"},
+      {{u"i=a", u"colours=diffuse"}, u"colours", "diffuse"},
+      {{u"i=a"}, u"threshold", "default 128"},
+      {{u"i=a", u"threshold=1"}, u"threshold", "1"},
+      {{u"i=a", u"threshold=0255"}, u"threshold", "255"},
+      {{u"i=a"}, u"background", "default 000000"},
+      {{u"i=a", u"background=fF80a0"}, u"background", "FF80A0"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Shown(kTable.Parse(c.parameters), c.name), c.shown) << Narrow(c.parameters.back());
+  }
+}
+
+TEST(ParameterTable, BadValuesAndUnknownNamesAreParameterErrors) {
+  struct TCase {
+    TParameters parameters;
+    std::string message;
+  };
+  const TCase cases[] = {
+      {{u"o=x"}, "no i"},
+      {{u"i="}, "no i"},
+      {{u"i"}, "unknown i; known: i, o, size, fit, colours, threshold, background"},
+      {{u"i=a", u"-v"}, "unknown -v; known: i, o, size, fit, colours, threshold, background"},
+      // Unknown names are found first, whatever else is wrong.
+      {{u"size=0x0", u"x=1"}, "unknown x=1; known: i, o, size, fit, colours, threshold, background"},
+      {{u"i=a", u"size="}, "bad size size="},
+      {{u"i=a", u"size=256"}, "bad size size=256"},
+      {{u"i=a", u"size=0x8"}, "bad size size=0x8"},
+      {{u"i=a", u"size=8x0"}, "bad size size=8x0"},
+      {{u"i=a", u"size=8x20"}, "bad size size=8x20"},
+      {{u"i=a", u"size=8x-8"}, "bad size size=8x-8"},
+      {{u"i=a", u"size= 8x8"}, "bad size size= 8x8"},
+      {{u"i=a", u"size=65536x8"}, "bad size size=65536x8"},
+      {{u"i=a", u"size=8x8x8"}, "bad size size=8x8x8"},
+      {{u"i=a", u"Fit=fill"}, "bad fit Fit=fill"},
+      {{u"i=a", u"fit="}, "bad fit fit="},
+      {{u"i=a", u"colours=contain"}, "bad colours colours=contain"},
+      {{u"i=a", u"threshold=0"}, "bad threshold=0, 1 to 255"},
+      {{u"i=a", u"threshold=256"}, "bad threshold=256, 1 to 255"},
+      {{u"i=a", u"threshold=+5"}, "bad threshold=+5, 1 to 255"},
+      {{u"i=a", u"threshold=99999999999999999999"}, "bad threshold=99999999999999999999, 1 to 255"},
+      {{u"i=a", u"threshold="}, "bad threshold=, 1 to 255"},
+      {{u"i=a", u"background=FFF"}, "bad colour background=FFF"},
+      {{u"i=a", u"background=#FFFFFF"}, "bad colour background=#FFFFFF"},
+      {{u"i=a", u"background=GGGGGG"}, "bad colour background=GGGGGG"},
+      // The first of a name is the one checked, and the table's order is the order of checks.
+      {{u"i=a", u"threshold=x", u"threshold=5", u"fit=x"}, "bad fit fit=x"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(ErrorOf(kTable, c.parameters), c.message) << Narrow(c.parameters.back());
+  }
+}
+
+TEST(ParameterTable, WithoutAnUnknownMessageOtherNamesArePassedOver) {
+  static constexpr std::array<TParameterSpec, 1> kOnly{{{.name = u"i"}}};
+  constexpr TParameterTable kLenient{.specs = kOnly};
+  const TParsedParameters parsed = kLenient.Parse({u"-v", u"x=1", u"=", u"I=pic.bmp"});
+  EXPECT_EQ(Narrow(parsed[u"i"].text), "pic.bmp");
+  EXPECT_THROW(static_cast<void>(parsed[u"o"]), std::logic_error);
+}
+
+TEST(ParameterTable, UsageLines) {
+  std::vector<std::string> lines;
+  for (const std::u16string& line : kTable.UsageLines()) {
+    lines.push_back(Narrow(line));
+  }
+  const std::vector<std::string> expected{
+      "\ti=input             BMP",
+      "\to=output",
+      "\tsize=WxH            (default: 256x24)",
+      "\tfit=contain|cover|stretch|none (default: contain)",
+      "\tcolours=threshold|diffuse|ordered (default: threshold)",
+      "\tthreshold=N         (1-255, default 128)",
+      "\tbackground=RRGGBB",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(FindParameter, TheFirstOfTheNameAsGivenWithItsValue) {
+  const std::vector<std::u16string> parameters{u"x", u"=1", u"Scale=2", u"scale=3", u"o=a=b"};
+  const auto scale = FindParameter(parameters, u"SCALE");
+  ASSERT_TRUE(scale.has_value());
+  EXPECT_EQ(Narrow(scale->given), "Scale=2");
+  EXPECT_EQ(Narrow(scale->name), "Scale");
+  EXPECT_EQ(Narrow(scale->value), "2");
+  EXPECT_EQ(Narrow(FindParameter(parameters, u"o")->value), "a=b");
+  EXPECT_EQ(Narrow(FindParameter(parameters, u"")->value), "1");
+  EXPECT_FALSE(FindParameter(parameters, u"x").has_value());
+}
+
+// The preview program's table: its messages exactly, its defaults, the scale's range
+// that follows the style. No file is looked at.
+TEST(PreviewParameters, TheTableOfThePreviewProgram) {
+  const csv2bmp::TRequest led = csv2bmp::ParseParameters({u"i=none.csv"});
+  EXPECT_EQ(Narrow(led.outputFileName), "none.preview.bmp");
+  EXPECT_EQ(led.options.style, psLed);
+  EXPECT_EQ(led.options.scale, kDefaultLedScale);
+  const csv2bmp::TRequest pixel = csv2bmp::ParseParameters({u"i=a.csv", u"Style=PIXEL", u"o=b.bmp", u"o=c.bmp"});
+  EXPECT_EQ(Narrow(pixel.outputFileName), "b.bmp");
+  EXPECT_EQ(pixel.options.style, psPixel);
+  EXPECT_EQ(pixel.options.scale, kDefaultPixelScale);
+  EXPECT_EQ(csv2bmp::ParseParameters({u"i=a.csv", u"style=pixel", u"scale=256"}).options.scale, kMaxScale);
+
+  const auto messageOf = [](const TParameters& parameters) {
+    try {
+      static_cast<void>(csv2bmp::ParseParameters(parameters));
+    } catch (const EParameterError& error) {
+      return Narrow(error.Message());
+    }
+    return std::string();
+  };
+  EXPECT_EQ(messageOf({u"i=a.csv", u"colour=red"}),
+            "パラメータ \"colour=red\" は使えません。使えるのは i, o, style, scale です");
+  EXPECT_EQ(messageOf({u"o=a.bmp"}), "パラメータ i がありません。i=表示データファイル を指定してください");
+  EXPECT_EQ(messageOf({u"i=a.csv", u"style=dot"}),
+            "パラメータ \"style=dot\" の値が正しくありません。style は led か pixel です");
+  EXPECT_EQ(messageOf({u"i=a.csv", u"scale=2"}),
+            "パラメータ \"scale=2\" の値が正しくありません。scale は 3 から 256 までの整数です");
+  EXPECT_EQ(messageOf({u"i=a.csv", u"style=pixel", u"scale=257"}),
+            "パラメータ \"scale=257\" の値が正しくありません。scale は 1 から 256 までの整数です");
+}
+
+}  // namespace
+}  // namespace zeltra::test
