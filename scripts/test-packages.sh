@@ -24,16 +24,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-programs=(img_zeltra_bmp2csv img_zeltra_csv2bmp)
 packages=build/packages
 rm -rf "$packages"
 
 echo "== deb"
 cmake --preset default >/dev/null
 cmake --build --preset default
-for program in "${programs[@]}"; do
-  [ -x "build/default/$program" ] || fail "build/default/$program was not built: no target $program?"
-done
+# The programs, as CMake's ZELTRA_PROGRAMS lists them.
+mapfile -t programs <build/default/zeltra_programs.txt
+[ ${#programs[@]} -gt 0 ] || fail "no programs in build/default/zeltra_programs.txt"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/default/CPackConfig.cmake)
 [ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in build/default/CPackConfig.cmake"
 changelog_version=$(sed -n '1s/^img-zeltra (\([^)]*\)).*/\1/p' packaging/changelog)
@@ -44,11 +43,11 @@ deb=$packages/img-zeltra_${version}_amd64.deb
 [ -f "$deb" ] || fail "cpack made no $deb"
 
 # Exactly these files, owned by root, with the usual modes.
-expected="drwxr-xr-x ./usr/
-drwxr-xr-x ./usr/bin/
--rwxr-xr-x ./usr/bin/img_zeltra_bmp2csv
--rwxr-xr-x ./usr/bin/img_zeltra_csv2bmp
-drwxr-xr-x ./usr/share/
+expected=$(
+  echo "drwxr-xr-x ./usr/"
+  echo "drwxr-xr-x ./usr/bin/"
+  printf -- '-rwxr-xr-x ./usr/bin/%s\n' "${programs[@]}"
+  echo "drwxr-xr-x ./usr/share/
 drwxr-xr-x ./usr/share/doc/
 drwxr-xr-x ./usr/share/doc/img-zeltra/
 -rw-r--r-- ./usr/share/doc/img-zeltra/LICENSE
@@ -56,9 +55,9 @@ drwxr-xr-x ./usr/share/doc/img-zeltra/
 -rw-r--r-- ./usr/share/doc/img-zeltra/changelog.gz
 -rw-r--r-- ./usr/share/doc/img-zeltra/copyright
 drwxr-xr-x ./usr/share/man/
-drwxr-xr-x ./usr/share/man/man1/
--rw-r--r-- ./usr/share/man/man1/img_zeltra_bmp2csv.1.gz
--rw-r--r-- ./usr/share/man/man1/img_zeltra_csv2bmp.1.gz"
+drwxr-xr-x ./usr/share/man/man1/"
+  printf -- '-rw-r--r-- ./usr/share/man/man1/%s.1.gz\n' "${programs[@]}"
+)
 listing=$(dpkg-deb -c "$deb")
 if ! diff -u <(echo "$expected") <(awk '{ print $1, $6 }' <<<"$listing"); then
   fail "$deb holds other files than expected (above: - expected, + found)"
@@ -128,7 +127,7 @@ for preset in windows-x64 windows-x86; do
   zip=$packages/img_zeltra-$version-$system.zip
   [ -f "$zip" ] || fail "cpack made no $zip"
   unzip -l "$zip"
-  expected=$(printf '%s\n' LICENSE.txt README.txt img_zeltra_bmp2csv.exe img_zeltra_csv2bmp.exe)
+  expected=$(printf '%s\n' LICENSE.txt README.txt "${programs[@]/%/.exe}" | LC_ALL=C sort)
   if ! diff -u <(echo "$expected") <(unzip -Z1 "$zip" | LC_ALL=C sort); then
     fail "$zip holds other files than expected (above: - expected, + found)"
   fi
