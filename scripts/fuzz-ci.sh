@@ -18,7 +18,7 @@ suite=tests/data/bmpsuite
 seeds=(fuzz/corpus fuzz/regress "$suite/g" "$suite/q" "$suite/b" "$suite/x")
 
 echo "== replaying ${seeds[*]}"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" build/fuzz/fuzz/zeltra_fuzz_replay "${seeds[@]}" 2>build/fuzz/replay.log || {
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" build/fuzz/fuzz/zeltra_bmp_fuzz_replay "${seeds[@]}" 2>build/fuzz/replay.log || {
   tail -n 40 build/fuzz/replay.log
   exit 1
 }
