@@ -2,8 +2,9 @@
 # Makes the packages with CPack and checks them as a user gets them: the Debian package
 # (its files, its control fields, lintian, its programs unpacked and run against the
 # build tree's) and the Windows zips (their files, README.txt, the 64-bit programs
-# run under Wine). scripts/test.sh runs it after the default and Windows builds; what
-# is not built yet is built here.
+# run under Wine, set up by scripts/wine-env.sh). scripts/test.sh runs it after the
+# default and Windows builds; what is not built yet is built here. Installs what it
+# needs with `scripts/setup-debian.sh package windows`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,14 +16,8 @@ fail() {
   exit 1
 }
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 work=$(mktemp -d)
-cleanup() {
-  if [ -n "${WINEPREFIX:-}" ]; then "$wineserver" -k 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 packages=build/packages
 rm -rf "$packages"
@@ -111,10 +106,6 @@ cp samples/banner.bmp "$work/banner.bmp"
 )
 echo "$deb: files, fields, lintian and programs checked"
 
-# A user's Windows: only the zip's own files, nothing from the build tree.
-export WINEPREFIX="$root/build/windows-x64/wine-prefix"
-export WINEDEBUG=-all
-[ -x "$wine" ] || fail "no Wine 64-bit loader at $wine (package wine64)"
 for preset in windows-x64 windows-x86; do
   echo "== $preset zip"
   case $preset in
@@ -148,17 +139,17 @@ for preset in windows-x64 windows-x86; do
     fail "README.txt in $zip does not name version $version"
 done
 
+# A user's Windows: only the zip's own files, nothing from the build tree. Wine's
+# set-up (WINEPREFIX, one wineserver) as for scripts/test-windows.sh.
 echo "== the 64-bit zip's programs under Wine"
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p
-"$wine" wineboot --init >/dev/null 2>&1
+source scripts/wine-env.sh
 (
   cd "$work/win64"
   cp ../banner.bmp .
-  "$wine" "$work/win64/img_zeltra_bmp2csv.exe" i=banner.bmp o=win.csv
+  "$zeltra_wine64" "$work/win64/img_zeltra_bmp2csv.exe" i=banner.bmp o=win.csv
   cmp win.csv ../tree.csv
   for style in led pixel; do
-    "$wine" "$work/win64/img_zeltra_csv2bmp.exe" i=win.csv o="win.$style.bmp" style=$style
+    "$zeltra_wine64" "$work/win64/img_zeltra_csv2bmp.exe" i=win.csv o="win.$style.bmp" style=$style
     cmp "win.$style.bmp" "../tree.$style.bmp"
   done
 )
