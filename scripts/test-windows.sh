@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows executables with Debian's mingw-w64 (presets windows-x64 and
 # windows-x86) and tests the 64-bit one under Wine: its unit tests, and the process
-# tests of a Linux build (build/linux-for-wine) run against it. The 32-bit build is
+# tests of a Linux build (preset linux-for-wine) run against it. The 32-bit build is
 # compiled only. Installs what it needs with `scripts/setup-debian.sh windows`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,8 +33,8 @@ for arch in x64 x86; do
 done
 
 echo "== process tests (Linux build)"
-cmake -S . -B build/linux-for-wine -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELTRA_WINDOWS_PROCESS_TESTS=ON
-cmake --build build/linux-for-wine -j 2 --target zeltra_process_tests zeltra_windows_process_tests
+cmake --preset linux-for-wine
+cmake --build --preset linux-for-wine
 
 echo "== process tests under Wine"
 export ZELTRA_TOOL="$root/build/windows-x64/img_zeltra_bmp2csv.exe"
