@@ -3,6 +3,7 @@
 # display data reader and the preview for one: builds the libFuzzer targets under
 # AddressSanitizer and UndefinedBehaviorSanitizer, replays every seed and past finding,
 # then fuzzes from the seeds. Any finding fails the run and is left in build/fuzz/findings/.
+# Installs what it needs with `scripts/setup-debian.sh fuzz`.
 #   FUZZ_SECONDS           how long to fuzz the bitmap input (default 180)
 #   FUZZ_DISPLAY_SECONDS   how long to fuzz the display data reader (default 60)
 set -euo pipefail
