@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test suite, stopping at the first that fails: the Linux build
+# Checks the C++ formatting (scripts/check-format.sh), then builds and runs every test
+# suite, stopping at the first that fails: the Linux build
 # (with both programs under valgrind's memcheck and the manual pages' lint), the same
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows builds
 # under Wine (scripts/test-windows.sh), the packages (scripts/test-packages.sh) and
@@ -7,6 +8,9 @@
 # scripts/setup-debian.sh; none is left out for want of a tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+echo "== format"
+scripts/check-format.sh
 
 scripts/setup-debian.sh valgrind manpages
 
