@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the packages with CPack and checks them as a user gets them: the Debian package
 # (its files, its control fields, lintian, its programs unpacked and run against the
-# build tree's) and the Windows zips (their files, README.txt, the 64-bit programs
-# run under Wine, set up by scripts/wine-env.sh). scripts/test.sh runs it after the
+# build tree's) and the Windows zips (their files, README.txt, the 64-bit and the
+# 32-bit programs run under Wine, set up by scripts/wine-env.sh, and compared with the
+# Linux build's output; ZELTRA_REQUIRE_WIN32 as for scripts/test-windows.sh). scripts/test.sh runs it after the
 # default and Windows builds; what is not built yet is built here. Installs what it
 # needs with `scripts/setup-debian.sh package windows`.
 set -euo pipefail
@@ -140,17 +141,34 @@ for preset in windows-x64 windows-x86; do
 done
 
 # A user's Windows: only the zip's own files, nothing from the build tree. Wine's
-# set-up (WINEPREFIX, one wineserver) as for scripts/test-windows.sh.
-echo "== the 64-bit zip's programs under Wine"
+# set-up (WINEPREFIX, one wineserver, the loaders) as for scripts/test-windows.sh,
+# with its check that this kernel runs 32-bit programs at all.
 source scripts/wine-env.sh
-(
-  cd "$work/win64"
-  cp ../banner.bmp .
-  "$zeltra_wine64" "$work/win64/img_zeltra_bmp2csv.exe" i=banner.bmp o=win.csv
-  cmp win.csv ../tree.csv
-  for style in led pixel; do
-    "$zeltra_wine64" "$work/win64/img_zeltra_csv2bmp.exe" i=win.csv o="win.$style.bmp" style=$style
-    cmp "win.$style.bmp" "../tree.$style.bmp"
-  done
-)
+not_run=""
+for system in win64 win32; do
+  case $system in
+    win64) wine=$zeltra_wine64 ;;
+    win32)
+      wine=$zeltra_wine32
+      if [ "$zeltra_wine32_runs" != yes ]; then
+        [ "${ZELTRA_REQUIRE_WIN32:-0}" != 1 ] || fail "the 32-bit programs cannot run here, $zeltra_wine32_runs"
+        not_run="NOT RUN here: the 32-bit zip's programs under Wine, $zeltra_wine32_runs"
+        echo "== $not_run"
+        continue
+      fi
+      ;;
+  esac
+  echo "== the $system zip's programs under Wine"
+  (
+    cd "$work/$system"
+    cp ../banner.bmp .
+    "$wine" "$work/$system/img_zeltra_bmp2csv.exe" i=banner.bmp o=win.csv
+    cmp win.csv ../tree.csv
+    for style in led pixel; do
+      "$wine" "$work/$system/img_zeltra_csv2bmp.exe" i=win.csv o="win.$style.bmp" style=$style
+      cmp "win.$style.bmp" "../tree.$style.bmp"
+    done
+  )
+done
+[ -z "$not_run" ] || echo "== packages: $not_run"
 echo "== packages: all checks passed ($packages)"
