@@ -151,8 +151,8 @@ for system in win64 win32; do
     win32)
       wine=$zeltra_wine32
       if [ "$zeltra_wine32_runs" != yes ]; then
-        [ "${ZELTRA_REQUIRE_WIN32:-0}" != 1 ] || fail "the 32-bit programs cannot run here, $zeltra_wine32_runs"
-        not_run="NOT RUN here: the 32-bit zip's programs under Wine, $zeltra_wine32_runs"
+        [ "${ZELTRA_REQUIRE_WIN32:-0}" != 1 ] || fail "the 32-bit programs cannot run here: $zeltra_wine32_runs"
+        not_run="NOT RUN here: the 32-bit zip's programs under Wine, for $zeltra_wine32_runs"
         echo "== $not_run"
         continue
       fi

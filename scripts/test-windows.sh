@@ -22,10 +22,10 @@ not_run=""
 if [ "$zeltra_wine32_runs" = yes ]; then
   runs+=(x86)
 elif [ "${ZELTRA_REQUIRE_WIN32:-0}" = 1 ]; then
-  echo "test-windows: the 32-bit programs cannot run here, $zeltra_wine32_runs" >&2
+  echo "test-windows: the 32-bit programs cannot run here: $zeltra_wine32_runs" >&2
   exit 1
 else
-  not_run="NOT RUN here: the 32-bit tests under Wine, $zeltra_wine32_runs"
+  not_run="NOT RUN here: the 32-bit tests under Wine, for $zeltra_wine32_runs"
   echo "== $not_run"
 fi
 

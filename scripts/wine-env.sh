@@ -10,7 +10,8 @@
 # before sourcing this file; its trap then runs after the server's stop.
 #
 # zeltra_wine32_runs is "yes" when 32-bit programs start here, else the reason they do
-# not: a kernel without 32-bit support (some virtual machines) runs no 32-bit loader.
+# not (a kernel without 32-bit support, as on some virtual machines, runs no 32-bit
+# loader).
 
 zeltra_wine64=/usr/lib/wine/wine64
 zeltra_wine32=/usr/lib/wine/wine
@@ -44,8 +45,8 @@ trap "zeltra_wine_stop${zeltra_previous_trap:+; $zeltra_previous_trap}" EXIT
 if zeltra_version=$("$zeltra_wine32" --version 2>&1) && [[ "$zeltra_version" == wine-* ]]; then
   zeltra_wine32_runs=yes
 else
-  zeltra_wine32_runs="no: $zeltra_wine32 does not start on this kernel ($(head -n 1 <<<"$zeltra_version"))"
+  zeltra_wine32_runs="$zeltra_wine32 does not start on this kernel ($(head -n 1 <<<"$zeltra_version"))"
   if dmesg 2>/dev/null | grep -qi 'ia-32 emulation off\|32-bit emulation disabled'; then
-    zeltra_wine32_runs="no: this kernel has its 32-bit emulation off ($(uname -r))"
+    zeltra_wine32_runs="this kernel has its 32-bit emulation off ($(uname -r))"
   fi
 fi
