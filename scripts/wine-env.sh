@@ -46,7 +46,8 @@ if zeltra_version=$("$zeltra_wine32" --version 2>&1) && [[ "$zeltra_version" == 
   zeltra_wine32_runs=yes
 else
   zeltra_wine32_runs="$zeltra_wine32 does not start on this kernel ($(head -n 1 <<<"$zeltra_version"))"
-  if dmesg 2>/dev/null | grep -qi 'ia-32 emulation off\|32-bit emulation disabled'; then
+  # grep reads to the end: with -q it would stop early, and dmesg's broken pipe fail the test.
+  if dmesg 2>/dev/null | grep -i 'ia-32 emulation off\|32-bit emulation disabled' >/dev/null; then
     zeltra_wine32_runs="this kernel has its 32-bit emulation off ($(uname -r))"
   fi
 fi
