@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bmp_builder.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::bench {
 

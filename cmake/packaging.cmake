@@ -1,19 +1,11 @@
 # What ships besides the programs, and CPack's packages of it all: on Linux the manual
 # pages and the documents, in a Debian package; in the Windows cross builds a zip with
-# the two executables, README.txt and LICENSE.txt at its top.
+# the executables (ZELTRA_PROGRAMS), README.txt and LICENSE.txt at its top.
 include(GNUInstallDirs)
 
-set(ZELTRA_PROGRAMS img_zeltra_bmp2csv img_zeltra_csv2bmp)
 set(ZELTRA_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(ZELTRA_PACKAGE_MAINTAINER "The img_zeltra developers <img-zeltra@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
-
-foreach(program IN LISTS ZELTRA_PROGRAMS)
-  if(NOT TARGET ${program})
-    # The build itself still works; the packages lack the program and their test says so.
-    message(WARNING "No target ${program}: the packages will not hold it")
-  endif()
-endforeach()
 
 # The newest changelog entry names the version being packaged; a release bump that
 # forgets the changelog shows here (and fails scripts/test-packages.sh).
@@ -66,14 +58,12 @@ if(NOT WIN32)
   # as Debian's own packages do.
   if(CMAKE_STRIP)
     foreach(program IN LISTS ZELTRA_PROGRAMS)
-      if(TARGET ${program})
-        install(CODE "
-          if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
-              COMMAND_ERROR_IS_FATAL ANY)
-          endif()")
-      endif()
+      install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+          execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+            COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
     endforeach()
   endif()
 
@@ -136,11 +126,7 @@ else()
 
   # A component of its own, so that the zip holds these files only, at its top, and
   # nothing else that the build installs.
-  foreach(program IN LISTS ZELTRA_PROGRAMS)
-    if(TARGET ${program})
-      install(TARGETS ${program} RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
-    endif()
-  endforeach()
+  install(TARGETS ${ZELTRA_PROGRAMS} RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
   install(FILES ${ZELTRA_ZIP_DIR}/README.txt ${ZELTRA_ZIP_DIR}/LICENSE.txt
     DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
 

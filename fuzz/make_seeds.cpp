@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
+#include "testing/bmp_builder.h"
 
 namespace {
 using zeltra::test::EncodeBmp;

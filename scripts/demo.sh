@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds both programs, converts the sample picture samples/banner.bmp into
 # build/default/banner.csv and draws what the sign will show in
-# build/default/banner.preview.bmp.
+# build/default/banner.preview.bmp. Installs what it needs with scripts/setup-debian.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -3,6 +3,7 @@
 # display data reader and the preview for one: builds the libFuzzer targets under
 # AddressSanitizer and UndefinedBehaviorSanitizer, replays every seed and past finding,
 # then fuzzes from the seeds. Any finding fails the run and is left in build/fuzz/findings/.
+# Installs what it needs with `scripts/setup-debian.sh fuzz`.
 #   FUZZ_SECONDS           how long to fuzz the bitmap input (default 180)
 #   FUZZ_DISPLAY_SECONDS   how long to fuzz the display data reader (default 60)
 set -euo pipefail
@@ -18,7 +19,7 @@ suite=tests/data/bmpsuite
 seeds=(fuzz/corpus fuzz/regress "$suite/g" "$suite/q" "$suite/b" "$suite/x")
 
 echo "== replaying ${seeds[*]}"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" build/fuzz/fuzz/zeltra_fuzz_replay "${seeds[@]}" 2>build/fuzz/replay.log || {
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" build/fuzz/fuzz/zeltra_bmp_fuzz_replay "${seeds[@]}" 2>build/fuzz/replay.log || {
   tail -n 40 build/fuzz/replay.log
   exit 1
 }

@@ -1,31 +1,56 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on Debian 12. Extra package groups:
-#   windows  the mingw-w64 cross compilers, Wine and the locale sources, for the Windows build and its tests
-#   fuzz     clang with its sanitizer and libFuzzer runtimes
-#   bench    Google Benchmark and GNU time, for the benchmarks
+# Installs with apt what building and testing need on Debian 12: always CMake, Ninja,
+# g++ and GoogleTest; with the groups named as arguments, what their suites use too:
+#   windows   the mingw-w64 cross compilers, GoogleTest's source for them, Wine for the
+#             64-bit and (multi-arch i386) the 32-bit programs, the locale sources
+#   fuzz      clang with its sanitizer and libFuzzer runtimes
+#   bench     Google Benchmark and GNU time, for the benchmarks
+#   valgrind  valgrind, for the release build's memory check of both programs
+#   manpages  groff and mandoc, for the manual pages' lint tests
+#   package   what CPack and the package checks run: dpkg-dev, binutils, lintian, man-db,
+#             file, unzip (and the manpages group)
+#   web       Emscripten, Node.js, npm, Chromium and a Japanese font; puppeteer-core in web/tests
+#   format    clang-format and git, for scripts/check-format.sh
+# Needs root or sudo when something is missing; installs nothing that is there already.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ googletest libgtest-dev)
+packages=(cmake ninja-build g++ libgtest-dev)
+i386=no
 for group in "$@"; do
   case "$group" in
-    windows) packages+=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 locales) ;;
+    windows)
+      packages+=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine64 wine32:i386 locales)
+      i386=yes
+      ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev time) ;;
     valgrind) packages+=(valgrind) ;;
-    package) packages+=(lintian groff-base mandoc dpkg-dev binutils file unzip) ;;
+    manpages) packages+=(groff-base mandoc) ;;
+    package) packages+=(dpkg-dev binutils lintian man-db file unzip groff-base mandoc) ;;
     web) packages+=(emscripten nodejs chromium fonts-ipafont-gothic); command -v npm >/dev/null || packages+=(npm) ;;
+    format) packages+=(clang-format git) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# Wine's 32-bit loader is an i386 package: dpkg must know that architecture before apt
+# can see it.
+updated=no
+if [ "$i386" = yes ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+  $sudo apt-get update
+  updated=yes
+fi
 
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update
+  [ "$updated" = yes ] || $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 

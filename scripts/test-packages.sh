@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Makes the packages with CPack and checks them as a user gets them: the Debian package
 # (its files, its control fields, lintian, its programs unpacked and run against the
-# build tree's) and the Windows zips (their files, README.txt, the 64-bit programs
-# run under Wine). scripts/test.sh runs it after the default and Windows builds; what
-# is not built yet is built here.
+# build tree's) and the Windows zips (their files, README.txt, the 64-bit and the
+# 32-bit programs run under Wine, set up by scripts/wine-env.sh, and compared with the
+# Linux build's output; ZELTRA_REQUIRE_WIN32 as for scripts/test-windows.sh). scripts/test.sh runs it after the
+# default and Windows builds; what is not built yet is built here. Installs what it
+# needs with `scripts/setup-debian.sh package windows`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,25 +17,18 @@ fail() {
   exit 1
 }
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 work=$(mktemp -d)
-cleanup() {
-  if [ -n "${WINEPREFIX:-}" ]; then "$wineserver" -k 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
-programs=(img_zeltra_bmp2csv img_zeltra_csv2bmp)
 packages=build/packages
 rm -rf "$packages"
 
 echo "== deb"
 cmake --preset default >/dev/null
 cmake --build --preset default
-for program in "${programs[@]}"; do
-  [ -x "build/default/$program" ] || fail "build/default/$program was not built: no target $program?"
-done
+# The programs, as CMake's ZELTRA_PROGRAMS lists them.
+mapfile -t programs <build/default/zeltra_programs.txt
+[ ${#programs[@]} -gt 0 ] || fail "no programs in build/default/zeltra_programs.txt"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/default/CPackConfig.cmake)
 [ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in build/default/CPackConfig.cmake"
 changelog_version=$(sed -n '1s/^img-zeltra (\([^)]*\)).*/\1/p' packaging/changelog)
@@ -44,11 +39,11 @@ deb=$packages/img-zeltra_${version}_amd64.deb
 [ -f "$deb" ] || fail "cpack made no $deb"
 
 # Exactly these files, owned by root, with the usual modes.
-expected="drwxr-xr-x ./usr/
-drwxr-xr-x ./usr/bin/
--rwxr-xr-x ./usr/bin/img_zeltra_bmp2csv
--rwxr-xr-x ./usr/bin/img_zeltra_csv2bmp
-drwxr-xr-x ./usr/share/
+expected=$(
+  echo "drwxr-xr-x ./usr/"
+  echo "drwxr-xr-x ./usr/bin/"
+  printf -- '-rwxr-xr-x ./usr/bin/%s\n' "${programs[@]}"
+  echo "drwxr-xr-x ./usr/share/
 drwxr-xr-x ./usr/share/doc/
 drwxr-xr-x ./usr/share/doc/img-zeltra/
 -rw-r--r-- ./usr/share/doc/img-zeltra/LICENSE
@@ -56,9 +51,9 @@ drwxr-xr-x ./usr/share/doc/img-zeltra/
 -rw-r--r-- ./usr/share/doc/img-zeltra/changelog.gz
 -rw-r--r-- ./usr/share/doc/img-zeltra/copyright
 drwxr-xr-x ./usr/share/man/
-drwxr-xr-x ./usr/share/man/man1/
--rw-r--r-- ./usr/share/man/man1/img_zeltra_bmp2csv.1.gz
--rw-r--r-- ./usr/share/man/man1/img_zeltra_csv2bmp.1.gz"
+drwxr-xr-x ./usr/share/man/man1/"
+  printf -- '-rw-r--r-- ./usr/share/man/man1/%s.1.gz\n' "${programs[@]}"
+)
 listing=$(dpkg-deb -c "$deb")
 if ! diff -u <(echo "$expected") <(awk '{ print $1, $6 }' <<<"$listing"); then
   fail "$deb holds other files than expected (above: - expected, + found)"
@@ -112,10 +107,6 @@ cp samples/banner.bmp "$work/banner.bmp"
 )
 echo "$deb: files, fields, lintian and programs checked"
 
-# A user's Windows: only the zip's own files, nothing from the build tree.
-export WINEPREFIX="$root/build/windows-x64/wine-prefix"
-export WINEDEBUG=-all
-[ -x "$wine" ] || fail "no Wine 64-bit loader at $wine (package wine64)"
 for preset in windows-x64 windows-x86; do
   echo "== $preset zip"
   case $preset in
@@ -128,7 +119,7 @@ for preset in windows-x64 windows-x86; do
   zip=$packages/img_zeltra-$version-$system.zip
   [ -f "$zip" ] || fail "cpack made no $zip"
   unzip -l "$zip"
-  expected=$(printf '%s\n' LICENSE.txt README.txt img_zeltra_bmp2csv.exe img_zeltra_csv2bmp.exe)
+  expected=$(printf '%s\n' LICENSE.txt README.txt "${programs[@]/%/.exe}" | LC_ALL=C sort)
   if ! diff -u <(echo "$expected") <(unzip -Z1 "$zip" | LC_ALL=C sort); then
     fail "$zip holds other files than expected (above: - expected, + found)"
   fi
@@ -149,18 +140,35 @@ for preset in windows-x64 windows-x86; do
     fail "README.txt in $zip does not name version $version"
 done
 
-echo "== the 64-bit zip's programs under Wine"
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p
-"$wine" wineboot --init >/dev/null 2>&1
-(
-  cd "$work/win64"
-  cp ../banner.bmp .
-  "$wine" "$work/win64/img_zeltra_bmp2csv.exe" i=banner.bmp o=win.csv
-  cmp win.csv ../tree.csv
-  for style in led pixel; do
-    "$wine" "$work/win64/img_zeltra_csv2bmp.exe" i=win.csv o="win.$style.bmp" style=$style
-    cmp "win.$style.bmp" "../tree.$style.bmp"
-  done
-)
+# A user's Windows: only the zip's own files, nothing from the build tree. Wine's
+# set-up (WINEPREFIX, one wineserver, the loaders) as for scripts/test-windows.sh,
+# with its check that this kernel runs 32-bit programs at all.
+source scripts/wine-env.sh
+not_run=""
+for system in win64 win32; do
+  case $system in
+    win64) wine=$zeltra_wine64 ;;
+    win32)
+      wine=$zeltra_wine32
+      if [ "$zeltra_wine32_runs" != yes ]; then
+        [ "${ZELTRA_REQUIRE_WIN32:-0}" != 1 ] || fail "the 32-bit programs cannot run here: $zeltra_wine32_runs"
+        not_run="NOT RUN here: the 32-bit zip's programs under Wine, for $zeltra_wine32_runs"
+        echo "== $not_run"
+        continue
+      fi
+      ;;
+  esac
+  echo "== the $system zip's programs under Wine"
+  (
+    cd "$work/$system"
+    cp ../banner.bmp .
+    "$wine" "$work/$system/img_zeltra_bmp2csv.exe" i=banner.bmp o=win.csv
+    cmp win.csv ../tree.csv
+    for style in led pixel; do
+      "$wine" "$work/$system/img_zeltra_csv2bmp.exe" i=win.csv o="win.$style.bmp" style=$style
+      cmp "win.$style.bmp" "../tree.$style.bmp"
+    done
+  )
+done
+[ -z "$not_run" ] || echo "== packages: $not_run"
 echo "== packages: all checks passed ($packages)"

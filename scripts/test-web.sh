@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the browser page img_zeltra.html (web preset, Emscripten) and tests it in
 # headless Chromium against the native programs of the default preset, which it
-# builds (or brings up to date) first.
+# builds (or brings up to date) first. Installs what it needs with
+# `scripts/setup-debian.sh web`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup-debian.sh web
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target img_zeltra_bmp2csv img_zeltra_csv2bmp
+mapfile -t programs <build/default/zeltra_programs.txt
+cmake --build --preset default --target "${programs[@]}"
 
 cmake --workflow --preset web
 echo "page: build/web/img_zeltra.html; screenshot: build/web/web/page_test/web.png"

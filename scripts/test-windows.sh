@@ -1,68 +1,79 @@
 #!/usr/bin/env bash
 # Builds the Windows executables with Debian's mingw-w64 (presets windows-x64 and
-# windows-x86) and tests the 64-bit one under Wine: its unit tests, and the process
-# tests of a Linux build run against it. The 32-bit build is compiled only: this
-# machine runs no 32-bit programs. Needs `scripts/setup-debian.sh windows`.
+# windows-x86) and tests both under Wine: their unit tests (ctest through Wine's
+# 64-bit and 32-bit loaders), and the process tests of a Linux build (preset
+# linux-for-wine) run against each one's programs. Installs what it needs with
+# `scripts/setup-debian.sh windows`.
+#
+# A kernel without 32-bit support (some virtual machines) starts no 32-bit program,
+# Wine's loader included: there the 32-bit build is compiled and checked but not run,
+# which the script says at the end. ZELTRA_REQUIRE_WIN32=1 makes that a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
-[ -x "$wine" ] || { echo "no Wine 64-bit loader at $wine (package wine64)" >&2; exit 2; }
+scripts/setup-debian.sh windows
+# WINEPREFIX, WINEDEBUG, LOCPATH, the loaders, one wineserver for all the runs below.
+source scripts/wine-env.sh
 
-# Wine in a prefix of its own, created fresh; one server for all the runs below.
-export WINEPREFIX="$root/build/windows-x64/wine-prefix"
-export WINEDEBUG=-all
-# Wine takes its code pages from LC_ALL and decodes arguments and file names in the
-# Linux locale's character set, so the locales the tests ask for are compiled here,
-# into the build tree, whether or not the system has them.
-export LOCPATH="$root/build/windows-x64/locale"
-mkdir -p "$LOCPATH"
-for locale in ja_JP en_US hy_AM; do
-  [ -d "$LOCPATH/$locale.UTF-8" ] || localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8"
-done
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-# One server stays up for all the runs, so that each start of the tool is quick. The
-# first start builds the prefix, which takes a while and talks on standard error.
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p
-"$wine" wineboot --init >/dev/null 2>&1
+arches=(x64 x86)
+runs=(x64)
+not_run=""
+if [ "$zeltra_wine32_runs" = yes ]; then
+  runs+=(x86)
+elif [ "${ZELTRA_REQUIRE_WIN32:-0}" = 1 ]; then
+  echo "test-windows: the 32-bit programs cannot run here: $zeltra_wine32_runs" >&2
+  exit 1
+else
+  not_run="NOT RUN here: the 32-bit tests under Wine, for $zeltra_wine32_runs"
+  echo "== $not_run"
+fi
 
-# Configure, build and (the 64-bit one, under Wine) test, one workflow each.
-for preset in windows-x64 windows-x86; do
-  echo "== $preset"
-  cmake --workflow --preset "$preset"
+# Configure, build and test under Wine, one workflow each.
+for arch in "${arches[@]}"; do
+  echo "== windows-$arch"
+  if [[ " ${runs[*]} " == *" $arch "* ]]; then
+    cmake --workflow --preset "windows-$arch"
+  else
+    cmake --preset "windows-$arch"
+    cmake --build --preset "windows-$arch"
+  fi
 done
 
 # Each executable must start from its folder alone: system DLLs only.
-for arch in x64 x86; do
+mapfile -t programs <build/windows-x64/zeltra_programs.txt
+for arch in "${arches[@]}"; do
   case $arch in x64) objdump=x86_64-w64-mingw32-objdump ;; x86) objdump=i686-w64-mingw32-objdump ;; esac
-  for exe in build/windows-$arch/img_zeltra_bmp2csv.exe build/windows-$arch/img_zeltra_csv2bmp.exe \
-             build/windows-$arch/tests/zeltra_unit_tests.exe; do
-    dlls=$($objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+  for exe in "${programs[@]/#/build/windows-$arch/}" build/windows-$arch/tests/zeltra_unit_tests; do
+    dlls=$($objdump -p "$exe.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
     foreign=$(grep -v -x -E 'kernel32\.dll|msvcrt\.dll|user32\.dll|advapi32\.dll|ntdll\.dll|ws2_32\.dll|shell32\.dll|ucrtbase\.dll|api-ms-win-.*\.dll' <<<"$dlls" || true)
     if [ -n "$foreign" ]; then
-      echo "$exe needs DLLs that Windows does not have:" $foreign >&2
+      echo "$exe.exe needs DLLs that Windows does not have:" $foreign >&2
       exit 1
     fi
-    echo "$exe imports only:" $dlls
+    echo "$exe.exe imports only:" $dlls
   done
 done
 
 echo "== process tests (Linux build)"
-cmake -S . -B build/linux-for-wine -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELTRA_WINDOWS_PROCESS_TESTS=ON
-cmake --build build/linux-for-wine -j 2 --target zeltra_process_tests zeltra_windows_process_tests
+cmake --preset linux-for-wine
+cmake --build --preset linux-for-wine
 
+for arch in "${runs[@]}"; do
+  echo "== process tests under Wine: windows-$arch"
+  case $arch in x64) wine=$zeltra_wine64 ;; x86) wine=$zeltra_wine32 ;; esac
+  export ZELTRA_TOOL="$root/build/windows-$arch/img_zeltra_bmp2csv.exe"
+  export ZELTRA_PREVIEW="$root/build/windows-$arch/img_zeltra_csv2bmp.exe"
+  # The process tests expect UTF-8 on both streams. Windows gives that with UTF-8 as its
+  # ANSI and OEM code page (65001); Wine does so for a locale that has no ANSI code page
+  # of its own, such as Armenian.
+  ZELTRA_TOOL_LAUNCHER="/usr/bin/env LC_ALL=hy_AM.UTF-8 $wine" build/linux-for-wine/tests/zeltra_process_tests
+  # These choose their own code pages through LC_ALL.
+  ZELTRA_TOOL_LAUNCHER="$wine" build/linux-for-wine/tests/zeltra_windows_process_tests
+done
 
-echo "== process tests under Wine"
-export ZELTRA_TOOL="$root/build/windows-x64/img_zeltra_bmp2csv.exe"
-export ZELTRA_PREVIEW="$root/build/windows-x64/img_zeltra_csv2bmp.exe"
-# The process tests expect UTF-8 on both streams. Windows gives that with UTF-8 as its
-# ANSI and OEM code page (65001); Wine does so for a locale that has no ANSI code page
-# of its own, such as Armenian.
-ZELTRA_TOOL_LAUNCHER="/usr/bin/env LC_ALL=hy_AM.UTF-8 $wine" build/linux-for-wine/tests/zeltra_process_tests
-# These choose their own code pages through LC_ALL.
-ZELTRA_TOOL_LAUNCHER="$wine" build/linux-for-wine/tests/zeltra_windows_process_tests
-
-echo "== windows: all tests passed"
+if [ -n "$not_run" ]; then
+  echo "== windows: the tests of ${runs[*]} passed; $not_run"
+else
+  echo "== windows: all tests passed (${runs[*]})"
+fi

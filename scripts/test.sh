@@ -1,35 +1,34 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the Linux build, the same tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the Windows build under Wine.
+# Checks the C++ formatting (scripts/check-format.sh), then builds and runs every test
+# suite, stopping at the first that fails: the Linux build
+# (with both programs under valgrind's memcheck and the manual pages' lint), the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows builds
+# under Wine (scripts/test-windows.sh), the packages (scripts/test-packages.sh) and
+# the browser page (scripts/test-web.sh). Each suite installs what it needs through
+# scripts/setup-debian.sh; none is left out for want of a tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-groups=(valgrind)
-[ -x scripts/test-windows.sh ] && groups+=(windows)
-[ -d fuzz ] && groups+=(fuzz)
-scripts/setup-debian.sh "${groups[@]}"
+echo "== format"
+scripts/check-format.sh
 
-# Configure, build and test in one step each; the release build's tests include both
-# programs under valgrind's memcheck.
+scripts/setup-debian.sh valgrind manpages
+
 for preset in default sanitize; do
   echo "== $preset"
   cmake --workflow --preset "$preset"
 done
 
-if [ -x scripts/test-windows.sh ]; then
-  echo "== windows"
-  scripts/test-windows.sh
-fi
+echo "== windows"
+scripts/test-windows.sh
 
 # The packages made from the builds above, and their programs run as shipped.
-if [ -x scripts/test-packages.sh ]; then
-  echo "== packages"
-  scripts/test-packages.sh
-fi
+echo "== packages"
+scripts/test-packages.sh
 
 # The browser page, built with Emscripten and tested in headless Chromium against the
 # native programs.
-if [ -x scripts/test-web.sh ]; then
-  echo "== web"
-  scripts/test-web.sh
-fi
+echo "== web"
+scripts/test-web.sh
+
+echo "== all test suites passed"

@@ -4,8 +4,8 @@
 
 #include <cctype>
 
-#include "bmp_builder.h"
 #include "test_support.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::test {
 namespace {

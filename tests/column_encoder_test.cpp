@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "bmp_builder.h"
 #include "test_support.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::test {
 namespace {

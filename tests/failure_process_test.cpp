@@ -13,9 +13,9 @@
 #include <cstring>
 #include <ostream>
 
-#include "bmp_builder.h"
 #include "process_expectations.h"
 #include "process_support.h"
+#include "testing/bmp_builder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZELTRA_TESTS_UNDER_ASAN 1

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
 #include "test_support.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::test {
 namespace {

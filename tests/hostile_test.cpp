@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <limits>
 
-#include "bmp_builder.h"
 #include "test_support.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::test {
 namespace {

@@ -1,8 +1,8 @@
 // The preview program run as a user runs it, alone and together with the converter.
 #include <gtest/gtest.h>
 
-#include "bmp_builder.h"
 #include "process_expectations.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::test {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "bmp_builder.h"
 #include "preview/display_data_reader.h"
 #include "preview/preview.h"
 #include "test_support.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::test {
 namespace {

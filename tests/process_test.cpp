@@ -1,8 +1,8 @@
 // The tool as a user runs it.
 #include <gtest/gtest.h>
 
-#include "bmp_builder.h"
 #include "process_support.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "bmp_builder.h"
 #include "test_support.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::test {
 namespace {

@@ -11,8 +11,8 @@
 #include <regex>
 #include <string>
 
-#include "bmp_builder.h"
 #include "process_support.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "bmp_builder.h"
+#include "testing/bmp_builder.h"
 
 #include <algorithm>
 #include <array>
