@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t drawn = 0;
     WriteBmp(preview, [&drawn](std::span<const std::uint8_t> piece) { drawn += piece.size(); });
     if (drawn !=
-        BmpFileBytes(static_cast<std::uint64_t>(preview.Width()), static_cast<std::uint64_t>(preview.Height()))) {
+        Bmp24FileBytes(static_cast<std::uint64_t>(preview.Width()), static_cast<std::uint64_t>(preview.Height()))) {
       std::abort();
     }
   }

@@ -20,12 +20,9 @@ struct TDecodedImage {
   std::uint32_t compression = 0;
 };
 
-// The largest picture we build: its 24-bit form must fit in 2^31 - 1 bytes, what a
-// 32-bit process can hold. Checked before anything is allocated, so that a small
-// file cannot claim gigabytes.
-inline constexpr std::uint64_t kMaxImageBytes = 0x7FFFFFFF;
-
-// Reads a whole BMP file from the reader. An empty file gives the empty image.
+// Reads a whole BMP file from the reader. An empty file gives the empty image. A
+// picture whose 24-bit pixels would exceed kMaxBmpBytes is refused before anything is
+// allocated, so that a small file cannot claim gigabytes.
 // Raises EReadError when the file ends inside its headers, masks or colour table, and
 // EInvalidGraphic when it is not a bitmap or describes an image that cannot be built.
 TDecodedImage DecodeBmp(TByteReader& reader);
