@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string_view>
 
+#include "base/errors.h"
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
-#include "base/errors.h"
+#include "convert/display_data_format.h"
 
 namespace {
 
@@ -31,7 +33,9 @@ struct TEnoughText {};
 class TTextChecker {
  public:
   TTextChecker(std::size_t lines, std::size_t valuesPerLine)
-      : lines_(lines), lineLength_(valuesPerLine == 0 ? 0 : valuesPerLine * 5 - 1) {}
+      : lines_(lines),
+        lineLength_(static_cast<std::size_t>(zeltra::LineBytes(valuesPerLine / zeltra::kValuesPerGroup).value()) -
+                    zeltra::kLineEnd.size()) {}
 
   void Take(std::span<const char> piece) {
     for (const char c : piece) {
@@ -51,23 +55,24 @@ class TTextChecker {
 
  private:
   void Check(char c) {
+    using zeltra::kLineEnd;
+    using zeltra::kValuePrefix;
     if (column_ < lineLength_) {
-      const std::size_t at = column_ % 5;
-      const bool ok = at == 0   ? c == '0'
-                      : at == 1 ? c == 'x'
-                      : at == 4 ? c == ','
-                                : ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
+      const std::size_t at = column_ % zeltra::kValueBytes;
+      const bool ok = at < kValuePrefix.size()        ? c == kValuePrefix[at]
+                      : at == zeltra::kValueTextBytes ? c == zeltra::kValueDelimiter
+                                                      : zeltra::kHexDigits.find(c) != std::string_view::npos;
       if (!ok) {
         Broken("bad character in a value");
       }
     } else if (column_ == lineLength_) {
-      if (c != '\r') {
+      if (c != kLineEnd[0]) {
         Broken("line too long");
       }
-    } else if (c != '\n') {
+    } else if (c != kLineEnd[1]) {
       Broken("CR without LF");
     }
-    if (++column_ == lineLength_ + 2) {
+    if (++column_ == lineLength_ + kLineEnd.size()) {
       column_ = 0;
       ++linesSeen_;
     }

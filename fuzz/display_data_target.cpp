@@ -3,11 +3,13 @@
 // Accepted data are also drawn, at the smallest LED scale, when they are small.
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "base/errors.h"
 #include "bmp_target.h"
 #include "convert/column_encoder.h"
+#include "convert/display_data_format.h"
 #include "preview/display_data_reader.h"
 #include "preview/preview.h"
 
@@ -36,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lines.WriteText([&text](std::span<const char> piece) { text.append(piece.data(), piece.size()); });
   if (text.size() != size || text.compare(0, size, reinterpret_cast<const char*>(data), size) != 0) {
     std::abort();  // accepted, but not what the converter would have written
+  }
+  const std::optional<std::uint64_t> lineBytes = LineBytes(static_cast<std::uint64_t>(planes.GroupCount()));
+  if (!lineBytes || *lineBytes * lines.Count() != size) {
+    std::abort();  // lines of another length than the format gives
   }
 
   const auto pixels = static_cast<std::uint64_t>(planes.Width()) * static_cast<std::uint64_t>(planes.Height()) * 9;

@@ -2,9 +2,8 @@
 //
 // The display data hold one line per image column, left to right. A line holds three
 // values for every complete group of eight rows, from the top down: the red, green and
-// blue bit planes of the group, with the group's top row in bit 7. Values are written
-// "0x" and two upper-case hexadecimal digits, separated by commas, and every line ends
-// with CR LF.
+// blue bit planes of the group, with the group's top row in bit 7. The text of the
+// values and lines is described in convert/display_data_format.h.
 #pragma once
 
 #include <cstddef>
