@@ -32,7 +32,6 @@ TBitmap Decode(const std::vector<std::uint8_t>& file) {
   TByteReader reader(source);
   TBitmap bitmap;
   bitmap.LoadFromReader(reader);
-  bitmap.SetPixelFormat(pf24bit);
   return bitmap;
 }
 

@@ -93,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zeltra::TBitmap bitmap;
   try {
     bitmap.LoadFromReader(reader);
-    bitmap.SetPixelFormat(zeltra::pf24bit);
     if (bitmap.Width() < 0 || bitmap.Height() < 0) {
       Broken("negative size");
     }

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   TDisplayData lines;
-  lines.AppendColumns(planes);
+  lines.Assign(planes);
   std::string text;
   lines.WriteText([&text](std::span<const char> piece) { text.append(piece.data(), piece.size()); });
   if (text.size() != size || text.compare(0, size, reinterpret_cast<const char*>(data), size) != 0) {

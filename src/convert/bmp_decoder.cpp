@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "base/errors.h"
 #include "convert/bmp_format.h"
@@ -154,25 +155,9 @@ void CheckBuildable(const TInfoHeader& info) {
   }
 }
 
-TPixelFormat FormatOf(std::uint16_t bitCount) {
-  switch (bitCount) {
-    case 1:
-      return pf1bit;
-    case 4:
-      return pf4bit;
-    case 8:
-      return pf8bit;
-    case 16:
-      return pf16bit;
-    case 24:
-      return pf24bit;
-    default:
-      return pf32bit;
-  }
-}
 }  // namespace
 
-TDecodedImage DecodeBmp(TByteReader& reader) {
+TBitmap DecodeBmp(TByteReader& reader) {
   if (!ReadFileHeader(reader)) {
     return {};
   }
@@ -194,15 +179,14 @@ TDecodedImage DecodeBmp(TByteReader& reader) {
   const std::uint64_t dataSize = (info.compression == biRgb || info.imageSize == 0) ? computedSize : info.imageSize;
   reader.SetLimit(dataSize);
 
-  TDecodedImage image{TBitPlanes(info.width, static_cast<std::int32_t>(info.AbsHeight())), FormatOf(info.bitCount),
-                      info.bitCount, info.compression};
-  TPlaneWriter writer(image.planes, !info.TopDown());
+  TBitPlanes planes(info.width, static_cast<std::int32_t>(info.AbsHeight()));
+  TPlaneWriter writer(planes, !info.TopDown());
   if (info.compression == biRle8 || info.compression == biRle4) {
     ReadRunLengthPixels(reader, layout, writer);
   } else {
     ReadStoredPixels(reader, layout, writer);
   }
-  return image;
+  return {std::move(planes), info.bitCount, info.compression};
 }
 
 }  // namespace zeltra

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 
 #include "base/chunk_writer.h"
 #include "convert/display_data_format.h"
@@ -40,7 +39,7 @@ void WriteLineEnd(TChunkWriter& text) {
   text.Commit(kLineEnd.size());
 }
 
-// The lines of one picture. Tile by tile, so that the bytes of a tile's columns are
+// The lines of the picture. Tile by tile, so that the bytes of a tile's columns are
 // read from cache after its first column has brought them in.
 void WritePicture(const TBitPlanes& planes, TChunkWriter& text) {
   const auto groups = static_cast<std::size_t>(planes.GroupCount());
@@ -80,29 +79,17 @@ void WritePicture(const TBitPlanes& planes, TChunkWriter& text) {
 }
 }  // namespace
 
-void TDisplayData::AppendColumns(const TBitPlanes& planes) {
-  const auto valuesPerLine = static_cast<std::size_t>(planes.GroupCount()) * kValuesPerGroup;
-  if (count_ > 0 && valuesPerLine != valuesPerLine_) {
-    throw std::logic_error("display data lines of different lengths");
-  }
-  valuesPerLine_ = valuesPerLine;
-  if (planes.Width() > 0) {
-    pictures_.push_back(planes);
-    count_ += static_cast<std::size_t>(planes.Width());
-  }
-}
+void TDisplayData::Assign(const TBitPlanes& planes) { planes_ = planes; }
 
 void TDisplayData::WriteText(const std::function<void(std::span<const char>)>& sink) const {
   const TByteSink bytes = [&sink](std::span<const std::uint8_t> piece) {
     sink({reinterpret_cast<const char*>(piece.data()), piece.size()});
   };
   TChunkWriter text(bytes);
-  for (const TBitPlanes& planes : pictures_) {
-    WritePicture(planes, text);
-  }
+  WritePicture(planes_, text);
   text.Flush();
 }
 
-void EncodeColumns(TDisplayData& lines, const TBitmap& bitmap) { lines.AppendColumns(bitmap.Planes()); }
+void EncodeColumns(TDisplayData& lines, const TBitmap& bitmap) { lines.Assign(bitmap.Planes()); }
 
 }  // namespace zeltra
