@@ -40,7 +40,7 @@ std::size_t Encode(const TBitmap& bitmap) {
   TDisplayData lines;
   EncodeColumns(lines, bitmap);
   std::size_t bytes = 0;
-  lines.WriteText([&bytes](std::span<const char> piece) {
+  lines.WriteText([&bytes](std::span<const std::uint8_t> piece) {
     benchmark::DoNotOptimize(piece.data());
     bytes += piece.size();
   });

@@ -37,8 +37,8 @@ class TTextChecker {
         lineLength_(static_cast<std::size_t>(zeltra::LineBytes(valuesPerLine / zeltra::kValuesPerGroup).value()) -
                     zeltra::kLineEnd.size()) {}
 
-  void Take(std::span<const char> piece) {
-    for (const char c : piece) {
+  void Take(std::span<const std::uint8_t> piece) {
+    for (const std::uint8_t c : piece) {
       Check(c);
     }
     seen_ += piece.size();
@@ -54,14 +54,15 @@ class TTextChecker {
   }
 
  private:
-  void Check(char c) {
+  void Check(std::uint8_t c) {
     using zeltra::kLineEnd;
     using zeltra::kValuePrefix;
     if (column_ < lineLength_) {
       const std::size_t at = column_ % zeltra::kValueBytes;
-      const bool ok = at < kValuePrefix.size()        ? c == kValuePrefix[at]
-                      : at == zeltra::kValueTextBytes ? c == zeltra::kValueDelimiter
-                                                      : zeltra::kHexDigits.find(c) != std::string_view::npos;
+      const bool ok = at < kValuePrefix.size() ? c == kValuePrefix[at]
+                      : at == zeltra::kValueTextBytes
+                          ? c == zeltra::kValueDelimiter
+                          : zeltra::kHexDigits.find(static_cast<char>(c)) != std::string_view::npos;
       if (!ok) {
         Broken("bad character in a value");
       }
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     TTextChecker checker(lines.Count(), lines.ValuesPerLine());
     try {
-      lines.WriteText([&checker](std::span<const char> piece) { checker.Take(piece); });
+      lines.WriteText([&checker](std::span<const std::uint8_t> piece) { checker.Take(piece); });
       checker.Finish();
     } catch (const TEnoughText&) {
     }

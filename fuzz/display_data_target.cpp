@@ -1,10 +1,11 @@
 // The display data reader under the fuzzer: any bytes either are refused with the
 // reader's own errors or are display data that the encoder writes back byte for byte.
 // Accepted data are also drawn, at the smallest LED scale, when they are small.
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <optional>
-#include <string>
+#include <vector>
 
 #include "base/errors.h"
 #include "bmp_target.h"
@@ -34,9 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TDisplayData lines;
   lines.Assign(planes);
-  std::string text;
-  lines.WriteText([&text](std::span<const char> piece) { text.append(piece.data(), piece.size()); });
-  if (text.size() != size || text.compare(0, size, reinterpret_cast<const char*>(data), size) != 0) {
+  std::vector<std::uint8_t> text;
+  lines.WriteText(
+      [&text](std::span<const std::uint8_t> piece) { text.insert(text.end(), piece.begin(), piece.end()); });
+  if (!std::equal(text.begin(), text.end(), data, data + size)) {
     std::abort();  // accepted, but not what the converter would have written
   }
   const std::optional<std::uint64_t> lineBytes = LineBytes(static_cast<std::uint64_t>(planes.GroupCount()));

@@ -20,7 +20,9 @@ class TChunkWriter {
   // of a fixed size (a word, a value's text) and count only what it keeps of them.
   static constexpr std::size_t kSlack = 8;
 
-  explicit TChunkWriter(const TByteSink& sink);
+  // The writer keeps its own copy of the sink, so that a temporary one cannot be left
+  // dangling; what the sink refers to must outlive the writer.
+  explicit TChunkWriter(TByteSink sink);
 
   // Room for `count` bytes (at most kCapacity) at the end, handing on what is held
   // first when there is not enough; the bytes count once Commit() says so.
@@ -41,7 +43,7 @@ class TChunkWriter {
   void Flush();
 
  private:
-  const TByteSink& sink_;
+  TByteSink sink_;
   std::unique_ptr<std::uint8_t[]> buffer_;  // left uninitialised: only what is written is touched
   std::size_t used_ = 0;
 };

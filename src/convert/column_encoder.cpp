@@ -81,11 +81,8 @@ void WritePicture(const TBitPlanes& planes, TChunkWriter& text) {
 
 void TDisplayData::Assign(const TBitPlanes& planes) { planes_ = planes; }
 
-void TDisplayData::WriteText(const std::function<void(std::span<const char>)>& sink) const {
-  const TByteSink bytes = [&sink](std::span<const std::uint8_t> piece) {
-    sink({reinterpret_cast<const char*>(piece.data()), piece.size()});
-  };
-  TChunkWriter text(bytes);
+void TDisplayData::WriteText(const TByteSink& sink) const {
+  TChunkWriter text(sink);
   WritePicture(planes_, text);
   text.Flush();
 }

@@ -8,10 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <span>
 #include <string>
 
+#include "base/chunk_writer.h"
 #include "convert/bitmap.h"
 
 namespace zeltra {
@@ -35,7 +34,7 @@ class TDisplayData {
   void SaveToFile(const std::u16string& fileName) const;
 
   // Hands the text to `sink` in pieces, in order; the pieces joined are the file.
-  void WriteText(const std::function<void(std::span<const char>)>& sink) const;
+  void WriteText(const TByteSink& sink) const;
 
  private:
   TBitPlanes planes_;
