@@ -8,6 +8,8 @@
 #include <memory>
 #include <span>
 
+#include "base/assert.h"
+
 namespace zeltra {
 
 using TByteSink = std::function<void(std::span<const std::uint8_t>)>;
@@ -27,14 +29,21 @@ class TChunkWriter {
   // Room for `count` bytes (at most kCapacity) at the end, handing on what is held
   // first when there is not enough; the bytes count once Commit() says so.
   std::uint8_t* Reserve(std::size_t count) {
+    ZELTRA_ASSERT(count <= kCapacity);
     if (Room() < count) {
       Flush();
     }
     return buffer_.get() + used_;
   }
-  void Commit(std::size_t count) { used_ += count; }
+  void Commit(std::size_t count) {
+    ZELTRA_ASSERT(count <= Room());
+    used_ += count;
+  }
   // Takes back the last `count` bytes committed, which must not have been handed on.
-  void Drop(std::size_t count) { used_ -= count; }
+  void Drop(std::size_t count) {
+    ZELTRA_ASSERT(count <= used_);
+    used_ -= count;
+  }
   // How many bytes fit before what is held is handed on.
   [[nodiscard]] std::size_t Room() const { return kCapacity - used_; }
   // Any number of bytes.

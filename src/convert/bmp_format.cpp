@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/assert.h"
+
 namespace zeltra {
 
 namespace {
@@ -18,12 +20,15 @@ void PutLittleEndian(std::span<std::uint8_t> header, std::size_t offset, std::ui
 }
 }  // namespace
 
-std::uint64_t StoredRowBytes(std::uint64_t width, std::uint16_t bitCount) { return (width * bitCount + 31) / 32 * 4; }
+std::uint64_t StoredRowBytes(std::uint64_t width, std::uint16_t bitCount) {
+  ZELTRA_ASSERT(width <= kMaxRowPixels && bitCount <= 32);
+  return (width * bitCount + 31) / 32 * 4;
+}
 
 std::uint64_t Bmp24FileBytes(std::uint64_t width, std::uint64_t height) {
   std::uint64_t pixelBytes = 0;
   std::uint64_t fileBytes = 0;
-  if (__builtin_mul_overflow(StoredRowBytes(width, kBitsPerPixel24), height, &pixelBytes) ||
+  if (width > kMaxRowPixels || __builtin_mul_overflow(StoredRowBytes(width, kBitsPerPixel24), height, &pixelBytes) ||
       __builtin_add_overflow(pixelBytes, kFileHeaderSize + kInfoHeaderSize, &fileBytes)) {
     return std::numeric_limits<std::uint64_t>::max();
   }
@@ -31,6 +36,8 @@ std::uint64_t Bmp24FileBytes(std::uint64_t width, std::uint64_t height) {
 }
 
 void WriteBmp24(std::int32_t width, std::int32_t height, const TByteSink& sink, const TBmpRowWriter& writeRow) {
+  ZELTRA_ASSERT(width >= 0 && height >= 0);
+  ZELTRA_ASSERT(Bmp24FileBytes(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) <= kMaxBmpBytes);
   const auto rowBytes = StoredRowBytes(static_cast<std::uint64_t>(width), kBitsPerPixel24);
   const auto fileBytes = Bmp24FileBytes(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
 

@@ -64,8 +64,12 @@ enum TCompression : std::uint32_t { biRgb = 0, biRle8 = 1, biRle4 = 2, biBitFiel
 // we decode (its 24-bit pixels) and the largest file we write.
 inline constexpr std::uint64_t kMaxBmpBytes = 0x7FFFFFFF;
 
-// Bytes of one stored row, padded to a multiple of four. Any width the format's 32-bit
-// fields can hold, scaled by up to 2^8, at up to 32 bits a pixel: far from 2^64.
+// The widest row StoredRowBytes takes: any width the format's 32-bit fields can hold,
+// scaled by up to 2^8. At up to 32 bits a pixel its bits stay far from 2^64.
+inline constexpr std::uint64_t kMaxRowPixels = std::uint64_t{1} << 40U;
+
+// Bytes of one stored row, padded to a multiple of four; at most kMaxRowPixels pixels
+// of at most 32 bits.
 [[nodiscard]] std::uint64_t StoredRowBytes(std::uint64_t width, std::uint16_t bitCount);
 
 // The size of the 24-bit file with a 40-byte header and no colour table; the largest
