@@ -32,7 +32,6 @@ TBitmap Decode(const std::vector<std::uint8_t>& file) {
   TByteReader reader(source);
   TBitmap bitmap;
   bitmap.LoadFromReader(reader);
-  bitmap.SetPixelFormat(pf24bit);
   return bitmap;
 }
 
@@ -41,7 +40,7 @@ std::size_t Encode(const TBitmap& bitmap) {
   TDisplayData lines;
   EncodeColumns(lines, bitmap);
   std::size_t bytes = 0;
-  lines.WriteText([&bytes](std::span<const char> piece) {
+  lines.WriteText([&bytes](std::span<const std::uint8_t> piece) {
     benchmark::DoNotOptimize(piece.data());
     bytes += piece.size();
   });

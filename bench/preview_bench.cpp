@@ -31,7 +31,7 @@ std::string DisplayData(std::int32_t edge) {
   TDisplayData lines;
   EncodeColumns(lines, bitmap);
   std::string text;
-  lines.WriteText([&text](std::span<const char> piece) { text.append(piece.data(), piece.size()); });
+  lines.WriteText([&text](std::span<const std::uint8_t> piece) { text.append(piece.begin(), piece.end()); });
   return text;
 }
 

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string_view>
 
+#include "base/errors.h"
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
-#include "base/errors.h"
+#include "convert/display_data_format.h"
 
 namespace {
 
@@ -31,10 +33,12 @@ struct TEnoughText {};
 class TTextChecker {
  public:
   TTextChecker(std::size_t lines, std::size_t valuesPerLine)
-      : lines_(lines), lineLength_(valuesPerLine == 0 ? 0 : valuesPerLine * 5 - 1) {}
+      : lines_(lines),
+        lineLength_(static_cast<std::size_t>(zeltra::LineBytes(valuesPerLine / zeltra::kValuesPerGroup).value()) -
+                    zeltra::kLineEnd.size()) {}
 
-  void Take(std::span<const char> piece) {
-    for (const char c : piece) {
+  void Take(std::span<const std::uint8_t> piece) {
+    for (const std::uint8_t c : piece) {
       Check(c);
     }
     seen_ += piece.size();
@@ -50,24 +54,26 @@ class TTextChecker {
   }
 
  private:
-  void Check(char c) {
+  void Check(std::uint8_t c) {
+    using zeltra::kLineEnd;
+    using zeltra::kValuePrefix;
     if (column_ < lineLength_) {
-      const std::size_t at = column_ % 5;
-      const bool ok = at == 0   ? c == '0'
-                      : at == 1 ? c == 'x'
-                      : at == 4 ? c == ','
-                                : ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
+      const std::size_t at = column_ % zeltra::kValueBytes;
+      const bool ok = at < kValuePrefix.size() ? c == kValuePrefix[at]
+                      : at == zeltra::kValueTextBytes
+                          ? c == zeltra::kValueDelimiter
+                          : zeltra::kHexDigits.find(static_cast<char>(c)) != std::string_view::npos;
       if (!ok) {
         Broken("bad character in a value");
       }
     } else if (column_ == lineLength_) {
-      if (c != '\r') {
+      if (c != kLineEnd[0]) {
         Broken("line too long");
       }
-    } else if (c != '\n') {
+    } else if (c != kLineEnd[1]) {
       Broken("CR without LF");
     }
-    if (++column_ == lineLength_ + 2) {
+    if (++column_ == lineLength_ + kLineEnd.size()) {
       column_ = 0;
       ++linesSeen_;
     }
@@ -88,7 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zeltra::TBitmap bitmap;
   try {
     bitmap.LoadFromReader(reader);
-    bitmap.SetPixelFormat(zeltra::pf24bit);
     if (bitmap.Width() < 0 || bitmap.Height() < 0) {
       Broken("negative size");
     }
@@ -100,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     TTextChecker checker(lines.Count(), lines.ValuesPerLine());
     try {
-      lines.WriteText([&checker](std::span<const char> piece) { checker.Take(piece); });
+      lines.WriteText([&checker](std::span<const std::uint8_t> piece) { checker.Take(piece); });
       checker.Finish();
     } catch (const TEnoughText&) {
     }

@@ -1,13 +1,16 @@
 // The display data reader under the fuzzer: any bytes either are refused with the
 // reader's own errors or are display data that the encoder writes back byte for byte.
 // Accepted data are also drawn, at the smallest LED scale, when they are small.
+#include <algorithm>
 #include <cstdlib>
 #include <new>
-#include <string>
+#include <optional>
+#include <vector>
 
 #include "base/errors.h"
 #include "bmp_target.h"
 #include "convert/column_encoder.h"
+#include "convert/display_data_format.h"
 #include "preview/display_data_reader.h"
 #include "preview/preview.h"
 
@@ -31,11 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   TDisplayData lines;
-  lines.AppendColumns(planes);
-  std::string text;
-  lines.WriteText([&text](std::span<const char> piece) { text.append(piece.data(), piece.size()); });
-  if (text.size() != size || text.compare(0, size, reinterpret_cast<const char*>(data), size) != 0) {
+  lines.Assign(planes);
+  std::vector<std::uint8_t> text;
+  lines.WriteText(
+      [&text](std::span<const std::uint8_t> piece) { text.insert(text.end(), piece.begin(), piece.end()); });
+  if (!std::equal(text.begin(), text.end(), data, data + size)) {
     std::abort();  // accepted, but not what the converter would have written
+  }
+  const std::optional<std::uint64_t> lineBytes = LineBytes(static_cast<std::uint64_t>(planes.GroupCount()));
+  if (!lineBytes || *lineBytes * lines.Count() != size) {
+    std::abort();  // lines of another length than the format gives
   }
 
   const auto pixels = static_cast<std::uint64_t>(planes.Width()) * static_cast<std::uint64_t>(planes.Height()) * 9;
@@ -44,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t drawn = 0;
     WriteBmp(preview, [&drawn](std::span<const std::uint8_t> piece) { drawn += piece.size(); });
     if (drawn !=
-        BmpFileBytes(static_cast<std::uint64_t>(preview.Width()), static_cast<std::uint64_t>(preview.Height()))) {
+        Bmp24FileBytes(static_cast<std::uint64_t>(preview.Width()), static_cast<std::uint64_t>(preview.Height()))) {
       std::abort();
     }
   }

@@ -92,7 +92,8 @@ TEST(BitmapInput, TheNominalPicture) {
   const TBitmap bitmap = LoadBitmap(EncodeBmp(SamplePicture(256, 24), {.storage = TStorage::bits32, .alpha = 0x5A}));
   EXPECT_EQ(bitmap.Width(), 256);
   EXPECT_EQ(bitmap.Height(), 24);
-  EXPECT_EQ(bitmap.PixelFormat(), pf32bit);
+  EXPECT_EQ(bitmap.BitCount(), 32);
+  EXPECT_EQ(bitmap.Compression(), 0U);
 }
 
 TEST(BitmapInput, HeightIsPositiveForTopDownFiles) {

@@ -88,14 +88,17 @@ TEST(ColumnEncoder, LinesLongerThanOneWriteComeOutWhole) {
   EXPECT_EQ(DisplayDataOf(picture), ExpectedDisplayData(picture));
 }
 
-TEST(ColumnEncoder, AppendingAddsToWhatTheListHolds) {
-  const TBitmap bitmap = LoadBitmap(EncodeBmp(SamplePicture(3, 8), {}));
+TEST(ColumnEncoder, AListHoldsTheLinesOfOnePicture) {
+  // Encoding again replaces the lines: a list is the display data of one picture.
   TDisplayData lines;
-  EncodeColumns(lines, bitmap);
-  EncodeColumns(lines, bitmap);
-  EXPECT_EQ(lines.Count(), 6U);
-  const std::string once = ExpectedDisplayData(SamplePicture(3, 8));
-  EXPECT_EQ(TextOf(lines), once + once);
+  EncodeColumns(lines, LoadBitmap(EncodeBmp(SamplePicture(3, 8), {})));
+  EXPECT_EQ(lines.Count(), 3U);
+  EXPECT_EQ(lines.ValuesPerLine(), 3U);
+  EXPECT_EQ(TextOf(lines), ExpectedDisplayData(SamplePicture(3, 8)));
+  EncodeColumns(lines, LoadBitmap(EncodeBmp(SamplePicture(5, 16), {})));
+  EXPECT_EQ(lines.Count(), 5U);
+  EXPECT_EQ(lines.ValuesPerLine(), 6U);
+  EXPECT_EQ(TextOf(lines), ExpectedDisplayData(SamplePicture(5, 16)));
 }
 
 TEST(ColumnEncoder, ValuesAreTwoUpperCaseDigitsJoinedWithoutBlanks) {

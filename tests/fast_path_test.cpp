@@ -179,19 +179,21 @@ TEST(FastPath, RunsPastTheEndOfTheRowAreClippedAndTheRowGoesOn) {
 TEST(FastPath, TheDisplayDataOutliveTheBitmap) {
   const TPicture first = SamplePicture(70, 16);
   const TPicture second(70, 16, kWhite);
-  TDisplayData lines;
+  TDisplayData firstLines;
+  TDisplayData secondLines;
   {
     TBitmap bitmap = LoadBitmap(EncodeBmp(first, {}));
-    EncodeColumns(lines, bitmap);
+    EncodeColumns(firstLines, bitmap);
     // Loading another picture into the bitmap does not change the lines already made.
     const std::vector<std::uint8_t> secondFile = EncodeBmp(second, {});
     TMemorySource source(secondFile);
     TByteReader reader(source);
     bitmap.LoadFromReader(reader);
-    EncodeColumns(lines, bitmap);
+    EncodeColumns(secondLines, bitmap);
   }
-  EXPECT_EQ(lines.Count(), 140U);
-  EXPECT_EQ(TextOf(lines), ExpectedDisplayData(first) + ExpectedDisplayData(second));
+  EXPECT_EQ(firstLines.Count(), 70U);
+  EXPECT_EQ(TextOf(firstLines), ExpectedDisplayData(first));
+  EXPECT_EQ(TextOf(secondLines), ExpectedDisplayData(second));
 }
 
 TEST(FastPath, APictureLargeEnoughForHugePages) {

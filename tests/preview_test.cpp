@@ -332,9 +332,11 @@ TEST(Preview, APictureFileOverTheBmpLimitIsRefusedBeforeAnythingIsDrawn) {
   EXPECT_RAISES(TPreview(planes, {.style = psLed, .scale = 256}), EParameterError,
                 "プレビュー画像 2796288 x 2048 ピクセルは大きすぎます。BMP ファイルは 2147483647 バイトまでです");
   // The largest that fits: 54 + rowBytes x height <= 2^31 - 1.
-  EXPECT_EQ(BmpFileBytes(2796288, 2048) > kMaxPictureFileBytes, true);
-  EXPECT_LE(BmpFileBytes(1000, 715827), kMaxPictureFileBytes);
-  EXPECT_GT(BmpFileBytes(1000, 715828), kMaxPictureFileBytes);
+  EXPECT_EQ(Bmp24FileBytes(2796288, 2048) > kMaxBmpBytes, true);
+  EXPECT_LE(Bmp24FileBytes(1000, 715827), kMaxBmpBytes);
+  EXPECT_GT(Bmp24FileBytes(1000, 715828), kMaxBmpBytes);
+  // A size beyond 64 bits is beyond every limit, not wrapped round to a small one.
+  EXPECT_GT(Bmp24FileBytes(std::uint64_t{1} << 40U, std::uint64_t{1} << 40U), kMaxBmpBytes);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ inline std::uint8_t Lit(const TBitmap& bitmap, std::int32_t x, std::int32_t y) {
 
 inline std::string TextOf(const TDisplayData& lines) {
   std::string text;
-  lines.WriteText([&text](std::span<const char> piece) { text.append(piece.data(), piece.size()); });
+  lines.WriteText([&text](std::span<const std::uint8_t> piece) { text.append(piece.begin(), piece.end()); });
   return text;
 }
 

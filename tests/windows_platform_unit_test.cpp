@@ -153,7 +153,8 @@ TEST(WindowsOutputFile, CreatesTruncatesAndWrites) {
   Put(dir / "out.csv", std::string(1000, 'x'));
   {
     platform::TOutputFile file(U16(dir / "out.csv"));
-    file.Write(std::span<const char>("0x00\r\n", 6));
+    const std::uint8_t bytes[] = {'0', 'x', '0', '0', '\r', '\n'};
+    file.Write(bytes);
   }
   EXPECT_EQ(Get(dir / "out.csv"), "0x00\r\n");
   { const platform::TOutputFile file(U16(dir / "new.csv")); }

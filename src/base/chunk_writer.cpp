@@ -1,11 +1,12 @@
 #include "base/chunk_writer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zeltra {
 
-TChunkWriter::TChunkWriter(const TByteSink& sink)
-    : sink_(sink), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kCapacity + kSlack)) {}
+TChunkWriter::TChunkWriter(TByteSink sink)
+    : sink_(std::move(sink)), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kCapacity + kSlack)) {}
 
 void TChunkWriter::Append(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <span>
 
+#include "base/assert.h"
+
 namespace zeltra {
 
 using TByteSink = std::function<void(std::span<const std::uint8_t>)>;
@@ -20,19 +22,28 @@ class TChunkWriter {
   // of a fixed size (a word, a value's text) and count only what it keeps of them.
   static constexpr std::size_t kSlack = 8;
 
-  explicit TChunkWriter(const TByteSink& sink);
+  // The writer keeps its own copy of the sink, so that a temporary one cannot be left
+  // dangling; what the sink refers to must outlive the writer.
+  explicit TChunkWriter(TByteSink sink);
 
   // Room for `count` bytes (at most kCapacity) at the end, handing on what is held
   // first when there is not enough; the bytes count once Commit() says so.
   std::uint8_t* Reserve(std::size_t count) {
+    ZELTRA_ASSERT(count <= kCapacity);
     if (Room() < count) {
       Flush();
     }
     return buffer_.get() + used_;
   }
-  void Commit(std::size_t count) { used_ += count; }
+  void Commit(std::size_t count) {
+    ZELTRA_ASSERT(count <= Room());
+    used_ += count;
+  }
   // Takes back the last `count` bytes committed, which must not have been handed on.
-  void Drop(std::size_t count) { used_ -= count; }
+  void Drop(std::size_t count) {
+    ZELTRA_ASSERT(count <= used_);
+    used_ -= count;
+  }
   // How many bytes fit before what is held is handed on.
   [[nodiscard]] std::size_t Room() const { return kCapacity - used_; }
   // Any number of bytes.
@@ -41,7 +52,7 @@ class TChunkWriter {
   void Flush();
 
  private:
-  const TByteSink& sink_;
+  TByteSink sink_;
   std::unique_ptr<std::uint8_t[]> buffer_;  // left uninitialised: only what is written is touched
   std::size_t used_ = 0;
 };

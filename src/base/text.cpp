@@ -1,11 +1,14 @@
 #include "base/text.h"
 
+#include "base/assert.h"
+
 namespace zeltra {
 
 std::u16string Widen(std::string_view ascii) {
   std::u16string result;
   result.reserve(ascii.size());
   for (const char c : ascii) {
+    ZELTRA_ASSERT(static_cast<unsigned char>(c) < 0x80);
     result.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
   }
   return result;

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/assert.h"
 #include "base/errors.h"
 #include "platform/platform.h"
 
 namespace zeltra {
 
 TBitPlanes::TBitPlanes(std::int32_t width, std::int32_t height) : width_(width), height_(height) {
+  // Checked twice: a 32-bit size_t cannot hold even three bytes for each of 2^31 columns.
+  std::size_t columnBytes = 0;
   std::size_t bytes = 0;
-  if (width < 0 || height < 0 ||
-      __builtin_mul_overflow(static_cast<std::size_t>(width) * kPlanes, static_cast<std::size_t>(GroupCount()),
-                             &bytes)) {
+  if (width < 0 || height < 0 || __builtin_mul_overflow(static_cast<std::size_t>(width), kPlanes, &columnBytes) ||
+      __builtin_mul_overflow(columnBytes, static_cast<std::size_t>(GroupCount()), &bytes)) {
     Raise(EOutOfMemory());
   }
   if (bytes == 0) {
@@ -61,6 +63,8 @@ void PaintPlane(std::uint8_t* plane, std::size_t count, std::uint8_t bit) {
 }  // namespace
 
 void TBitPlanes::Paint(std::int32_t y, std::int32_t x, std::span<const std::uint8_t> codes) {
+  ZELTRA_ASSERT(y >= 0 && Keeps(y));
+  ZELTRA_ASSERT(x >= 0 && x <= width_ && codes.size() <= static_cast<std::size_t>(width_ - x));
   const std::uint8_t bit = RowBit(y);
   const std::int32_t g = y / kRowsPerGroup;
   const std::int32_t end = x + static_cast<std::int32_t>(codes.size());
@@ -82,6 +86,8 @@ void TBitPlanes::Paint(std::int32_t y, std::int32_t x, std::span<const std::uint
 }
 
 void TBitPlanes::PaintRun(std::int32_t y, std::int32_t x, std::int32_t count, std::uint8_t code) {
+  ZELTRA_ASSERT(y >= 0 && Keeps(y));
+  ZELTRA_ASSERT(x >= 0 && count >= 0 && count <= width_ - x);
   if (code == 0) {
     return;
   }
@@ -103,6 +109,7 @@ void TBitPlanes::PaintRun(std::int32_t y, std::int32_t x, std::int32_t count, st
 }
 
 void TBitPlanes::PaintGroups(std::int32_t first, std::int32_t last, std::uint8_t code) {
+  ZELTRA_ASSERT(first >= last || (first >= 0 && last <= GroupCount()));
   if (code == 0 || first >= last) {
     return;
   }
@@ -126,6 +133,8 @@ void TBitPlanes::PaintGroups(std::int32_t first, std::int32_t last, std::uint8_t
 }
 
 void TBitPlanes::SetColumn(std::int32_t x, std::span<const std::uint8_t> values) {
+  ZELTRA_ASSERT(x >= 0 && x < width_);
+  ZELTRA_ASSERT(values.size() == static_cast<std::size_t>(GroupCount()) * kPlanes);
   const std::int32_t t = x / kTileColumns;
   const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
   std::uint8_t* red = bytes_.get() + Offset(t, 0, x);

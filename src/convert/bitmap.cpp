@@ -1,13 +1,9 @@
 #include "convert/bitmap.h"
 
+#include "convert/bmp_decoder.h"
+
 namespace zeltra {
 
-void TBitmap::LoadFromReader(TByteReader& reader) {
-  TDecodedImage image = DecodeBmp(reader);
-  planes_ = std::move(image.planes);
-  pixelFormat_ = image.format;
-  bitCount_ = image.bitCount;
-  compression_ = image.compression;
-}
+void TBitmap::LoadFromReader(TByteReader& reader) { *this = DecodeBmp(reader); }
 
 }  // namespace zeltra

@@ -3,29 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "base/errors.h"
+#include "convert/bmp_format.h"
 #include "convert/pixel_rows.h"
 #include "convert/rle.h"
 
 namespace zeltra {
 
 namespace {
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::uint32_t kCoreHeaderSize = 12;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-// Headers longer than 40 bytes that are read like the version 4 and 5 headers: the
-// first 40 bytes as the info header, the masks at bytes 40 to 51.
-constexpr std::array<std::uint32_t, 5> kLongHeaderSizes{52, 56, 64, 108, 124};
-constexpr std::uint32_t kLongestHeaderSize = 124;
-// Red, green and blue, four bytes each.
-constexpr std::size_t kMaskBlockSize = 12;
-// Colour-table entries: blue, green, red, and after an info header a reserved byte.
-constexpr std::size_t kCoreEntrySize = 3;
-constexpr std::size_t kInfoEntrySize = 4;
-
-enum TCompression : std::uint32_t { biRgb = 0, biRle8 = 1, biRle4 = 2, biBitFields = 3 };
-
 // The fields of the 40-byte info header; a core header is widened into this form.
 struct TInfoHeader {
   std::uint32_t headerSize = 0;
@@ -57,7 +44,7 @@ bool ReadFileHeader(TByteReader& reader) {
   if (got < header.size()) {
     Raise(EReadError());
   }
-  if (header[0] != 'B' || header[1] != 'M') {
+  if (header[kFileSignatureField] != 'B' || header[kFileSignatureField + 1] != 'M') {
     Raise(EInvalidGraphic());
   }
   return true;
@@ -66,36 +53,36 @@ bool ReadFileHeader(TByteReader& reader) {
 // Stage 2: the DIB header.
 TInfoHeader ReadInfoHeader(TByteReader& reader) {
   std::array<std::uint8_t, kLongestHeaderSize> block{};
-  reader.ReadExact(std::span(block).first(4));
+  reader.ReadExact(std::span(block).first(sizeof(std::uint32_t)));
   TInfoHeader info;
-  info.headerSize = TFieldReader(block).U32(0);
+  info.headerSize = TFieldReader(block).U32(kHeaderSizeField);
   const bool longHeader =
       std::find(kLongHeaderSizes.begin(), kLongHeaderSizes.end(), info.headerSize) != kLongHeaderSizes.end();
   if (info.headerSize != kCoreHeaderSize && info.headerSize != kInfoHeaderSize && !longHeader) {
     Raise(EInvalidGraphic());
   }
   const auto header = std::span(block).first(info.headerSize);
-  reader.ReadExact(header.subspan(4));
+  reader.ReadExact(header.subspan(sizeof(std::uint32_t)));
   const TFieldReader fields(header);
   if (info.Core()) {
-    info.width = fields.U16(4);
-    info.height = fields.U16(6);
-    info.planes = fields.U16(8);
-    info.bitCount = fields.U16(10);
+    info.width = fields.U16(kCoreWidthField);
+    info.height = fields.U16(kCoreHeightField);
+    info.planes = fields.U16(kCorePlanesField);
+    info.bitCount = fields.U16(kCoreBitCountField);
   } else {
-    info.width = fields.I32(4);
-    info.height = fields.I32(8);
-    info.planes = fields.U16(12);
-    info.bitCount = fields.U16(14);
-    info.compression = fields.U32(16);
-    info.imageSize = fields.U32(20);
-    info.coloursUsed = fields.U32(32);
+    info.width = fields.I32(kInfoWidthField);
+    info.height = fields.I32(kInfoHeightField);
+    info.planes = fields.U16(kInfoPlanesField);
+    info.bitCount = fields.U16(kInfoBitCountField);
+    info.compression = fields.U32(kInfoCompressionField);
+    info.imageSize = fields.U32(kInfoImageSizeField);
+    info.coloursUsed = fields.U32(kInfoColoursUsedField);
   }
   if (info.planes != 1) {
     Raise(EInvalidGraphic());
   }
   if (longHeader) {
-    const auto maskFields = header.subspan(kInfoHeaderSize, kMaskBlockSize);
+    const auto maskFields = header.subspan(kMaskFields, kMaskBlockSize);
     std::copy(maskFields.begin(), maskFields.end(), info.maskFields.begin());
   }
   return info;
@@ -113,7 +100,7 @@ TChannelMasks ReadMasks(TByteReader& reader, const TInfoHeader& info) {
     reader.ReadExact(block);
   }
   const TFieldReader fields(block);
-  return {fields.U32(0), fields.U32(4), fields.U32(8)};
+  return {fields.U32(kRedMaskField), fields.U32(kGreenMaskField), fields.U32(kBlueMaskField)};
 }
 
 // Stage 4: the colour table, as lit codes. Entries are read whether or not the bit
@@ -159,32 +146,18 @@ void CheckBuildable(const TInfoHeader& info) {
   if (!bitCountKnown || !CompressionFits(info) || info.width <= 0 || info.height == 0) {
     Raise(EInvalidGraphic());
   }
-  // Neither factor exceeds 2^33, so the product cannot overflow 64 bits.
-  const std::uint64_t bytes24 = StoredRowBytes(info.width, 24) * static_cast<std::uint64_t>(info.AbsHeight());
-  if (bytes24 > kMaxImageBytes) {
+  // Its 24-bit pixels, without the headers, as the limit counts them.
+  std::uint64_t bytes24 = 0;
+  if (__builtin_mul_overflow(StoredRowBytes(static_cast<std::uint64_t>(info.width), 24),
+                             static_cast<std::uint64_t>(info.AbsHeight()), &bytes24) ||
+      bytes24 > kMaxBmpBytes) {
     Raise(EInvalidGraphic());
   }
 }
 
-TPixelFormat FormatOf(std::uint16_t bitCount) {
-  switch (bitCount) {
-    case 1:
-      return pf1bit;
-    case 4:
-      return pf4bit;
-    case 8:
-      return pf8bit;
-    case 16:
-      return pf16bit;
-    case 24:
-      return pf24bit;
-    default:
-      return pf32bit;
-  }
-}
 }  // namespace
 
-TDecodedImage DecodeBmp(TByteReader& reader) {
+TBitmap DecodeBmp(TByteReader& reader) {
   if (!ReadFileHeader(reader)) {
     return {};
   }
@@ -201,20 +174,19 @@ TDecodedImage DecodeBmp(TByteReader& reader) {
   }
 
   // The pixel data: the computed size unless the file gives its own for compressed data.
-  const std::uint64_t computedSize =
-      StoredRowBytes(info.width, info.bitCount) * static_cast<std::uint64_t>(info.AbsHeight());
+  const std::uint64_t computedSize = StoredRowBytes(static_cast<std::uint64_t>(info.width), info.bitCount) *
+                                     static_cast<std::uint64_t>(info.AbsHeight());
   const std::uint64_t dataSize = (info.compression == biRgb || info.imageSize == 0) ? computedSize : info.imageSize;
   reader.SetLimit(dataSize);
 
-  TDecodedImage image{TBitPlanes(info.width, static_cast<std::int32_t>(info.AbsHeight())), FormatOf(info.bitCount),
-                      info.bitCount, info.compression};
-  TPlaneWriter writer(image.planes, !info.TopDown());
+  TBitPlanes planes(info.width, static_cast<std::int32_t>(info.AbsHeight()));
+  TPlaneWriter writer(planes, !info.TopDown());
   if (info.compression == biRle8 || info.compression == biRle4) {
     ReadRunLengthPixels(reader, layout, writer);
   } else {
     ReadStoredPixels(reader, layout, writer);
   }
-  return image;
+  return {std::move(planes), info.bitCount, info.compression};
 }
 
 }  // namespace zeltra

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/assert.h"
 #include "base/errors.h"
 
 namespace zeltra {
@@ -32,6 +33,7 @@ bool TByteReader::Refill() {
 }
 
 std::span<const std::uint8_t> TByteReader::Borrow(std::size_t count, std::size_t unit) {
+  ZELTRA_ASSERT(unit >= 1 && unit <= 4);
   if (count == 0) {
     return {};
   }

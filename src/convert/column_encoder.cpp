@@ -4,43 +4,42 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 
 #include "base/chunk_writer.h"
+#include "convert/display_data_format.h"
 
 namespace zeltra {
 
 namespace {
-// "0xNN," is the longest piece of text one value adds, and a group adds three.
-constexpr std::size_t kValueText = 5;
-constexpr std::size_t kGroupText = kValueText * TBitPlanes::kPlanes;
+static_assert(kValuesPerGroup == TBitPlanes::kPlanes, "a group's values are its planes");
 // A value's text is copied as eight bytes, the three after its comma being overwritten
 // by what follows or left in the chunk writer's slack.
 constexpr std::size_t kValueCopy = 8;
-static_assert(kValueCopy - kValueText <= TChunkWriter::kSlack);
+static_assert(kValueCopy - kValueBytes <= TChunkWriter::kSlack);
 
-using TValueText = std::array<char, kValueCopy>;
+using TValueCopy = std::array<std::uint8_t, kValueCopy>;
 
-constexpr std::array<TValueText, 256> kValueTexts = [] {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::array<TValueText, 256> texts{};
-  for (std::size_t v = 0; v < texts.size(); ++v) {
-    texts[v] = {'0', 'x', kDigits[v >> 4U], kDigits[v & 0xFU], ',', 0, 0, 0};
+constexpr std::array<TValueCopy, 256> kValueCopies = [] {
+  std::array<TValueCopy, 256> copies{};
+  for (std::size_t v = 0; v < copies.size(); ++v) {
+    const auto text = ValueText(static_cast<std::uint8_t>(v));
+    std::copy(text.begin(), text.end(), copies[v].begin());
+    copies[v][kValueTextBytes] = kValueDelimiter;
   }
-  return texts;
+  return copies;
 }();
 
 std::uint8_t* PutValue(std::uint8_t* out, std::uint8_t value) {
-  std::memcpy(out, kValueTexts[value].data(), kValueCopy);
-  return out + kValueText;
+  std::memcpy(out, kValueCopies[value].data(), kValueCopy);
+  return out + kValueBytes;
 }
 
 void WriteLineEnd(TChunkWriter& text) {
-  std::memcpy(text.Reserve(2), "\r\n", 2);
-  text.Commit(2);
+  std::copy(kLineEnd.begin(), kLineEnd.end(), text.Reserve(kLineEnd.size()));
+  text.Commit(kLineEnd.size());
 }
 
-// The lines of one picture. Tile by tile, so that the bytes of a tile's columns are
+// The lines of the picture. Tile by tile, so that the bytes of a tile's columns are
 // read from cache after its first column has brought them in.
 void WritePicture(const TBitPlanes& planes, TChunkWriter& text) {
   const auto groups = static_cast<std::size_t>(planes.GroupCount());
@@ -58,51 +57,36 @@ void WritePicture(const TBitPlanes& planes, TChunkWriter& text) {
     for (std::size_t column = 0; column < tileWidth; ++column) {
       std::size_t g = 0;
       while (g < groups) {
-        const std::size_t batch = std::min(groups - g, text.Room() / kGroupText);
+        const std::size_t batch = std::min(groups - g, text.Room() / kGroupBytes);
         if (batch == 0) {
           text.Flush();
           continue;
         }
-        std::uint8_t* out = text.Reserve(batch * kGroupText);
+        std::uint8_t* out = text.Reserve(batch * kGroupBytes);
         for (std::size_t i = g; i < g + batch; ++i) {
           const std::uint8_t* red = tile + i * groupStride + column;
           out = PutValue(out, red[0]);
           out = PutValue(out, red[tileWidth]);
           out = PutValue(out, red[2 * tileWidth]);
         }
-        text.Commit(batch * kGroupText);
+        text.Commit(batch * kGroupBytes);
         g += batch;
       }
-      text.Drop(1);  // the comma after the last value
+      text.Drop(sizeof kValueDelimiter);  // the comma after the last value
       WriteLineEnd(text);
     }
   }
 }
 }  // namespace
 
-void TDisplayData::AppendColumns(const TBitPlanes& planes) {
-  const auto valuesPerLine = static_cast<std::size_t>(planes.GroupCount()) * TBitPlanes::kPlanes;
-  if (count_ > 0 && valuesPerLine != valuesPerLine_) {
-    throw std::logic_error("display data lines of different lengths");
-  }
-  valuesPerLine_ = valuesPerLine;
-  if (planes.Width() > 0) {
-    pictures_.push_back(planes);
-    count_ += static_cast<std::size_t>(planes.Width());
-  }
-}
+void TDisplayData::Assign(const TBitPlanes& planes) { planes_ = planes; }
 
-void TDisplayData::WriteText(const std::function<void(std::span<const char>)>& sink) const {
-  const TByteSink bytes = [&sink](std::span<const std::uint8_t> piece) {
-    sink({reinterpret_cast<const char*>(piece.data()), piece.size()});
-  };
-  TChunkWriter text(bytes);
-  for (const TBitPlanes& planes : pictures_) {
-    WritePicture(planes, text);
-  }
+void TDisplayData::WriteText(const TByteSink& sink) const {
+  TChunkWriter text(sink);
+  WritePicture(planes_, text);
   text.Flush();
 }
 
-void EncodeColumns(TDisplayData& lines, const TBitmap& bitmap) { lines.AppendColumns(bitmap.Planes()); }
+void EncodeColumns(TDisplayData& lines, const TBitmap& bitmap) { lines.Assign(bitmap.Planes()); }
 
 }  // namespace zeltra

@@ -14,7 +14,7 @@ void TBitmap::LoadFromFile(const std::u16string& fileName) {
 
 void TDisplayData::SaveToFile(const std::u16string& fileName) const {
   platform::TOutputFile file(fileName);
-  WriteText([&file](std::span<const char> text) { file.Write(text); });
+  WriteText([&file](std::span<const std::uint8_t> text) { file.Write(text); });
 }
 
 }  // namespace zeltra

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "convert/bmp_format.h"
+
 namespace zeltra {
 
 namespace {
@@ -144,14 +146,10 @@ class TRowDecoder {
 };
 }  // namespace
 
-std::uint64_t StoredRowBytes(std::int32_t width, std::uint16_t bitCount) {
-  return (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;
-}
-
 void ReadStoredPixels(TByteReader& reader, const TPixelLayout& layout, TPlaneWriter& writer) {
   const TRowDecoder decoder(layout);
   const auto width = static_cast<std::size_t>(layout.width);
-  const std::uint64_t rowBytes = StoredRowBytes(layout.width, layout.bitCount);
+  const std::uint64_t rowBytes = StoredRowBytes(width, layout.bitCount);
   const std::uint64_t padding = rowBytes - BytesOfPixels(width, layout.bitCount);
   // The bytes of one pixel, or of the eight or two pixels of one byte.
   const std::size_t pixelBytes = layout.bitCount >= 8 ? layout.bitCount / 8U : 1;

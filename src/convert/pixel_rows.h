@@ -46,9 +46,6 @@ struct TPixelLayout {
   [[nodiscard]] std::uint8_t ZeroPixelCode() const { return bitCount <= 8 ? paletteCodes[0] : masks.Code(0); }
 };
 
-// Bytes of one stored row, with its padding to a multiple of four.
-std::uint64_t StoredRowBytes(std::int32_t width, std::uint16_t bitCount);
-
 // Reads rows of stored pixels until the picture is complete or the data end; pixels
 // that the data do not reach are as if their bytes were zero.
 void ReadStoredPixels(TByteReader& reader, const TPixelLayout& layout, TPlaneWriter& writer);

@@ -65,7 +65,7 @@ class TOutputFile {
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
 
-  void Write(std::span<const char> bytes);
+  void Write(std::span<const std::uint8_t> bytes);
 
  private:
   std::intptr_t handle_;

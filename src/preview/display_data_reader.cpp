@@ -10,17 +10,16 @@
 #include "base/messages.h"
 #include "base/text.h"
 #include "convert/byte_reader.h"
+#include "convert/display_data_format.h"
 
 namespace zeltra {
 
 namespace {
-// "0xHH" and the comma or CR after it: every value of a good line takes this much.
-constexpr std::size_t kValueBytes = 5;
+static_assert(kValuesPerGroup == TBitPlanes::kPlanes, "a group's values are its planes");
 // Values per line the bit planes can hold: their rows, eight for every three values,
 // are counted in 32 bits.
 constexpr std::uint64_t kMaxValuesPerLine =
-    static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / TBitPlanes::kRowsPerGroup) *
-    TBitPlanes::kPlanes;
+    static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max() / TBitPlanes::kRowsPerGroup) * kValuesPerGroup;
 // Bytes of a bad value shown in the message; the rest is cut off.
 constexpr std::size_t kShownBytes = 16;
 // Bytes of a source of unknown size (a pipe) read at a time.
@@ -39,16 +38,16 @@ constexpr std::u16string_view kNoLineEnd = messages::kNoLineEnd;
 constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
   std::array<std::uint8_t, 256> values{};
   values.fill(0xF0);
-  for (std::uint8_t d = 0; d < 10; ++d) {
-    values[static_cast<std::size_t>('0' + d)] = d;
-  }
-  for (std::uint8_t d = 0; d < 6; ++d) {
-    values[static_cast<std::size_t>('A' + d)] = static_cast<std::uint8_t>(10 + d);
+  for (std::size_t d = 0; d < kHexDigits.size(); ++d) {
+    values[static_cast<std::uint8_t>(kHexDigits[d])] = static_cast<std::uint8_t>(d);
   }
   return values;
 }();
 
-bool IsDelimiter(std::uint8_t byte) { return byte == ',' || byte == '\r' || byte == '\n'; }
+// The comma as a delimiter found after a value.
+constexpr std::string_view kCommaText(&kValueDelimiter, 1);
+
+bool IsDelimiter(std::uint8_t byte) { return byte == kValueDelimiter || byte == kLineEnd[0] || byte == kLineEnd[1]; }
 
 // Bytes as the message shows them: printable ASCII as it is, line ends and tabs as
 // \r, \n and \t, anything else as \xHH, and "..." where the text was cut.
@@ -123,13 +122,13 @@ bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expe
     if (!ended && !cut) {
       delimiter.push_back(static_cast<char>(byte));
       std::uint8_t next = 0;
-      if (byte == '\r' && cursor.Next(next)) {
+      if (byte == kLineEnd[0] && cursor.Next(next)) {
         delimiter.push_back(static_cast<char>(next));
       }
     }
 
     const bool good =
-        !cut && token.size() == 4 && token[0] == '0' && token[1] == 'x' &&
+        !cut && token.size() == kValueTextBytes && token.starts_with(kValuePrefix) &&
         (kDigitValues[static_cast<std::uint8_t>(token[2])] | kDigitValues[static_cast<std::uint8_t>(token[3])]) < 0x10;
     if (!good) {
       if (token.empty() && k == 1) {
@@ -139,7 +138,7 @@ bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expe
           }
           Raise(EDisplayDataError(1, 1, u"", kNoLines));
         }
-        if (delimiter != ",") {
+        if (delimiter != kCommaText) {
           Raise(EDisplayDataError(Number(line), 1, Shown(delimiter), kNoValues));
         }
       }
@@ -153,25 +152,25 @@ bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expe
                                                kDigitValues[static_cast<std::uint8_t>(token[3])]));
     if (expected != 0 && k > expected) {
       // Too many values: count the rest of the line for the message.
-      std::uint64_t count = delimiter == "," ? k + 1 : k;
-      for (bool more = delimiter == ","; more && cursor.Next(byte);) {
-        count += byte == ',' ? 1 : 0;
-        more = byte != '\n';
+      std::uint64_t count = delimiter == kCommaText ? k + 1 : k;
+      for (bool more = delimiter == kCommaText; more && cursor.Next(byte);) {
+        count += byte == kValueDelimiter ? 1 : 0;
+        more = byte != kLineEnd.back();
       }
       Raise(EDisplayDataError(
           Number(line), Number(k), Shown(token),
           FillTemplate(kOtherCountTemplate, {DecimalText(Number(count)), DecimalText(Number(expected))})));
     }
-    if (delimiter == ",") {
+    if (delimiter == kCommaText) {
       continue;
     }
     if (ended) {
       Raise(EDisplayDataError(Number(line), Number(k), Shown(token), kNoLineEnd));
     }
-    if (delimiter != "\r\n") {
+    if (delimiter != kLineEnd) {
       Raise(EDisplayDataError(Number(line), Number(k), Shown(token + delimiter), kAfterValue));
     }
-    if (expected == 0 && k % TBitPlanes::kPlanes != 0) {
+    if (expected == 0 && k % kValuesPerGroup != 0) {
       Raise(EDisplayDataError(Number(line), Number(k), Shown(token), kMultipleOfThree));
     }
     if (expected != 0 && k < expected) {
@@ -187,14 +186,14 @@ bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expe
 // way; false when anything is not exactly as it should be.
 bool DecodeLine(std::span<const std::uint8_t> line, std::span<std::uint8_t> values) {
   const std::size_t count = values.size();
-  unsigned bad = line[line.size() - 1] ^ static_cast<unsigned>('\n');
+  unsigned bad = line[line.size() - 1] ^ static_cast<unsigned>(kLineEnd[1]);
   const std::uint8_t* p = line.data();
   for (std::size_t i = 0; i < count; ++i, p += kValueBytes) {
     const std::uint8_t high = kDigitValues[p[2]];
     const std::uint8_t low = kDigitValues[p[3]];
-    const unsigned separator = i + 1 < count ? ',' : '\r';
-    bad |= (p[0] ^ static_cast<unsigned>('0')) | (p[1] ^ static_cast<unsigned>('x')) | ((high | low) & 0xF0U) |
-           (p[4] ^ separator);
+    const unsigned separator = static_cast<std::uint8_t>(i + 1 < count ? kValueDelimiter : kLineEnd[0]);
+    bad |= (p[0] ^ static_cast<std::uint8_t>(kValuePrefix[0])) | (p[1] ^ static_cast<std::uint8_t>(kValuePrefix[1])) |
+           ((high | low) & 0xF0U) | (p[kValueTextBytes] ^ separator);
     values[i] = static_cast<std::uint8_t>(high << 4U | low);
   }
   return bad == 0;
@@ -209,16 +208,16 @@ TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
   // Every good line is as long as the first, so the size tells how many there are. A
   // size that is no multiple of it means a bad line somewhere, found below.
   const std::uint64_t expected = values.size();
-  const std::uint64_t lineBytes = expected * kValueBytes + 1;
-  const std::uint64_t lines = (size + lineBytes - 1) / lineBytes;
-  if (lines > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+  const auto groups = static_cast<std::int32_t>(expected / kValuesPerGroup);
+  const std::optional<std::uint64_t> lineBytes = LineBytes(static_cast<std::uint64_t>(groups));
+  const std::uint64_t lines = lineBytes ? size / *lineBytes + (size % *lineBytes != 0 ? 1 : 0) : 0;
+  if (!lineBytes || lines > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
     Raise(EOutOfMemory());
   }
-  const auto groups = static_cast<std::int32_t>(expected / TBitPlanes::kPlanes);
   TBitPlanes planes(static_cast<std::int32_t>(lines), groups * TBitPlanes::kRowsPerGroup);
   planes.SetColumn(0, values);
 
-  std::vector<std::uint8_t> text(static_cast<std::size_t>(lineBytes));
+  std::vector<std::uint8_t> text(static_cast<std::size_t>(*lineBytes));
   std::uint64_t line = 1;
   while (true) {
     const std::size_t got = reader.ReadUpTo(text);

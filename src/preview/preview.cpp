@@ -14,15 +14,9 @@ namespace zeltra {
 namespace {
 constexpr std::size_t kChannels = 3;  // blue, green, red
 constexpr std::size_t kCodes = 8;     // every combination of lit channels
-constexpr std::size_t kFileHeaderBytes = 14;
-constexpr std::size_t kInfoHeaderBytes = 40;
-// 72 dots per inch, in dots per metre: what most programs write.
-constexpr std::uint32_t kPixelsPerMetre = 2835;
 
 constexpr std::u16string_view kTooLargeTemplate = messages::kPictureTooLargeTemplate;
 constexpr std::u16string_view kScaleTemplate = messages::kPreviewScaleTemplate;
-
-std::uint64_t PaddedRowBytes(std::uint64_t width) { return (width * kChannels + 3) / 4 * 4; }
 
 // The colour of a lit code at full brightness, blue first.
 std::array<std::uint8_t, kChannels> LitColour(std::uint8_t code) {
@@ -31,30 +25,22 @@ std::array<std::uint8_t, kChannels> LitColour(std::uint8_t code) {
   };
   return {level(kLitBlue), level(kLitGreen), level(kLitRed)};
 }
-
-void PutLittleEndian(std::uint8_t* out, std::uint32_t value, std::size_t bytes) {
-  for (std::size_t i = 0; i < bytes; ++i) {
-    out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-  }
-}
 }  // namespace
 
 std::int32_t MinScale(TPreviewStyle style) { return style == psLed ? kMinLedScale : kMinPixelScale; }
-
-std::uint64_t BmpFileBytes(std::uint64_t width, std::uint64_t height) {
-  return kFileHeaderBytes + kInfoHeaderBytes + PaddedRowBytes(width) * height;
-}
 
 TPreview::TPreview(TBitPlanes planes, TPreviewOptions options) : planes_(std::move(planes)), options_(options) {
   const std::int32_t scale = options.scale;
   if (scale < MinScale(options.style) || scale > kMaxScale) {
     Raise(EParameterError(FillTemplate(kScaleTemplate, {DecimalText(scale), DecimalText(MinScale(options.style))})));
   }
-  // Below 2^31 x 2^8 each: the products cannot overflow 64 bits.
-  const auto width = static_cast<std::uint64_t>(planes_.Width()) * static_cast<std::uint64_t>(scale);
-  const auto height =
-      static_cast<std::uint64_t>(planes_.GroupCount()) * TBitPlanes::kRowsPerGroup * static_cast<std::uint64_t>(scale);
-  if (BmpFileBytes(width, height) > kMaxPictureFileBytes) {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  const bool sizeOverflows =
+      __builtin_mul_overflow(static_cast<std::uint64_t>(planes_.Width()), static_cast<std::uint64_t>(scale), &width) ||
+      __builtin_mul_overflow(static_cast<std::uint64_t>(planes_.GroupCount()) * TBitPlanes::kRowsPerGroup,
+                             static_cast<std::uint64_t>(scale), &height);
+  if (sizeOverflows || Bmp24FileBytes(width, height) > kMaxBmpBytes) {
     Raise(EParameterError(FillTemplate(kTooLargeTemplate, {DecimalText(static_cast<std::int64_t>(width)),
                                                            DecimalText(static_cast<std::int64_t>(height))})));
   }
@@ -140,37 +126,9 @@ void TPreview::RenderRow(std::int32_t y, const TByteSink& sink) const {
 }
 
 void WriteBmp(const TPreview& preview, const TByteSink& sink) {
-  const auto width = static_cast<std::uint64_t>(preview.Width());
-  const auto height = static_cast<std::uint64_t>(preview.Height());
-  // The size was checked against kMaxPictureFileBytes when the preview was made.
-  const auto fileBytes = static_cast<std::uint32_t>(BmpFileBytes(width, height));
-  const auto rowBytes = PaddedRowBytes(width);
-
-  std::array<std::uint8_t, kFileHeaderBytes + kInfoHeaderBytes> header{};
-  std::uint8_t* file = header.data();
-  file[0] = 'B';
-  file[1] = 'M';
-  PutLittleEndian(file + 2, fileBytes, 4);
-  PutLittleEndian(file + 10, kFileHeaderBytes + kInfoHeaderBytes, 4);
-  std::uint8_t* info = file + kFileHeaderBytes;
-  PutLittleEndian(info + 0, kInfoHeaderBytes, 4);
-  PutLittleEndian(info + 4, static_cast<std::uint32_t>(width), 4);
-  PutLittleEndian(info + 8, static_cast<std::uint32_t>(height), 4);  // positive: bottom-up
-  PutLittleEndian(info + 12, 1, 2);                                  // planes
-  PutLittleEndian(info + 14, 24, 2);                                 // bits per pixel
-  PutLittleEndian(info + 20, static_cast<std::uint32_t>(rowBytes * height), 4);
-  PutLittleEndian(info + 24, kPixelsPerMetre, 4);
-  PutLittleEndian(info + 28, kPixelsPerMetre, 4);
-
-  TChunkWriter out(sink);
-  out.Append(header);
-  const std::size_t padding = static_cast<std::size_t>(rowBytes - width * kChannels);
-  for (std::int32_t y = preview.Height() - 1; y >= 0; --y) {
-    preview.RenderRow(y, out);
-    std::fill_n(out.Reserve(padding), padding, std::uint8_t{0});
-    out.Commit(padding);
-  }
-  out.Flush();
+  // The size was checked against kMaxBmpBytes when the preview was made.
+  WriteBmp24(preview.Width(), preview.Height(), sink,
+             [&preview](std::int32_t y, TChunkWriter& out) { preview.RenderRow(y, out); });
 }
 
 }  // namespace zeltra

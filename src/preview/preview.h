@@ -8,6 +8,7 @@
 
 #include "base/chunk_writer.h"
 #include "convert/bit_planes.h"
+#include "convert/bmp_format.h"
 
 namespace zeltra {
 
@@ -25,9 +26,6 @@ inline constexpr std::int32_t kMinPixelScale = 1;
 inline constexpr std::int32_t kDefaultLedScale = 8;
 inline constexpr std::int32_t kDefaultPixelScale = 1;
 
-// The largest picture file: what a BMP file's 32-bit size fields can say.
-inline constexpr std::uint64_t kMaxPictureFileBytes = 0x7FFFFFFF;
-
 struct TPreviewOptions {
   TPreviewStyle style = psLed;
   std::int32_t scale = kDefaultLedScale;
@@ -42,7 +40,7 @@ inline constexpr std::uint8_t kUnlitGrey = 0x40;
 class TPreview {
  public:
   // Raises EParameterError when the scale is out of range for the style, or when the
-  // picture's BMP file would exceed kMaxPictureFileBytes.
+  // picture's BMP file would exceed kMaxBmpBytes.
   TPreview(TBitPlanes planes, TPreviewOptions options);
 
   // Only rows in complete groups of eight: those are what the sign shows.
@@ -63,9 +61,6 @@ class TPreview {
   // For every row of a cell, the stretch of it that the dot covers: [first, last).
   std::vector<std::pair<std::int32_t, std::int32_t>> dot_;
 };
-
-// The size of the 24-bit BMP file of a picture, rows padded to four bytes.
-std::uint64_t BmpFileBytes(std::uint64_t width, std::uint64_t height);
 
 // The preview as a 24-bit BMP file with a 40-byte header, rows bottom-up, handed to
 // `sink` in pieces.

@@ -56,7 +56,6 @@ void Run(const TParameters& parameters) {
   TBitmap bitmap;
   TDisplayData lines;
   bitmap.LoadFromFile(InputFileName);
-  bitmap.SetPixelFormat(pf24bit);
   EncodeColumns(lines, bitmap);
   // The display data file is touched only now, after the whole picture is encoded.
   lines.SaveToFile(OutputFileName);

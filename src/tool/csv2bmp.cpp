@@ -90,9 +90,7 @@ void Run(const TParameters& parameters) {
   }
   const TPreview preview(std::move(planes), request.options);
   platform::TOutputFile output(request.outputFileName);
-  WriteBmp(preview, [&output](std::span<const std::uint8_t> bytes) {
-    output.Write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  });
+  WriteBmp(preview, [&output](std::span<const std::uint8_t> bytes) { output.Write(bytes); });
 }
 
 }  // namespace zeltra::csv2bmp

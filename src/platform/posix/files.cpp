@@ -153,7 +153,7 @@ TOutputFile::TOutputFile(const std::u16string& path) {
 
 TOutputFile::~TOutputFile() { ::close(static_cast<int>(handle_)); }
 
-void TOutputFile::Write(std::span<const char> bytes) {
+void TOutputFile::Write(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) {

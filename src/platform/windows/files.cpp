@@ -110,7 +110,7 @@ TOutputFile::TOutputFile(const std::u16string& path) {
 
 TOutputFile::~TOutputFile() { ::CloseHandle(AsHandle(handle_)); }
 
-void TOutputFile::Write(std::span<const char> bytes) {
+void TOutputFile::Write(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const DWORD piece = PieceOf(bytes.size());
     DWORD written = 0;
