@@ -25,6 +25,7 @@
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
+#include "convert/display_data_format.h"
 #include "preview/display_data_reader.h"
 #include "preview/preview.h"
 
@@ -54,7 +55,7 @@ EM_JS(bool, zeltra_begin_text, (double size), {
     return false;
   }
 });
-EM_JS(void, zeltra_emit_text, (const char* text, std::size_t count), {
+EM_JS(void, zeltra_emit_text, (const std::uint8_t* text, std::size_t count), {
   Module.zeltraText.set(HEAPU8.subarray(text, text + count), Module.zeltraTextSize);
   Module.zeltraTextSize += count;
 });
@@ -159,12 +160,14 @@ TBitPlanes Crop(const TBitPlanes& planes, std::int32_t width, std::int32_t heigh
   return part;
 }
 
-// The size of the display data file: every value "0xNN" and a comma after all but
-// the last of a line, then CR LF.
+// The size of the display data file, as the encoder will write it.
 std::uint64_t TextSize(const TDisplayData& lines) {
-  const std::uint64_t values = lines.ValuesPerLine();
-  const std::uint64_t line = (values > 0 ? values * 5 - 1 : 0) + 2;
-  return line * lines.Count();
+  const std::optional<std::uint64_t> line = LineBytes(lines.ValuesPerLine() / kValuesPerGroup);
+  std::uint64_t total = 0;
+  if (!line || __builtin_mul_overflow(*line, static_cast<std::uint64_t>(lines.Count()), &total)) {
+    throw std::bad_alloc();
+  }
+  return total;
 }
 
 val LoadBitmap(double size) {
@@ -174,7 +177,6 @@ val LoadBitmap(double size) {
     TByteReader reader(source);
     TBitmap bitmap;
     bitmap.LoadFromReader(reader);
-    bitmap.SetPixelFormat(pf24bit);
     TDisplayData lines;
     EncodeColumns(lines, bitmap);
     const std::uint64_t textSize = TextSize(lines);
@@ -184,7 +186,7 @@ val LoadBitmap(double size) {
     // The page's buffer cannot grow: text past the announced size, were there any, is
     // held back, and the length is checked once the text is out.
     std::uint64_t written = 0;
-    lines.WriteText([&written, textSize](std::span<const char> piece) {
+    lines.WriteText([&written, textSize](std::span<const std::uint8_t> piece) {
       written += piece.size();
       if (written <= textSize) {
         zeltra_emit_text(piece.data(), piece.size());
