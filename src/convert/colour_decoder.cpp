@@ -79,8 +79,11 @@ class TColourRowWriter {
     x_ += static_cast<std::int32_t>(clipped);
   }
 
-  // The row's pixels, for a decoder that writes a whole row at once.
-  [[nodiscard]] std::span<std::uint8_t> WholeRow() { return row_; }
+  // The row's pixels, for a decoder that writes the whole row at once.
+  [[nodiscard]] std::span<std::uint8_t> WholeRow() {
+    x_ = info_.width;
+    return row_;
+  }
 
   // Gives the rest of the current row `fill` and hands the row on.
   void EndRow(const TRgba& fill) {
@@ -170,7 +173,7 @@ void ReadStoredColours(TByteReader& reader, const TBmpHeader& header, TColourRow
     std::fill(stored.begin(), stored.end(), std::uint8_t{0});
     const std::size_t got = reader.ReadUpTo(stored);
     decoder.Decode(stored.data(), writer.WholeRow());
-    writer.EndRow(zeroPixel);  // the row is complete: no fill
+    writer.EndRow(zeroPixel);
     if (got < stored.size()) {
       break;
     }
