@@ -133,9 +133,9 @@ class TStoredRowDecoder {
   [[nodiscard]] TRgba At(const std::uint8_t* bytes, std::size_t x) const {
     switch (header_.bitCount) {
       case 1:
-        return Opaque(header_.colourTable[(bytes[x / 8] >> (7 - x % 8)) & 1U]);
+        return Opaque(header_.colourTable[(unsigned{bytes[x / 8]} >> (7 - x % 8)) & 1U]);
       case 4:
-        return Opaque(header_.colourTable[(bytes[x / 2] >> (x % 2 == 0 ? 4U : 0U)) & 0xFU]);
+        return Opaque(header_.colourTable[(unsigned{bytes[x / 2]} >> (x % 2 == 0 ? 4U : 0U)) & 0xFU]);
       case 8:
         return Opaque(header_.colourTable[bytes[x]]);
       case 16:
