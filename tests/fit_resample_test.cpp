@@ -190,7 +190,7 @@ class TGeneratedBmp final : public TByteSource {
     std::size_t n = 0;
     for (; n < buffer.size() && position_ < size_; ++n, ++position_) {
       if (position_ < header_.size()) {
-        buffer[n] = header_[position_];
+        buffer[n] = header_[static_cast<std::size_t>(position_)];
       } else {
         const std::uint64_t offset = (position_ - header_.size()) % rowBytes_;
         buffer[n] = static_cast<std::uint8_t>(offset * 7 + (position_ - header_.size()) / rowBytes_);
