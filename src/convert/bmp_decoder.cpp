@@ -25,6 +25,8 @@ struct TInfoHeader {
   std::uint32_t coloursUsed = 0;
   // Bytes 40 to 51 of a longer header, where its masks would be.
   std::array<std::uint8_t, kMaskBlockSize> maskFields{};
+  // Bytes 52 to 55 of a header of 56 bytes or more: the alpha mask.
+  std::uint32_t alphaMask = 0;
 
   [[nodiscard]] bool Core() const { return headerSize == kCoreHeaderSize; }
   [[nodiscard]] bool TopDown() const { return height < 0; }
@@ -85,6 +87,9 @@ TInfoHeader ReadInfoHeader(TByteReader& reader) {
     const auto maskFields = header.subspan(kMaskFields, kMaskBlockSize);
     std::copy(maskFields.begin(), maskFields.end(), info.maskFields.begin());
   }
+  if (info.headerSize >= kAlphaMaskField + 4) {
+    info.alphaMask = fields.U32(kAlphaMaskField);
+  }
   return info;
 }
 
@@ -103,9 +108,9 @@ TChannelMasks ReadMasks(TByteReader& reader, const TInfoHeader& info) {
   return {fields.U32(kRedMaskField), fields.U32(kGreenMaskField), fields.U32(kBlueMaskField)};
 }
 
-// Stage 4: the colour table, as lit codes. Entries are read whether or not the bit
-// count uses them; only the first kColourTableSize are kept.
-TColourTableCodes ReadColourTable(TByteReader& reader, const TInfoHeader& info) {
+// Stage 4: the colour table. Entries are read whether or not the bit count uses them;
+// only the first kColourTableSize are kept.
+TColourTable ReadColourTable(TByteReader& reader, const TInfoHeader& info) {
   std::uint32_t count = info.coloursUsed;
   if (count == 0) {
     count = info.bitCount == 1 ? 2 : info.bitCount == 4 ? 16 : info.bitCount == 8 ? kColourTableSize : 0;
@@ -116,12 +121,12 @@ TColourTableCodes ReadColourTable(TByteReader& reader, const TInfoHeader& info) 
   reader.ReadExact(std::span(table).first(kept * entrySize));
   reader.SkipExact(static_cast<std::uint64_t>(count - kept) * entrySize);
 
-  TColourTableCodes codes{};
+  TColourTable colours{};
   for (std::size_t i = 0; i < kept; ++i) {
     const std::uint8_t* entry = &table[i * entrySize];  // blue, green, red (, reserved)
-    codes[i] = LitCode(entry[2], entry[1], entry[0]);
+    colours[i] = {entry[2], entry[1], entry[0]};
   }
-  return codes;
+  return colours;
 }
 
 bool CompressionFits(const TInfoHeader& info) {
@@ -157,20 +162,26 @@ void CheckBuildable(const TInfoHeader& info) {
 
 }  // namespace
 
-TBitmap DecodeBmp(TByteReader& reader) {
+bool ReadBmpHeader(TByteReader& reader, TBmpHeader& header) {
   if (!ReadFileHeader(reader)) {
-    return {};
+    return false;
   }
   const TInfoHeader info = ReadInfoHeader(reader);
-  TPixelLayout layout;
-  layout.masks = ReadMasks(reader, info);
-  layout.paletteCodes = ReadColourTable(reader, info);
+  header.masks = ReadMasks(reader, info);
+  header.colourTable = ReadColourTable(reader, info);
   CheckBuildable(info);
 
-  layout.width = info.width;
-  layout.bitCount = info.bitCount;
+  header.width = info.width;
+  header.height = static_cast<std::int32_t>(info.AbsHeight());
+  header.bottomUp = !info.TopDown();
+  header.bitCount = info.bitCount;
+  header.compression = info.compression;
+  header.runLength = info.compression == biRle8 || info.compression == biRle4;
+  if (info.HasBitFields() && info.bitCount == 32) {
+    header.alphaMask = info.alphaMask;
+  }
   if (info.bitCount > 8) {
-    layout.paletteCodes = {};  // a colour table there has no effect on the colours
+    header.colourTable = {};  // a colour table there has no effect on the colours
   }
 
   // The pixel data: the computed size unless the file gives its own for compressed data.
@@ -178,15 +189,31 @@ TBitmap DecodeBmp(TByteReader& reader) {
                                      static_cast<std::uint64_t>(info.AbsHeight());
   const std::uint64_t dataSize = (info.compression == biRgb || info.imageSize == 0) ? computedSize : info.imageSize;
   reader.SetLimit(dataSize);
+  return true;
+}
 
-  TBitPlanes planes(info.width, static_cast<std::int32_t>(info.AbsHeight()));
-  TPlaneWriter writer(planes, !info.TopDown());
-  if (info.compression == biRle8 || info.compression == biRle4) {
+TBitmap DecodeBmp(TByteReader& reader) {
+  TBmpHeader header;
+  if (!ReadBmpHeader(reader, header)) {
+    return {};
+  }
+  TPixelLayout layout;
+  layout.masks = header.masks;
+  layout.width = header.width;
+  layout.bitCount = header.bitCount;
+  for (std::size_t i = 0; i < kColourTableSize; ++i) {
+    const TRgb& colour = header.colourTable[i];
+    layout.paletteCodes[i] = LitCode(colour.red, colour.green, colour.blue);
+  }
+
+  TBitPlanes planes(header.width, header.height);
+  TPlaneWriter writer(planes, header.bottomUp);
+  if (header.runLength) {
     ReadRunLengthPixels(reader, layout, writer);
   } else {
     ReadStoredPixels(reader, layout, writer);
   }
-  return {std::move(planes), info.bitCount, info.compression};
+  return {std::move(planes), header.bitCount, header.compression};
 }
 
 }  // namespace zeltra

@@ -6,8 +6,37 @@
 
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
+#include "convert/pixel_rows.h"
 
 namespace zeltra {
+
+// A colour as a colour table stores it.
+struct TRgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+using TColourTable = std::array<TRgb, kColourTableSize>;
+
+// What the headers of a BMP file say about its pixel data, read and checked.
+struct TBmpHeader {
+  std::int32_t width = 0;
+  std::int32_t height = 0;  // rows, whichever way they are stored
+  bool bottomUp = true;
+  std::uint16_t bitCount = 0;
+  std::uint32_t compression = 0;
+  bool runLength = false;  // RLE8 or RLE4
+  TChannelMasks masks;
+  // Of a 32-bit file with bit fields whose header has an alpha mask; 0 elsewhere.
+  std::uint32_t alphaMask = 0;
+  // Entries beyond the file's table, and every entry above 8 bits per pixel, are black.
+  TColourTable colourTable{};
+};
+
+// The header stages of the decoder: file header, DIB header, masks, colour table and
+// the check that the image can be built, with the errors DecodeBmp raises. Leaves
+// the reader at the pixel data, limited to their size. False for the empty file.
+bool ReadBmpHeader(TByteReader& reader, TBmpHeader& header);
 
 // Reads a whole BMP file from the reader. An empty file gives the empty picture. A
 // picture whose 24-bit pixels would exceed kMaxBmpBytes is refused before anything is

@@ -52,6 +52,8 @@ inline constexpr std::size_t kMaskBlockSize = 12;
 inline constexpr std::size_t kRedMaskField = 0;
 inline constexpr std::size_t kGreenMaskField = 4;
 inline constexpr std::size_t kBlueMaskField = 8;
+// The alpha mask, after the colour masks, in headers of 56 bytes or more.
+inline constexpr std::size_t kAlphaMaskField = kMaskFields + kMaskBlockSize;
 
 // Colour-table entries: blue, green, red, and after an info header a reserved byte.
 inline constexpr std::size_t kCoreEntrySize = 3;

@@ -1,0 +1,308 @@
+#include "convert/colour_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <new>
+#include <vector>
+
+#include "base/errors.h"
+#include "convert/bmp_decoder.h"
+#include "convert/bmp_format.h"
+
+namespace zeltra {
+
+namespace {
+constexpr std::uint8_t kOpaque = 255;
+
+using TRgba = std::array<std::uint8_t, kRgbaBytes>;
+
+TRgba Opaque(const TRgb& colour) { return {colour.red, colour.green, colour.blue, kOpaque}; }
+
+// A buffer of `count` bytes, or EOutOfMemory: a width near the limits must end in a
+// report, not in std::bad_alloc.
+std::vector<std::uint8_t> Buffer(std::uint64_t count) {
+  if (count > SIZE_MAX) {
+    Raise(EOutOfMemory());
+  }
+  try {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    Raise(EOutOfMemory());
+  }
+}
+
+// One channel of a 16- or 32-bit pixel: the bits under its mask, scaled to 0-255.
+class TChannelScale {
+ public:
+  explicit TChannelScale(std::uint32_t mask)
+      : mask_(mask),
+        shift_(mask == 0 ? 0U : static_cast<unsigned>(std::countr_zero(mask))),
+        max_(mask == 0 ? 0U : mask >> shift_) {}
+
+  [[nodiscard]] std::uint8_t Of(std::uint32_t value) const {
+    if (max_ == 0) {
+      return 0;
+    }
+    const std::uint32_t v = (value & mask_) >> shift_;
+    if (max_ == 255) {
+      return static_cast<std::uint8_t>(v);
+    }
+    // round(v * 255 / max), halves up, in 64 bits: the mask may hold all 32 bits.
+    const std::uint64_t scaled = (2 * std::uint64_t{v} * 255 + max_) / (2 * std::uint64_t{max_});
+    return static_cast<std::uint8_t>(v != 0 && scaled == 0 ? 1 : scaled);
+  }
+
+ private:
+  std::uint32_t mask_;
+  unsigned shift_;
+  std::uint32_t max_;
+};
+
+// Puts pixels into rows in file order, as TPlaneWriter does for lit codes, and hands
+// each row on when it is complete. Pixels past the end of a row are dropped.
+class TColourRowWriter {
+ public:
+  TColourRowWriter(const TColourImageInfo& info, TColourRowSink& sink)
+      : info_(info), sink_(sink), row_(Buffer(static_cast<std::uint64_t>(info.width) * kRgbaBytes)) {}
+
+  [[nodiscard]] bool Done() const { return y_ >= info_.height; }
+  [[nodiscard]] std::int32_t X() const { return x_; }
+
+  void Put(const TRgba& pixel) { PutRun(1, pixel); }
+
+  void PutRun(std::uint32_t count, const TRgba& pixel) {
+    const auto clipped = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(info_.width - x_));
+    std::uint8_t* out = row_.data() + static_cast<std::size_t>(x_) * kRgbaBytes;
+    for (std::uint32_t i = 0; i < clipped; ++i, out += kRgbaBytes) {
+      std::copy(pixel.begin(), pixel.end(), out);
+    }
+    x_ += static_cast<std::int32_t>(clipped);
+  }
+
+  // The row's pixels, for a decoder that writes the whole row at once.
+  [[nodiscard]] std::span<std::uint8_t> WholeRow() {
+    x_ = info_.width;
+    return row_;
+  }
+
+  // Gives the rest of the current row `fill` and hands the row on.
+  void EndRow(const TRgba& fill) {
+    if (Done()) {
+      return;
+    }
+    PutRun(static_cast<std::uint32_t>(info_.width - x_), fill);
+    sink_.Row(info_.bottomUp ? info_.height - 1 - y_ : y_, row_);
+    ++y_;
+    x_ = 0;
+  }
+
+  void FillRest(const TRgba& fill) {
+    while (!Done()) {
+      EndRow(fill);
+    }
+  }
+
+ private:
+  const TColourImageInfo& info_;
+  TColourRowSink& sink_;
+  std::vector<std::uint8_t> row_;
+  std::int32_t y_ = 0;  // rows handed on
+  std::int32_t x_ = 0;
+};
+
+// The pixels of stored rows; missing bytes count as zero, as in the converter.
+class TStoredRowDecoder {
+ public:
+  explicit TStoredRowDecoder(const TBmpHeader& header)
+      : header_(header),
+        red_(header.masks.red),
+        green_(header.masks.green),
+        blue_(header.masks.blue),
+        alpha_(header.alphaMask) {}
+
+  void Decode(const std::uint8_t* bytes, std::span<std::uint8_t> out) const {
+    const std::size_t width = out.size() / kRgbaBytes;
+    std::uint8_t* pixel = out.data();
+    for (std::size_t x = 0; x < width; ++x, pixel += kRgbaBytes) {
+      const TRgba colour = At(bytes, x);
+      std::copy(colour.begin(), colour.end(), pixel);
+    }
+  }
+
+ private:
+  [[nodiscard]] TRgba At(const std::uint8_t* bytes, std::size_t x) const {
+    switch (header_.bitCount) {
+      case 1:
+        return Opaque(header_.colourTable[(unsigned{bytes[x / 8]} >> (7 - x % 8)) & 1U]);
+      case 4:
+        return Opaque(header_.colourTable[(unsigned{bytes[x / 2]} >> (x % 2 == 0 ? 4U : 0U)) & 0xFU]);
+      case 8:
+        return Opaque(header_.colourTable[bytes[x]]);
+      case 16:
+        return Masked(static_cast<std::uint32_t>(bytes[2 * x] | (bytes[2 * x + 1] << 8U)));
+      case 24:
+        return {bytes[3 * x + 2], bytes[3 * x + 1], bytes[3 * x], kOpaque};
+      default: {
+        const std::uint8_t* p = bytes + 4 * x;
+        return Masked(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U) |
+                      (static_cast<std::uint32_t>(p[2]) << 16U) | (static_cast<std::uint32_t>(p[3]) << 24U));
+      }
+    }
+  }
+
+  [[nodiscard]] TRgba Masked(std::uint32_t value) const {
+    return {red_.Of(value), green_.Of(value), blue_.Of(value), header_.alphaMask != 0 ? alpha_.Of(value) : kOpaque};
+  }
+
+  const TBmpHeader& header_;
+  TChannelScale red_;
+  TChannelScale green_;
+  TChannelScale blue_;
+  TChannelScale alpha_;
+};
+
+void ReadStoredColours(TByteReader& reader, const TBmpHeader& header, TColourRowWriter& writer) {
+  const TStoredRowDecoder decoder(header);
+  std::vector<std::uint8_t> stored = Buffer(StoredRowBytes(static_cast<std::uint64_t>(header.width), header.bitCount));
+  // A pixel whose bytes are all zero: what the pixels the data do not reach show.
+  const std::vector<std::uint8_t> zeros(4);
+  TRgba zeroPixel{};
+  decoder.Decode(zeros.data(), zeroPixel);
+
+  while (!writer.Done()) {
+    std::fill(stored.begin(), stored.end(), std::uint8_t{0});
+    const std::size_t got = reader.ReadUpTo(stored);
+    decoder.Decode(stored.data(), writer.WholeRow());
+    writer.EndRow(zeroPixel);
+    if (got < stored.size()) {
+      break;
+    }
+  }
+  writer.FillRest(zeroPixel);
+}
+
+// Run-length data with the converter's rules (convert/rle.h): runs clipped to their
+// row, deltas and line ends past the last row end the decoding, and every pixel the
+// data leave out takes colour-table entry 0.
+class TRunLengthColours {
+ public:
+  TRunLengthColours(TByteReader& reader, const TBmpHeader& header, TColourRowWriter& writer)
+      : reader_(reader), header_(header), writer_(writer), fill_(Opaque(header.colourTable[0])) {}
+
+  void Run() {
+    std::uint8_t count = 0;
+    std::uint8_t value = 0;
+    while (!writer_.Done() && reader_.ReadByte(count) && reader_.ReadByte(value)) {
+      if (count > 0) {
+        PutEncodedRun(count, value);
+      } else if (!Escape(value)) {
+        break;
+      }
+    }
+    writer_.FillRest(fill_);
+  }
+
+ private:
+  enum TEscape : std::uint8_t { rleEndOfLine = 0, rleEndOfBitmap = 1, rleDelta = 2 };
+  static constexpr std::size_t kLongestRun = 255;
+
+  [[nodiscard]] bool FourBit() const { return header_.bitCount == 4; }
+  [[nodiscard]] TRgba Colour(unsigned index) const { return Opaque(header_.colourTable[index]); }
+
+  bool Escape(std::uint8_t code) {
+    switch (code) {
+      case rleEndOfLine:
+        writer_.EndRow(fill_);
+        return true;
+      case rleEndOfBitmap:
+        return false;
+      case rleDelta:
+        return MoveBy();
+      default:
+        return PutAbsoluteRun(code);
+    }
+  }
+
+  void PutEncodedRun(std::uint8_t count, std::uint8_t value) {
+    if (!FourBit()) {
+      writer_.PutRun(count, Colour(value));
+      return;
+    }
+    const std::array<TRgba, 2> colours{Colour(value >> 4U), Colour(value & 0xFU)};
+    for (std::size_t i = 0; i < count; ++i) {
+      writer_.Put(colours[i % 2]);
+    }
+  }
+
+  bool PutAbsoluteRun(std::uint8_t count) {
+    const std::size_t bytes = FourBit() ? (count + 1U) / 2U : count;
+    std::array<std::uint8_t, kLongestRun + 1> stored{};
+    const auto data = std::span(stored).first(bytes + bytes % 2);
+    const std::size_t got = reader_.ReadUpTo(data);
+    const std::size_t pixels = std::min<std::size_t>(count, FourBit() ? got * 2 : got);
+    for (std::size_t i = 0; i < pixels; ++i) {
+      const unsigned byte = FourBit() ? stored[i / 2] : stored[i];
+      writer_.Put(Colour(!FourBit() ? byte : (i % 2 == 0) ? byte >> 4U : byte & 0xFU));
+    }
+    return got == data.size();
+  }
+
+  bool MoveBy() {
+    std::uint8_t dx = 0;
+    std::uint8_t dy = 0;
+    if (!reader_.ReadByte(dx) || !reader_.ReadByte(dy)) {
+      return false;
+    }
+    const std::uint32_t targetX = static_cast<std::uint32_t>(writer_.X()) + dx;
+    if (dy == 0) {
+      writer_.PutRun(dx, fill_);
+      return true;
+    }
+    for (std::uint8_t row = 0; row < dy; ++row) {
+      writer_.EndRow(fill_);
+    }
+    if (writer_.Done()) {
+      return false;
+    }
+    writer_.PutRun(targetX, fill_);
+    return true;
+  }
+
+  TByteReader& reader_;
+  const TBmpHeader& header_;
+  TColourRowWriter& writer_;
+  TRgba fill_;
+};
+}  // namespace
+
+void DecodeBmpColours(TByteReader& reader, TColourRowSink& sink) {
+  TBmpHeader header;
+  if (!ReadBmpHeader(reader, header)) {
+    sink.Begin({});
+    return;
+  }
+  const TColourImageInfo info{header.width, header.height, header.bottomUp, header.alphaMask != 0};
+  sink.Begin(info);
+  TColourRowWriter writer(info, sink);
+  if (header.runLength) {
+    TRunLengthColours(reader, header, writer).Run();
+  } else {
+    ReadStoredColours(reader, header, writer);
+  }
+}
+
+void DeliverRgbaRows(std::span<const std::uint8_t> rgba, std::int32_t width, std::int32_t height,
+                     TColourRowSink& sink) {
+  const std::uint64_t rowBytes = static_cast<std::uint64_t>(std::max(width, 0)) * kRgbaBytes;
+  if (width < 0 || height < 0 || rowBytes * static_cast<std::uint64_t>(height) != rgba.size()) {
+    Raise(EInvalidGraphic());
+  }
+  sink.Begin({width, height, false, true});
+  for (std::int32_t y = 0; y < height; ++y) {
+    sink.Row(y, rgba.subspan(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(y),
+                             static_cast<std::size_t>(rowBytes)));
+  }
+}
+
+}  // namespace zeltra

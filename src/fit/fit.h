@@ -1,0 +1,48 @@
+// Fitting a picture to the sign: any BMP file the converter reads, or an RGBA picture
+// from memory, scaled into a target of a given size and reduced to the channels an LED
+// shows, every one 0 or 255.
+//
+//   TFitOptions options;                        // 256 x 24, contain, threshold 128
+//   if (!FitPictureFits(options.width, options.height)) { /* EParameterError */ }
+//   TRgbPicture levels = ResampleBmp(reader, options);     // the picture, in levels
+//   TRgbPicture shown = ApplyColours(levels, options.colours, options.threshold);
+//   WriteFitBmp(shown, sink);                   // or FitBmp(reader, options) at once
+//
+// The same input and options give the same bytes on every build: integers only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/chunk_writer.h"
+#include "convert/byte_reader.h"
+#include "fit/colour_step.h"
+#include "fit/fit_bmp.h"
+#include "fit/placement.h"
+#include "fit/resampler.h"
+
+namespace zeltra {
+
+struct TFitOptions {
+  std::int32_t width = 256;
+  std::int32_t height = 24;
+  TFitMode mode = fmContain;
+  TFitColours colours = fcThreshold;
+  std::uint8_t threshold = 128;         // 1-255, for fcThreshold
+  std::uint32_t background = 0x000000;  // 0xRRGGBB, under transparent pixels and around the picture
+};
+
+// The picture scaled into the target, before the colour step. A BMP file with the
+// converter's checks and errors; the empty file gives the background alone.
+TRgbPicture ResampleBmp(TByteReader& reader, const TFitOptions& options);
+// The same from RGBA bytes (straight alpha, rows from the top), width x height x 4 of
+// them; EInvalidGraphic when their count does not match.
+TRgbPicture ResampleRgba(std::span<const std::uint8_t> rgba, std::int32_t width, std::int32_t height,
+                         const TFitOptions& options);
+
+// Both steps at once: what the sign shows.
+TRgbPicture FitBmp(TByteReader& reader, const TFitOptions& options);
+TRgbPicture FitRgba(std::span<const std::uint8_t> rgba, std::int32_t width, std::int32_t height,
+                    const TFitOptions& options);
+
+}  // namespace zeltra

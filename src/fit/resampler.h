@@ -1,0 +1,57 @@
+// The picture scaled into the target, streamed: source rows come in one at a time
+// (convert/colour_decoder.h) and are summed into the target rows they cover, so that
+// memory follows the target's size, not the source's.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "convert/colour_decoder.h"
+#include "fit/placement.h"
+
+namespace zeltra {
+
+// A picture of 8-bit sRGB levels: rows from the top, red, green, blue per pixel.
+struct TRgbPicture {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  [[nodiscard]] const std::uint8_t* Pixel(std::int32_t x, std::int32_t y) const {
+    return rgb.data() +
+           (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+  }
+};
+
+// The most source pixels a picture may have: a target pixel sums at most kLinearFull
+// (2^16) per source pixel, and 2^16 x 2^32 leaves its 64-bit sum room. A BMP file the
+// converter accepts has fewer (its 24-bit form fits in 2^31 bytes).
+inline constexpr std::uint64_t kMaxSourcePixels = std::uint64_t{1} << 32U;
+
+// The target side per axis: a shrinking axis averages the exact area each target pixel
+// covers; an enlarging one repeats the nearest source pixel; a side of the same size
+// takes every pixel as it is. Alpha is composited over the background in linear light
+// before anything else; the averages are in linear light too, rounded back to sRGB.
+class TResampler final : public TColourRowSink {
+ public:
+  // background: 0xRRGGBB. Raises EParameterError (without a message: the caller checks
+  // first, with FitPictureFits) for a target that is empty or too large for a BMP
+  // file, and EOutOfMemory when the target cannot be held.
+  TResampler(std::int32_t targetWidth, std::int32_t targetHeight, TFitMode mode, std::uint32_t background);
+  ~TResampler() override;
+
+  void Begin(const TColourImageInfo& info) override;
+  void Row(std::int32_t y, std::span<const std::uint8_t> rgba) override;
+
+  // The target once every row has come in; pixels the picture does not cover are the
+  // background. Takes the picture out of the resampler.
+  TRgbPicture Take();
+
+ private:
+  class TImpl;
+  std::unique_ptr<TImpl> impl_;
+};
+
+}  // namespace zeltra
