@@ -34,15 +34,32 @@ const TBmpVariant kVariants[] = {
     {"rle4", {.storage = TStorage::rle4}},
     {"rle8", {.storage = TStorage::rle8}},
     {"bits16", {.storage = TStorage::bits16}},
-    {"bits16-bf565", {.storage = TStorage::bits16BitFields, .redMask = 0xF800, .greenMask = 0x07E0, .blueMask = 0x001F}},
-    {"bits16-bf-h56", {.storage = TStorage::bits16BitFields, .headerSize = 56, .redMask = 0x7C00, .greenMask = 0x03E0, .blueMask = 0x001F}},
+    {"bits16-bf565",
+     {.storage = TStorage::bits16BitFields, .redMask = 0xF800, .greenMask = 0x07E0, .blueMask = 0x001F}},
+    {"bits16-bf-h56",
+     {.storage = TStorage::bits16BitFields,
+      .headerSize = 56,
+      .redMask = 0x7C00,
+      .greenMask = 0x03E0,
+      .blueMask = 0x001F}},
     {"bits24", {.storage = TStorage::bits24}},
     {"bits24-topdown", {.storage = TStorage::bits24, .topDown = true}},
     {"bits24-core", {.storage = TStorage::bits24, .headerSize = 12}},
     {"bits32", {.storage = TStorage::bits32, .alpha = 0xFF}},
-    {"bits32-bf-h108", {.storage = TStorage::bits32BitFields, .headerSize = 108, .redMask = 0x3FF00000, .greenMask = 0xFFC00, .blueMask = 0x3FF}},
-    {"bits32-bf-h124", {.storage = TStorage::bits32BitFields, .headerSize = 124, .redMask = 0xFF0000, .greenMask = 0xFF00, .blueMask = 0xFF}},
-    {"bits32-bf-h40", {.storage = TStorage::bits32BitFields, .redMask = 0xFF000000, .greenMask = 0xFF0000, .blueMask = 0xFF00}},
+    {"bits32-bf-h108",
+     {.storage = TStorage::bits32BitFields,
+      .headerSize = 108,
+      .redMask = 0x3FF00000,
+      .greenMask = 0xFFC00,
+      .blueMask = 0x3FF}},
+    {"bits32-bf-h124",
+     {.storage = TStorage::bits32BitFields,
+      .headerSize = 124,
+      .redMask = 0xFF0000,
+      .greenMask = 0xFF00,
+      .blueMask = 0xFF}},
+    {"bits32-bf-h40",
+     {.storage = TStorage::bits32BitFields, .redMask = 0xFF000000, .greenMask = 0xFF0000, .blueMask = 0xFF00}},
 };
 }  // namespace
 
@@ -71,15 +88,51 @@ int main(int argc, char** argv) {
   // Run-length data with every escape: line ends, deltas, absolute runs, an early end.
   Write(dir, "rle8-escapes",
         InfoHeaderFile(20, 16, 8, 1, 2)
-            .U32(0x000000).U32(0xFFFFFF)
-            .U8(5).U8(1).U8(0).U8(3).U8(1).U8(0).U8(1).U8(0).U8(0).U8(0)
-            .U8(0).U8(2).U8(3).U8(4).U8(200).U8(1).U8(0).U8(0).U8(0).U8(1)
+            .U32(0x000000)
+            .U32(0xFFFFFF)
+            .U8(5)
+            .U8(1)
+            .U8(0)
+            .U8(3)
+            .U8(1)
+            .U8(0)
+            .U8(1)
+            .U8(0)
+            .U8(0)
+            .U8(0)
+            .U8(0)
+            .U8(2)
+            .U8(3)
+            .U8(4)
+            .U8(200)
+            .U8(1)
+            .U8(0)
+            .U8(0)
+            .U8(0)
+            .U8(1)
             .Data());
   Write(dir, "rle4-escapes",
         InfoHeaderFile(21, 16, 4, 2, 2)
-            .U32(0x000000).U32(0x00FF00)
-            .U8(7).U8(0x10).U8(0).U8(5).U8(0x10).U8(0x10).U8(0x10).U8(0).U8(0).U8(0)
-            .U8(0).U8(2).U8(1).U8(2).U8(255).U8(0x11).U8(0).U8(1)
+            .U32(0x000000)
+            .U32(0x00FF00)
+            .U8(7)
+            .U8(0x10)
+            .U8(0)
+            .U8(5)
+            .U8(0x10)
+            .U8(0x10)
+            .U8(0x10)
+            .U8(0)
+            .U8(0)
+            .U8(0)
+            .U8(0)
+            .U8(2)
+            .U8(1)
+            .U8(2)
+            .U8(255)
+            .U8(0x11)
+            .U8(0)
+            .U8(1)
             .Data());
   // Headers at the edges: colours used beyond 256, pixel data cut short, the empty file.
   Write(dir, "bits8-colours-used-300", InfoHeaderFile(8, 8, 8, 0, 300).Zeros(300 * 4 + 64).Data());

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "convert/bmp_format.h"
 #include "fit/linear_light.h"
 #include "fit_support.h"
 #include "test_support.h"
@@ -135,7 +136,7 @@ TEST(FitBmp, WritesA24BitBottomUpFileThatTheConverterReadsBack) {
   TRgbPicture picture{3, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 255, 0, 255}};
   const std::vector<std::uint8_t> bytes = BmpBytes(picture);
   ASSERT_EQ(bytes.size(), 54U + 12U * 2U);
-  EXPECT_EQ(FitBmpFileBytes(3, 2), bytes.size());
+  EXPECT_EQ(Bmp24FileBytes(3, 2), bytes.size());
   const TFieldReader fields(bytes);
   EXPECT_EQ(bytes[0], 'B');
   EXPECT_EQ(bytes[1], 'M');

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "testing/bmp_builder.h"
 #include "convert/colour_decoder.h"
 #include "fit/fit.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::test {
 

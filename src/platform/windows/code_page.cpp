@@ -1,7 +1,7 @@
 #include "platform/windows/code_page.h"
 
-#include <iterator>
 #include <cstddef>
+#include <iterator>
 
 #include "base/text.h"
 
@@ -23,7 +23,9 @@ std::u16string FromWide(std::wstring_view text) {
   return units;
 }
 
-std::u16string FromWide(const wchar_t* text) { return text == nullptr ? std::u16string() : FromWide(std::wstring_view(text)); }
+std::u16string FromWide(const wchar_t* text) {
+  return text == nullptr ? std::u16string() : FromWide(std::wstring_view(text));
+}
 
 namespace {
 // One call of WideCharToMultiByte on a piece that fits its int lengths.
@@ -44,8 +46,7 @@ void AppendInCodePage(std::string& out, std::wstring_view piece, UINT codePage) 
   }
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(size));
-  const int written =
-      ::WideCharToMultiByte(codePage, flags, piece.data(), length, &out[start], size, nullptr, nullptr);
+  const int written = ::WideCharToMultiByte(codePage, flags, piece.data(), length, &out[start], size, nullptr, nullptr);
   out.resize(start + static_cast<std::size_t>(written > 0 ? written : 0));
 }
 }  // namespace
