@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "base/string_list.h"
+#include "base/name_value.h"
 #include "test_support.h"
 #include "tool/csv2bmp.h"
 #include "tool/parameters.h"

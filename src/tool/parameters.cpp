@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "base/errors.h"
-#include "base/string_list.h"
+#include "base/name_value.h"
 #include "base/text.h"
 
 namespace zeltra {

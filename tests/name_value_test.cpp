@@ -1,20 +1,22 @@
-// The parameter list: its name=value lookup.
+// The name=value look-up of the parameters.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "base/string_list.h"
+#include "base/name_value.h"
 #include "test_support.h"
 
 namespace zeltra::test {
 namespace {
 
-TStringList ListOf(std::initializer_list<std::u16string> items) {
-  TStringList list;
-  for (const std::u16string& item : items) {
-    list.Add(item);
-  }
-  return list;
+// The value found, or "" when no parameter has the name.
+std::string ValueOf(std::initializer_list<std::u16string> items, std::u16string_view name) {
+  const std::vector<std::u16string> parameters(items);
+  const std::optional<TNameValue> found = FindParameter(parameters, name);
+  return found ? Narrow(found->value) : std::string();
 }
 
 TEST(NameValueLookup, FindsTheFirstMatchWithoutRegardToCase) {
@@ -32,7 +34,7 @@ TEST(NameValueLookup, FindsTheFirstMatchWithoutRegardToCase) {
       {{u"i=ファイル.bmp"}, u"i", "ファイル.bmp"},
   };
   for (const TCase& c : cases) {
-    EXPECT_EQ(Narrow(ListOf(c.parameters).Values(c.name)), c.value) << c.value;
+    EXPECT_EQ(ValueOf(c.parameters, c.name), c.value) << c.value;
   }
 }
 

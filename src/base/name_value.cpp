@@ -1,11 +1,11 @@
-#include "base/string_list.h"
+#include "base/name_value.h"
 
 #include "base/text.h"
 
 namespace zeltra {
 
 std::optional<TNameValue> SplitNameValue(std::u16string_view parameter) {
-  const std::size_t separator = parameter.find(TStringList::NameValueSeparator);
+  const std::size_t separator = parameter.find(kNameValueSeparator);
   if (separator == std::u16string_view::npos) {
     return std::nullopt;
   }
@@ -20,11 +20,6 @@ std::optional<TNameValue> FindParameter(std::span<const std::u16string> paramete
     }
   }
   return std::nullopt;
-}
-
-std::u16string TStringList::Values(std::u16string_view name) const {
-  const std::optional<TNameValue> item = FindParameter(items_, name);
-  return item ? std::u16string(item->value) : std::u16string();
 }
 
 }  // namespace zeltra
