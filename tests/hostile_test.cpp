@@ -173,5 +173,28 @@ TEST(Hostile, AHugeImageSizeFieldForRunLengthDataReadsOnlyWhatIsThere) {
   EXPECT_EQ(DisplayDataOf(file.Data()), ExpectedDisplayData(expected));
 }
 
+TEST(Hostile, AnImageSizeFieldSmallerThanUncompressedPixelsCutsNothingShort) {
+  // The field sizes the pixel data of compressed and bit-field files only; plain stored
+  // rows have the size their width and bit count give them.
+  constexpr std::size_t kImageSizeField = 14 + 20;
+  TPicture picture(17, 16);  // two colours, so that every bit count can store it
+  for (std::int32_t y = 0; y < picture.height; ++y) {
+    for (std::int32_t x = 0; x < picture.width; ++x) {
+      picture.At(x, y) = (x * 3 + y) % 5 < 2 ? kWhite : kBlack;
+    }
+  }
+  for (const TStorage storage :
+       {TStorage::bits1, TStorage::bits4, TStorage::bits8, TStorage::bits16, TStorage::bits24, TStorage::bits32}) {
+    TBmpOptions options;
+    options.storage = storage;
+    std::vector<std::uint8_t> file = EncodeBmp(picture, options);
+    for (std::size_t i = 0; i < 4; ++i) {
+      file[kImageSizeField + i] = i == 0 ? 1 : 0;
+    }
+    SCOPED_TRACE(testing::Message() << "storage " << static_cast<int>(storage));
+    EXPECT_EQ(DisplayDataOf(file), ExpectedDisplayData(picture));
+  }
+}
+
 }  // namespace
 }  // namespace zeltra::test

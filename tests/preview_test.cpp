@@ -146,6 +146,8 @@ const TMalformedCase kMalformed[] = {
      "表示データ 2 行目の 3 番目の値 \"0xFF\\n\" が正しくありません。値の後はコンマか行末 (CR LF) です"},
     {"a missing LF", "0x80,0x00,0xFF\r0x80",
      "表示データ 1 行目の 3 番目の値 \"0xFF\\r0\" が正しくありません。値の後はコンマか行末 (CR LF) です"},
+    {"a missing LF on a later line", kGood + "0x80,0x00,0xFF\r0x80,0x00,0xFF\r\n" + kGood,
+     "表示データ 2 行目の 3 番目の値 \"0xFF\\r0\" が正しくありません。値の後はコンマか行末 (CR LF) です"},
     {"a short line", kGood + "0x80,0x00\r\n",
      "表示データ 2 行目の 3 番目の値 \"\\r\\n\" が正しくありません。この行の値は 2 個ですが、1 行目は 3 個です"},
     {"a long line", kGood + "0x80,0x00,0xFF,0x01,0x02\r\n" + kGood,
