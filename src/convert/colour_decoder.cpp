@@ -9,6 +9,7 @@
 #include "base/errors.h"
 #include "convert/bmp_decoder.h"
 #include "convert/bmp_format.h"
+#include "convert/rle.h"
 
 namespace zeltra {
 
@@ -182,94 +183,39 @@ void ReadStoredColours(TByteReader& reader, const TBmpHeader& header, TColourRow
   writer.FillRest(zeroPixel);
 }
 
-// Run-length data with the converter's rules (convert/rle.h): runs clipped to their
-// row, deltas and line ends past the last row end the decoding, and every pixel the
-// data leave out takes colour-table entry 0.
-class TRunLengthColours {
+// Run-length data with the converter's rules (convert/rle.h), as colours.
+class TColourRunPixels {
  public:
-  TRunLengthColours(TByteReader& reader, const TBmpHeader& header, TColourRowWriter& writer)
-      : reader_(reader), header_(header), writer_(writer), fill_(Opaque(header.colourTable[0])) {}
+  TColourRunPixels(const TBmpHeader& header, TColourRowWriter& writer)
+      : header_(header), writer_(writer), fill_(Colour(0)) {}
 
-  void Run() {
-    std::uint8_t count = 0;
-    std::uint8_t value = 0;
-    while (!writer_.Done() && reader_.ReadByte(count) && reader_.ReadByte(value)) {
-      if (count > 0) {
-        PutEncodedRun(count, value);
-      } else if (!Escape(value)) {
-        break;
-      }
-    }
-    writer_.FillRest(fill_);
-  }
+  [[nodiscard]] bool Done() const { return writer_.Done(); }
+  [[nodiscard]] std::int32_t X() const { return writer_.X(); }
 
- private:
-  enum TEscape : std::uint8_t { rleEndOfLine = 0, rleEndOfBitmap = 1, rleDelta = 2 };
-  static constexpr std::size_t kLongestRun = 255;
-
-  [[nodiscard]] bool FourBit() const { return header_.bitCount == 4; }
-  [[nodiscard]] TRgba Colour(unsigned index) const { return Opaque(header_.colourTable[index]); }
-
-  bool Escape(std::uint8_t code) {
-    switch (code) {
-      case rleEndOfLine:
-        writer_.EndRow(fill_);
-        return true;
-      case rleEndOfBitmap:
-        return false;
-      case rleDelta:
-        return MoveBy();
-      default:
-        return PutAbsoluteRun(code);
-    }
-  }
-
-  void PutEncodedRun(std::uint8_t count, std::uint8_t value) {
-    if (!FourBit()) {
-      writer_.PutRun(count, Colour(value));
+  void Run(std::uint8_t count, std::uint8_t first, std::uint8_t second) {
+    if (first == second) {
+      writer_.PutRun(count, Colour(first));
       return;
     }
-    const std::array<TRgba, 2> colours{Colour(value >> 4U), Colour(value & 0xFU)};
+    const std::array<TRgba, 2> colours{Colour(first), Colour(second)};
     for (std::size_t i = 0; i < count; ++i) {
       writer_.Put(colours[i % 2]);
     }
   }
 
-  bool PutAbsoluteRun(std::uint8_t count) {
-    const std::size_t bytes = FourBit() ? (count + 1U) / 2U : count;
-    std::array<std::uint8_t, kLongestRun + 1> stored{};
-    const auto data = std::span(stored).first(bytes + bytes % 2);
-    const std::size_t got = reader_.ReadUpTo(data);
-    const std::size_t pixels = std::min<std::size_t>(count, FourBit() ? got * 2 : got);
-    for (std::size_t i = 0; i < pixels; ++i) {
-      const unsigned byte = FourBit() ? stored[i / 2] : stored[i];
-      writer_.Put(Colour(!FourBit() ? byte : (i % 2 == 0) ? byte >> 4U : byte & 0xFU));
+  void Stored(std::span<const std::uint8_t> indices) {
+    for (const std::uint8_t index : indices) {
+      writer_.Put(Colour(index));
     }
-    return got == data.size();
   }
 
-  bool MoveBy() {
-    std::uint8_t dx = 0;
-    std::uint8_t dy = 0;
-    if (!reader_.ReadByte(dx) || !reader_.ReadByte(dy)) {
-      return false;
-    }
-    const std::uint32_t targetX = static_cast<std::uint32_t>(writer_.X()) + dx;
-    if (dy == 0) {
-      writer_.PutRun(dx, fill_);
-      return true;
-    }
-    for (std::uint8_t row = 0; row < dy; ++row) {
-      writer_.EndRow(fill_);
-    }
-    if (writer_.Done()) {
-      return false;
-    }
-    writer_.PutRun(targetX, fill_);
-    return true;
-  }
+  void Skip(std::uint32_t count) { writer_.PutRun(count, fill_); }
+  void EndRow() { writer_.EndRow(fill_); }
+  void FillRest() { writer_.FillRest(fill_); }
 
-  TByteReader& reader_;
+ private:
+  [[nodiscard]] TRgba Colour(unsigned index) const { return Opaque(header_.colourTable[index]); }
+
   const TBmpHeader& header_;
   TColourRowWriter& writer_;
   TRgba fill_;
@@ -286,7 +232,8 @@ void DecodeBmpColours(TByteReader& reader, TColourRowSink& sink) {
   sink.Begin(info);
   TColourRowWriter writer(info, sink);
   if (header.runLength) {
-    TRunLengthColours(reader, header, writer).Run();
+    TColourRunPixels pixels(header, writer);
+    TRunLengthParser(reader, header.bitCount == 4, pixels).Run();
   } else {
     ReadStoredColours(reader, header, writer);
   }

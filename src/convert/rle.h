@@ -1,6 +1,11 @@
 // Run-length encoded pixel data (RLE8 and RLE4), decoded as the BMP format defines them.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+
 #include "convert/bit_planes.h"
 #include "convert/byte_reader.h"
 #include "convert/pixel_rows.h"
@@ -14,5 +19,106 @@ namespace zeltra {
 // - pixels the data leave out (by a delta, an early end of line or of bitmap, or data
 //   that stop) take colour-table entry 0, as in an uncompressed palette file cut short.
 void ReadRunLengthPixels(TByteReader& reader, const TPixelLayout& layout, TPlaneWriter& writer);
+
+// The grammar of run-length data, once for every decoder: it reads the pairs and escapes
+// and tells `pixels` what they mean, in colour-table indices. TPixels has
+//   bool Done()                      every row has been written
+//   std::int32_t X()                 the column of the next pixel
+//   void Run(count, first, second)   count pixels alternating first and second
+//   void Stored(indices)             pixels stored one by one
+//   void Skip(count)                 count pixels of entry 0 (a delta along the row)
+//   void EndRow()                    the rest of the row entry 0, then the next row
+//   void FillRest()                  every pixel not yet written entry 0
+// and clips what does not fit in a row itself.
+template <class TPixels>
+class TRunLengthParser {
+ public:
+  TRunLengthParser(TByteReader& reader, bool fourBit, TPixels& pixels)
+      : reader_(reader), fourBit_(fourBit), pixels_(pixels) {}
+
+  void Run() {
+    std::uint8_t count = 0;
+    std::uint8_t value = 0;
+    while (!pixels_.Done() && reader_.ReadByte(count) && reader_.ReadByte(value)) {
+      if (count > 0) {
+        if (fourBit_) {
+          pixels_.Run(count, static_cast<std::uint8_t>(value >> 4U), static_cast<std::uint8_t>(value & 0xFU));
+        } else {
+          pixels_.Run(count, value, value);
+        }
+      } else if (!Escape(value)) {
+        break;
+      }
+    }
+    pixels_.FillRest();
+  }
+
+ private:
+  // The second byte of a pair whose first byte is zero; any other value there starts
+  // an absolute run of that many pixels.
+  enum TEscape : std::uint8_t { rleEndOfLine = 0, rleEndOfBitmap = 1, rleDelta = 2 };
+  static constexpr std::size_t kLongestRun = 255;
+
+  // The pair 0, `code`. False when the decoding ends here.
+  bool Escape(std::uint8_t code) {
+    switch (code) {
+      case rleEndOfLine:
+        pixels_.EndRow();
+        return true;
+      case rleEndOfBitmap:
+        return false;
+      case rleDelta:
+        return MoveBy();
+      default:
+        return PutAbsoluteRun(code);
+    }
+  }
+
+  // `count` indices stored one by one, padded to an even number of bytes.
+  bool PutAbsoluteRun(std::uint8_t count) {
+    const std::size_t bytes = fourBit_ ? (count + 1U) / 2U : count;
+    std::array<std::uint8_t, kLongestRun + 1> stored{};  // the longest run, padded
+    const auto data = std::span(stored).first(bytes + bytes % 2);
+    const std::size_t got = reader_.ReadUpTo(data);
+    const std::size_t pixels = std::min<std::size_t>(count, fourBit_ ? got * 2 : got);
+    if (fourBit_) {
+      std::array<std::uint8_t, kLongestRun> indices{};
+      for (std::size_t i = 0; i < pixels; ++i) {
+        const auto byte = static_cast<unsigned>(stored[i / 2]);
+        indices[i] = static_cast<std::uint8_t>(i % 2 == 0 ? byte >> 4U : byte & 0xFU);
+      }
+      pixels_.Stored(std::span<const std::uint8_t>(indices).first(pixels));
+    } else {
+      pixels_.Stored(std::span<const std::uint8_t>(stored).first(pixels));
+    }
+    return got == data.size();
+  }
+
+  // The delta: dx pixels to the right and dy rows further on.
+  bool MoveBy() {
+    std::uint8_t dx = 0;
+    std::uint8_t dy = 0;
+    if (!reader_.ReadByte(dx) || !reader_.ReadByte(dy)) {
+      return false;
+    }
+    if (dy == 0) {
+      pixels_.Skip(dx);
+      return true;
+    }
+    const std::uint32_t targetX = static_cast<std::uint32_t>(pixels_.X()) + dx;
+    for (std::uint8_t row = 0; row < dy; ++row) {
+      pixels_.EndRow();
+    }
+    if (pixels_.Done()) {
+      return false;
+    }
+    pixels_.Skip(targetX);
+    return true;
+  }
+
+  TByteReader& reader_;
+  bool fourBit_;
+  TPixels& pixels_;
+};
 
 }  // namespace zeltra
