@@ -17,7 +17,7 @@
 #            preview against cp of that file.
 #   fit      img_zeltra_fit: a 4000 x 3000 24-bit picture to 256 x 24 (contain, diffuse)
 #            against the converter on the same file, and the peak resident memory of
-#            fitting a 16000 x 12000 24-bit picture (550 MiB) to 256 x 24.
+#            fitting a 16000 x 12000 24-bit picture (549 MiB) to 256 x 24.
 #
 # The tool and cp run in alternation, each with a new output file; the first pair of
 # every case only warms the caches and is not counted. Reported are medians. The
@@ -223,7 +223,7 @@ for part in "${parts[@]}"; do
         "$(verdict "$(ratio "$a_us" "$b_us")" 2)"
       rm -f "$work/photo.bmp"
       # Source rows stream through the resampler, so memory follows the target, not the
-      # 550 MiB input.
+      # 549 MiB input.
       "$make_bmp" 24 16000 12000 "$work/huge.bmp"
       rss=$("$gnu_time" -v "$fit" "i=$work/huge.bmp" "o=$work/out.bmp" size=256x24 fit=contain colours=diffuse 2>&1 >/dev/null |
         awk -F': ' '/Maximum resident set size/ { print $2 }')
