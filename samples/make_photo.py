@@ -7,8 +7,8 @@ A 640 x 240 24-bit BMP: an evening sky that runs from deep blue to orange, a sun
 soft glow, blurred clouds, two hills with anti-aliased ridges and the word ZELTRA in
 anti-aliased strokes, with a little grain. Everything a photograph gives the fitting
 to get wrong: gradients that banding shows, soft edges, thin bright lines. Drawn from
-nothing but this file (the standard library, integer noise), so it is the same bytes
-on every machine.
+nothing but this file (the standard library; the grain from a fixed integer sequence),
+so running it again gives the committed file back.
 """
 
 import math
