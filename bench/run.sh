@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole tool against cp, run as processes on files.
 #
-#   bench/run.sh [BUILD_DIR] [PART...]     PART: big nominal formats preview (default: all four)
+#   bench/run.sh [BUILD_DIR] [PART...]     PART: big nominal formats preview fit (default: all five)
 #
 #   big      an 8192 x 8192 32-bit picture (256 MiB): the run against cp of the same
 #            file to a new file, and the peak resident memory (GNU time)
@@ -15,6 +15,9 @@
 #            LED picture at scale 4 of the display data of 1024 x 1024 and 2048 x 2048
 #            pictures, per output byte against the pixel picture; the nominal file's
 #            preview against cp of that file.
+#   fit      img_zeltra_fit: a 4000 x 3000 24-bit picture to 256 x 24 (contain, diffuse)
+#            against the converter on the same file, and the peak resident memory of
+#            fitting a 16000 x 12000 24-bit picture (549 MiB) to 256 x 24.
 #
 # The tool and cp run in alternation, each with a new output file; the first pair of
 # every case only warms the caches and is not counted. Reported are medians. The
@@ -26,12 +29,13 @@ set -euo pipefail
 build=${1:-build/bench}
 [ $# -gt 0 ] && shift
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(big nominal formats preview)
+[ ${#parts[@]} -gt 0 ] || parts=(big nominal formats preview fit)
 
 tool=$build/img_zeltra_bmp2csv
 preview=$build/img_zeltra_csv2bmp
+fit=$build/img_zeltra_fit
 make_bmp=$build/bench/zeltra_make_bmp
-for program in "$tool" "$preview" "$make_bmp"; do
+for program in "$tool" "$preview" "$fit" "$make_bmp"; do
   if [ ! -x "$program" ]; then
     echo "missing $program: configure with -DZELTRA_BUILD_BENCHMARKS=ON and build first" >&2
     exit 2
@@ -209,8 +213,26 @@ for part in "${parts[@]}"; do
       done
       rm -f "$work"/nominal.*
       ;;
+    fit)
+      "$make_bmp" 24 4000 3000 "$work/photo.bmp"
+      a=("$fit" "i=$work/photo.bmp" "o=$work/out.bmp" size=256x24 fit=contain colours=diffuse)
+      b=("$tool" "i=$work/photo.bmp" "o=$work/out.csv")
+      alternate "${RUNS_BIG:-11}"
+      printf '%-34s fit %8s ms   converter %8s ms   ratio of medians %5s   median of pair ratios %5s   (limit 2: %s)\n' \
+        "4000x3000 24-bit to 256x24" "$(ms "$a_us")" "$(ms "$b_us")" "$(ratio "$a_us" "$b_us")" "$pair_ratio" \
+        "$(verdict "$(ratio "$a_us" "$b_us")" 2)"
+      rm -f "$work/photo.bmp"
+      # Source rows stream through the resampler, so memory follows the target, not the
+      # 549 MiB input.
+      "$make_bmp" 24 16000 12000 "$work/huge.bmp"
+      rss=$("$gnu_time" -v "$fit" "i=$work/huge.bmp" "o=$work/out.bmp" size=256x24 fit=contain colours=diffuse 2>&1 >/dev/null |
+        awk -F': ' '/Maximum resident set size/ { print $2 }')
+      printf '%-34s peak resident memory %d KiB = %.1f MiB   (limit 64 MiB: %s)\n' "16000x12000 24-bit to 256x24" "$rss" \
+        "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" "$(verdict "$rss" 65536)"
+      rm -f "$work"/huge.bmp "$work"/out.*
+      ;;
     *)
-      echo "unknown part: $part (big, nominal, formats, preview)" >&2
+      echo "unknown part: $part (big, nominal, formats, preview, fit)" >&2
       exit 2
       ;;
   esac
