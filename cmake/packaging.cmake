@@ -102,7 +102,11 @@ img_zeltra_csv2bmp checks display data files strictly, reporting the line
 and the value at fault, and draws a BMP preview of the sign, as LEDs or as the
 plain picture that converts back to the same data.
 
-Both are command-line programs for terminals and scripts; their messages are
+img_zeltra_fit fits any BMP picture the converter reads to the sign: scaled to
+its size (contain, cover, stretch or none) and reduced to lit or dark channels
+by a threshold or by dithering, as a BMP whose display data show exactly it.
+
+All are command-line programs for terminals and scripts; their messages are
 Japanese, as the sign's users have always had them.")
 else()
   # Windows cross builds: what a Windows user reads in Notepad, with CR LF, and UTF-8

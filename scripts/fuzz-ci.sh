@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Fuzzes the bitmap input and the column encoder for about three minutes, then the
-# display data reader and the preview for one: builds the libFuzzer targets under
+# display data reader and the preview for one, then the colour path and the fitting for
+# one: builds the libFuzzer targets under
 # AddressSanitizer and UndefinedBehaviorSanitizer, replays every seed and past finding,
 # then fuzzes from the seeds. Any finding fails the run and is left in build/fuzz/findings/.
 # Installs what it needs with `scripts/setup-debian.sh fuzz`.
 #   FUZZ_SECONDS           how long to fuzz the bitmap input (default 180)
 #   FUZZ_DISPLAY_SECONDS   how long to fuzz the display data reader (default 60)
+#   FUZZ_FIT_SECONDS       how long to fuzz the colour path and the fitting (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,11 +21,13 @@ suite=tests/data/bmpsuite
 seeds=(fuzz/corpus fuzz/regress "$suite/g" "$suite/q" "$suite/b" "$suite/x")
 
 echo "== replaying ${seeds[*]}"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" build/fuzz/fuzz/zeltra_bmp_fuzz_replay "${seeds[@]}" 2>build/fuzz/replay.log || {
-  tail -n 40 build/fuzz/replay.log
-  exit 1
-}
-tail -n 1 build/fuzz/replay.log
+for replay in zeltra_bmp_fuzz_replay zeltra_fit_fuzz_replay; do
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" "build/fuzz/fuzz/$replay" "${seeds[@]}" 2>build/fuzz/replay.log || {
+    tail -n 40 build/fuzz/replay.log
+    exit 1
+  }
+  tail -n 1 build/fuzz/replay.log
+done
 
 findings=build/fuzz/findings
 rm -rf "$findings"
@@ -63,4 +67,7 @@ fuzz bitmap zeltra_bmp_fuzzer "${FUZZ_SECONDS:-180}" -timeout=300 -report_slow_u
 # Display data: the reader's errors, the re-encoding and the drawing of small pictures.
 fuzz display-data zeltra_display_data_fuzzer "${FUZZ_DISPLAY_SECONDS:-60}" -timeout=60 -dict=fuzz/display_data.dict \
   -- fuzz/display_corpus
+# The colour path and the fitting, from the BMP seeds: the options come from bytes
+# that the decoders pass over, so every seed fits in a mode and colour step of its own.
+fuzz fit zeltra_fit_fuzzer "${FUZZ_FIT_SECONDS:-60}" -timeout=300 -report_slow_units=60 -- "${seeds[@]}"
 echo "== no findings"

@@ -252,11 +252,15 @@ TEST(FitAndConverter, ThresholdOneAtTheSameSizeLightsWhatTheConverterLights) {
       }
     }
     WriteFile(dir / (name + ".bmp"), EncodeBmp(stored, variant.options));
-    for (const char* mode : {"contain", "cover", "stretch", "none"}) {
+    // Every mode takes a picture of the target's size as it is: a property of the code,
+    // so under Wine, where every start costs half a second, one mode is enough.
+    const std::vector<std::string> modes = UnderLauncher()
+                                               ? std::vector<std::string>{"contain"}
+                                               : std::vector<std::string>{"contain", "cover", "stretch", "none"};
+    for (const std::string& mode : modes) {
       SCOPED_TRACE(mode);
       const TRunResult fit = RunFit(
-          {"i=" + name + ".bmp", "o=" + name + ".fit.bmp", "size=19x16", "threshold=1", std::string("fit=") + mode},
-          InDir(dir));
+          {"i=" + name + ".bmp", "o=" + name + ".fit.bmp", "size=19x16", "threshold=1", "fit=" + mode}, InDir(dir));
       ASSERT_EQ(fit.status, 0) << fit.err;
       EXPECT_EQ(DisplayDataOf(dir, name + ".fit.bmp"), DisplayDataOf(dir, name + ".bmp"));
     }
