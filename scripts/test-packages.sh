@@ -28,7 +28,9 @@ cmake --preset default >/dev/null
 cmake --build --preset default
 # The programs, as CMake's ZELTRA_PROGRAMS lists them.
 mapfile -t programs <build/default/zeltra_programs.txt
-[ ${#programs[@]} -gt 0 ] || fail "no programs in build/default/zeltra_programs.txt"
+# Checked against the programs we ship, so that one dropped from that list is noticed.
+[ "${programs[*]}" = "img_zeltra_bmp2csv img_zeltra_csv2bmp img_zeltra_fit" ] ||
+  fail "build/default/zeltra_programs.txt lists ${programs[*]}"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/default/CPackConfig.cmake)
 [ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in build/default/CPackConfig.cmake"
 changelog_version=$(sed -n '1s/^img-zeltra (\([^)]*\)).*/\1/p' packaging/changelog)
@@ -104,6 +106,17 @@ cp samples/banner.bmp "$work/banner.bmp"
   "$tree/img_zeltra_csv2bmp" >tree.usage
   cmp deb.usage tree.usage
   grep -q "Ver$version" deb.usage || fail "the preview program's usage screen does not show version $version"
+  # The fitted picture, and what the sign shows of it: the pixel picture of its display data.
+  "$work/deb/usr/bin/img_zeltra_fit" i=banner.bmp o=deb.fit.bmp size=128x16 colours=diffuse
+  "$tree/img_zeltra_fit" i=banner.bmp o=tree.fit.bmp size=128x16 colours=diffuse
+  cmp deb.fit.bmp tree.fit.bmp
+  "$work/deb/usr/bin/img_zeltra_bmp2csv" i=deb.fit.bmp o=fit.csv
+  "$work/deb/usr/bin/img_zeltra_csv2bmp" i=fit.csv o=fit.pixel.bmp style=pixel
+  cmp fit.pixel.bmp tree.fit.bmp
+  "$work/deb/usr/bin/img_zeltra_fit" >deb.fit.usage
+  "$tree/img_zeltra_fit" >tree.fit.usage
+  cmp deb.fit.usage tree.fit.usage
+  grep -q "Ver$version" deb.fit.usage || fail "the fitting program's usage screen does not show version $version"
 )
 echo "$deb: files, fields, lintian and programs checked"
 
@@ -168,6 +181,8 @@ for system in win64 win32; do
       "$wine" "$work/$system/img_zeltra_csv2bmp.exe" i=win.csv o="win.$style.bmp" style=$style
       cmp "win.$style.bmp" "../tree.$style.bmp"
     done
+    "$wine" "$work/$system/img_zeltra_fit.exe" i=banner.bmp o=win.fit.bmp size=128x16 colours=diffuse
+    cmp win.fit.bmp ../tree.fit.bmp
   )
 done
 [ -z "$not_run" ] || echo "== packages: $not_run"

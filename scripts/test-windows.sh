@@ -64,6 +64,7 @@ for arch in "${runs[@]}"; do
   case $arch in x64) wine=$zeltra_wine64 ;; x86) wine=$zeltra_wine32 ;; esac
   export ZELTRA_TOOL="$root/build/windows-$arch/img_zeltra_bmp2csv.exe"
   export ZELTRA_PREVIEW="$root/build/windows-$arch/img_zeltra_csv2bmp.exe"
+  export ZELTRA_FIT="$root/build/windows-$arch/img_zeltra_fit.exe"
   # The process tests expect UTF-8 on both streams. Windows gives that with UTF-8 as its
   # ANSI and OEM code page (65001); Wine does so for a locale that has no ANSI code page
   # of its own, such as Armenian.

@@ -42,6 +42,13 @@ std::filesystem::path PreviewPath() {
   return ZELTRA_PREVIEW_PATH;
 }
 
+std::filesystem::path FitPath() {
+  if (const char* fit = std::getenv("ZELTRA_FIT"); fit != nullptr && *fit != '\0') {
+    return fit;
+  }
+  return ZELTRA_FIT_PATH;
+}
+
 TRunOptions InDir(const TTempDir& dir, TRunOptions options) {
   options.directory = dir.Path();
   return options;
@@ -188,6 +195,13 @@ TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions
 TRunResult RunPreview(const std::vector<std::string>& parameters, TRunOptions options) {
   if (!options.executable) {
     options.executable = PreviewPath();
+  }
+  return RunTool(parameters, options);
+}
+
+TRunResult RunFit(const std::vector<std::string>& parameters, TRunOptions options) {
+  if (!options.executable) {
+    options.executable = FitPath();
   }
   return RunTool(parameters, options);
 }

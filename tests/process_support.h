@@ -50,6 +50,9 @@ std::filesystem::path ToolPath();
 // The preview program under test: $ZELTRA_PREVIEW, or the one built with the tests.
 std::filesystem::path PreviewPath();
 
+// The fitting program under test: $ZELTRA_FIT, or the one built with the tests.
+std::filesystem::path FitPath();
+
 // True when the tool is started through $ZELTRA_TOOL_LAUNCHER (the Windows build under
 // Wine): what only a POSIX system offers (closed streams, /dev/full, symbolic links,
 // byte-string file names, "/" paths in messages) cannot be tested then.
@@ -75,6 +78,8 @@ std::string ConverterUsage(const std::string& description = kUsageDescription);
 TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions& options = {});
 // Runs the preview program with these parameters.
 TRunResult RunPreview(const std::vector<std::string>& parameters, TRunOptions options = {});
+// Runs the fitting program with these parameters.
+TRunResult RunFit(const std::vector<std::string>& parameters, TRunOptions options = {});
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

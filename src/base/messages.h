@@ -66,9 +66,27 @@ inline constexpr std::u16string_view kStyleTemplate =
 inline constexpr std::u16string_view kScaleTemplate =
     u"パラメータ \"%s\" の値が正しくありません。scale は %d から 256 までの整数です";
 
+// The fitting program's parameters and its picture. The unknown name and the missing
+// input file are the preview program's texts.
+inline constexpr std::u16string_view kFitNoInputParameter =
+    u"パラメータ i がありません。i=BMPファイル を指定してください";
+inline constexpr std::u16string_view kFitSizeTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。size は 幅x高さ で、幅は 1 以上、高さは 8 の倍数です";
+inline constexpr std::u16string_view kFitModeTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。fit は contain, cover, stretch, none のどれかです";
+inline constexpr std::u16string_view kFitColoursTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。colours は threshold, diffuse, ordered のどれかです";
+inline constexpr std::u16string_view kFitThresholdTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。threshold は %d から %d までの整数です";
+inline constexpr std::u16string_view kFitBackgroundTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。background は 16 進数 6 桁 (RRGGBB) です";
+inline constexpr std::u16string_view kFitPictureTooLargeTemplate =
+    u"画像 %d x %d ピクセルは大きすぎます。BMP ファイルは 2147483647 バイトまでです";
+
 // The usage screens' description lines.
 inline constexpr std::u16string_view kBmp2csvDescription = u"\tBMPファイルをZELTRA用データ(CSV)に変換します。";
 inline constexpr std::u16string_view kCsv2bmpDescription =
     u"\tZELTRA用データ(CSV)を検査し、表示のプレビュー画像(BMP)に変換します。";
+inline constexpr std::u16string_view kFitDescription = u"\tBMPファイルを表示板の大きさと色に合わせたBMPに変換します。";
 
 }  // namespace zeltra::messages

@@ -1,0 +1,119 @@
+#include "tool/fit.h"
+
+#include <array>
+#include <limits>
+
+#include "base/errors.h"
+#include "base/messages.h"
+#include "base/text.h"
+#include "platform/platform.h"
+
+namespace zeltra::fit {
+
+namespace {
+// In the order of TFitMode and TFitColours, so that a word's index is its value.
+constexpr std::array<std::u16string_view, 4> kModes{u"contain", u"cover", u"stretch", u"none"};
+static_assert(fmContain == 0 && fmCover == 1 && fmStretch == 2 && fmNone == 3);
+constexpr std::array<std::u16string_view, 3> kColours{u"threshold", u"diffuse", u"ordered"};
+static_assert(fcThreshold == 0 && fcDiffuse == 1 && fcOrdered == 2);
+
+constexpr std::array<TIntegerRange, 1> kThreshold{{{.min = 1, .max = 255, .defaultValue = 128}}};
+// Any side a number holds: a size too large for a BMP file has a message of its own,
+// which names the size, rather than the size message.
+constexpr std::int32_t kMaxSide = std::numeric_limits<std::int32_t>::max();
+constexpr std::array<TIntegerRange, 2> kSides{{{.min = 1, .max = kMaxSide}, {.min = 1, .max = kMaxSide}}};
+
+constexpr std::array<TParameterSpec, 7> kSpecs{{
+    {.name = u"i", .missingMessage = messages::kFitNoInputParameter, .placeholder = u"input_filename", .note = u"BMP"},
+    {.name = u"o", .placeholder = u"output_filename", .note = u"BMP (default: input.fit.bmp)"},
+    {.name = u"size",
+     .kind = pkSize,
+     .ranges = kSides,
+     .heightStep = 8,
+     .defaultText = u"256x24",
+     .badValueMessage = messages::kFitSizeTemplate,
+     .placeholder = u"WxH",
+     .note = u"(default: 256x24)"},
+    {.name = u"fit", .kind = pkWord, .words = kModes, .badValueMessage = messages::kFitModeTemplate},
+    {.name = u"colours", .kind = pkWord, .words = kColours, .badValueMessage = messages::kFitColoursTemplate},
+    {.name = u"threshold", .kind = pkInteger, .ranges = kThreshold, .badValueMessage = messages::kFitThresholdTemplate},
+    {.name = u"background",
+     .kind = pkColour,
+     .defaultText = u"000000",
+     .badValueMessage = messages::kFitBackgroundTemplate,
+     .placeholder = u"RRGGBB",
+     .note = u"(default: 000000)"},
+}};
+
+constexpr TParameterTable kTable{
+    .specs = kSpecs, .unknownMessage = messages::kUnknownParameterTemplate, .usageColumn = 18};
+}  // namespace
+
+void PrintUsage() {
+  static constexpr std::array<std::u16string_view, 8> kHead{
+      u"NAME",
+      u"\timg_zeltra_fit Ver" ZELTRA_VERSION,
+      u"",
+      u"SYNOPSIS",
+      u"\timg_zeltra_fit [OPTION]...",
+      u"",
+      u"DESCRIPTION",
+      messages::kFitDescription,
+  };
+  for (const std::u16string_view line : kHead) {
+    PrintLine(line);
+  }
+  PrintLine(u"");
+  for (const std::u16string& line : kTable.UsageLines()) {
+    PrintLine(line);
+  }
+}
+
+std::u16string DefaultOutputPath(std::u16string_view inputFileName) {
+  return ReplaceExtension(inputFileName, u".fit.bmp");
+}
+
+TRequest ParseParameters(const TParameters& parameters) {
+  const TParsedParameters parsed = kTable.Parse(parameters);
+  TRequest request;
+  request.inputFileName = parsed[u"i"].text;
+  const TParameterValue& output = parsed[u"o"];
+  request.outputFileName = output.given ? output.text : DefaultOutputPath(request.inputFileName);
+  const TParameterValue& size = parsed[u"size"];
+  // Before anything is allocated or read: the picture must fit a BMP file at all.
+  if (!FitPictureFits(size.width, size.height)) {
+    Raise(EParameterError(
+        FillTemplate(messages::kFitPictureTooLargeTemplate, {DecimalText(size.width), DecimalText(size.height)})));
+  }
+  request.options.width = size.width;
+  request.options.height = size.height;
+  request.options.mode = static_cast<TFitMode>(parsed[u"fit"].number);
+  request.options.colours = static_cast<TFitColours>(parsed[u"colours"].number);
+  request.options.threshold = static_cast<std::uint8_t>(parsed[u"threshold"].number);
+  request.options.background = parsed[u"background"].colour;
+  return request;
+}
+
+void Run(const TParameters& parameters) {
+  if (parameters.empty()) {
+    PrintUsage();
+    return;
+  }
+  const TRequest request = ParseParameters(parameters);
+  // After every value is checked: a bad value is reported before a missing file.
+  if (!platform::InputFilePresent(request.inputFileName)) {
+    Raise(EParameterError(FillTemplate(messages::kNoInputFileTemplate, {request.inputFileName})));
+  }
+  // The whole picture is read and fitted before the output file is touched: a failure
+  // leaves an old file of that name as it was.
+  TRgbPicture picture;
+  {
+    platform::TInputFile input(request.inputFileName);
+    TByteReader reader(input);
+    picture = FitBmp(reader, request.options);
+  }
+  platform::TOutputFile output(request.outputFileName);
+  WriteFitBmp(picture, [&output](std::span<const std::uint8_t> bytes) { output.Write(bytes); });
+}
+
+}  // namespace zeltra::fit

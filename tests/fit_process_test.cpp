@@ -1,0 +1,322 @@
+// The fitting program run as a user runs it, alone and together with the converter and
+// the preview program.
+#include <gtest/gtest.h>
+
+#include "process_expectations.h"
+#include "testing/bmp_builder.h"
+
+namespace zeltra::test {
+namespace {
+
+const std::string kUsage =
+    "NAME\r\n"
+    "\timg_zeltra_fit Ver" ZELTRA_VERSION
+    "\r\n"
+    "\r\n"
+    "SYNOPSIS\r\n"
+    "\timg_zeltra_fit [OPTION]...\r\n"
+    "\r\n"
+    "DESCRIPTION\r\n"
+    "\tBMPファイルを表示板の大きさと色に合わせたBMPに変換します。\r\n"
+    "\r\n"
+    "\ti=input_filename  BMP\r\n"
+    "\to=output_filename BMP (default: input.fit.bmp)\r\n"
+    "\tsize=WxH          (default: 256x24)\r\n"
+    "\tfit=contain|cover|stretch|none (default: contain)\r\n"
+    "\tcolours=threshold|diffuse|ordered (default: threshold)\r\n"
+    "\tthreshold=N       (1-255, default 128)\r\n"
+    "\tbackground=RRGGBB (default: 000000)\r\n";
+
+const std::string kOldPicture = "old picture";
+
+// The report of a failed run of the fitting program; `message` without its full stop.
+void ExpectFitReport(const TRunResult& result, const std::string& className, const std::string& message) {
+  ExpectReport(result, className, message + ".", FitPath().filename().string());
+}
+
+std::uint32_t Field(const std::string& file, std::size_t offset, std::size_t bytes = 4) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(file.at(offset + i))) << (8 * i);
+  }
+  return value;
+}
+
+// A fitted picture's file: 24 bits, a 40-byte header, bottom-up, exactly width x height,
+// every channel off or on and the row padding zero.
+void ExpectFitted(const std::string& file, std::uint32_t width, std::uint32_t height) {
+  const std::uint32_t rowBytes = (3 * width + 3) / 4 * 4;
+  ASSERT_EQ(file.size(), 54U + rowBytes * height);
+  EXPECT_EQ(file.substr(0, 2), "BM");
+  EXPECT_EQ(Field(file, 2), file.size());
+  EXPECT_EQ(Field(file, 10), 54U);
+  EXPECT_EQ(Field(file, 14), 40U);
+  EXPECT_EQ(Field(file, 18), width);
+  EXPECT_EQ(Field(file, 22), height);  // positive: bottom-up
+  EXPECT_EQ(Field(file, 28, 2), 24U);
+  EXPECT_EQ(Field(file, 30), 0U);
+  for (std::size_t offset = 54; offset < file.size(); ++offset) {
+    const auto inRow = static_cast<std::uint32_t>((offset - 54) % rowBytes);
+    const auto byte = static_cast<std::uint8_t>(file[offset]);
+    if (inRow < 3 * width) {
+      ASSERT_TRUE(byte == 0 || byte == 255) << "offset " << offset;
+    } else {
+      ASSERT_EQ(byte, 0) << "padding at " << offset;
+    }
+  }
+}
+
+// The display data the converter makes of a BMP file in `dir`.
+std::string DisplayDataOf(const TTempDir& dir, const std::string& name) {
+  const TRunResult result = RunTool({"i=" + name, "o=" + name + ".csv"}, InDir(dir));
+  EXPECT_EQ(result.status, 0) << result.err;
+  return ReadFile(dir / (name + ".csv"));
+}
+
+TEST(FitUsage, NoParametersPrintsTheUsageScreen) {
+  for (const std::vector<std::string>& parameters : {std::vector<std::string>{}, std::vector<std::string>{"", ""}}) {
+    const TRunResult result = RunFit(parameters, kUtf8);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kUsage);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+struct TParameterCase {
+  std::vector<std::string> parameters;
+  std::string message;
+};
+
+TEST(FitParameters, WhatCannotBeDoneIsAParameterErrorAndNothingIsWritten) {
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(16, 8), {}));
+  const std::string unknown = "\" は使えません。使えるのは i, o, size, fit, colours, threshold, background です";
+  const std::string bad = "\" の値が正しくありません。";
+  const std::string size = "size は 幅x高さ で、幅は 1 以上、高さは 8 の倍数です";
+  const std::string fit = "fit は contain, cover, stretch, none のどれかです";
+  const std::string colours = "colours は threshold, diffuse, ordered のどれかです";
+  const std::string threshold = "threshold は 1 から 255 までの整数です";
+  const std::string background = "background は 16 進数 6 桁 (RRGGBB) です";
+  const std::string tooLarge = " ピクセルは大きすぎます。BMP ファイルは 2147483647 バイトまでです";
+  const TParameterCase cases[] = {
+      {{"i=pic.bmp", "style=pixel"}, "パラメータ \"style=pixel" + unknown},
+      {{"i=pic.bmp", "-v"}, "パラメータ \"-v" + unknown},
+      // Unknown names come first, whatever else is wrong.
+      {{"size=0x0", "scale=2"}, "パラメータ \"scale=2" + unknown},
+      {{"o=out.bmp"}, "パラメータ i がありません。i=BMPファイル を指定してください"},
+      {{"i="}, "パラメータ i がありません。i=BMPファイル を指定してください"},
+      {{"i=missing.bmp"}, "パラメータ i のファイル \"missing.bmp\" がありません"},
+      {{"i=."}, "パラメータ i のファイル \".\" がありません"},
+      // Every value is checked before the input file is looked for.
+      {{"i=missing.bmp", "fit=fill"}, "パラメータ \"fit=fill" + bad + fit},
+      {{"i=pic.bmp", "size="}, "パラメータ \"size=" + bad + size},
+      {{"i=pic.bmp", "size=256"}, "パラメータ \"size=256" + bad + size},
+      {{"i=pic.bmp", "size=0x8"}, "パラメータ \"size=0x8" + bad + size},
+      {{"i=pic.bmp", "size=8x0"}, "パラメータ \"size=8x0" + bad + size},
+      {{"i=pic.bmp", "size=256x20"}, "パラメータ \"size=256x20" + bad + size},
+      {{"i=pic.bmp", "size=256x-8"}, "パラメータ \"size=256x-8" + bad + size},
+      {{"i=pic.bmp", "Size=256*24"}, "パラメータ \"Size=256*24" + bad + size},
+      {{"i=pic.bmp", "size=99999999999x8"}, "パラメータ \"size=99999999999x8" + bad + size},
+      {{"i=pic.bmp", "size=89478483x8"}, "画像 89478483 x 8" + tooLarge},
+      {{"i=missing.bmp", "size=2147483647X2147483640"}, "画像 2147483647 x 2147483640" + tooLarge},
+      {{"i=pic.bmp", "fit="}, "パラメータ \"fit=" + bad + fit},
+      {{"i=pic.bmp", "FIT=fill"}, "パラメータ \"FIT=fill" + bad + fit},
+      {{"i=pic.bmp", "colours=dither"}, "パラメータ \"colours=dither" + bad + colours},
+      {{"i=pic.bmp", "colours=none"}, "パラメータ \"colours=none" + bad + colours},
+      {{"i=pic.bmp", "threshold=0"}, "パラメータ \"threshold=0" + bad + threshold},
+      {{"i=pic.bmp", "threshold=256"}, "パラメータ \"threshold=256" + bad + threshold},
+      {{"i=pic.bmp", "threshold=x"}, "パラメータ \"threshold=x" + bad + threshold},
+      {{"i=pic.bmp", "threshold=-1"}, "パラメータ \"threshold=-1" + bad + threshold},
+      {{"i=pic.bmp", "colours=diffuse", "threshold="}, "パラメータ \"threshold=" + bad + threshold},
+      {{"i=pic.bmp", "background=FFF"}, "パラメータ \"background=FFF" + bad + background},
+      {{"i=pic.bmp", "background=#FFFFFF"}, "パラメータ \"background=#FFFFFF" + bad + background},
+      {{"i=pic.bmp", "background=red"}, "パラメータ \"background=red" + bad + background},
+      {{"i=pic.bmp", "Background=0000000"}, "パラメータ \"Background=0000000" + bad + background},
+  };
+  WriteFile(dir / "pic.fit.bmp", kOldPicture);
+  WriteFile(dir / "out.bmp", kOldPicture);
+  for (const TParameterCase& c : cases) {
+    SCOPED_TRACE(c.parameters.back());
+    ExpectFitReport(RunFit(c.parameters, InDir(dir)), "EParameterError", c.message);
+    EXPECT_EQ(ReadFile(dir / "pic.fit.bmp"), kOldPicture);
+    EXPECT_EQ(ReadFile(dir / "out.bmp"), kOldPicture);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing.fit.bmp"));
+}
+
+TEST(FitParameters, NamesIgnoreCaseAndTheFirstOfANameWins) {
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(16, 8), {}));
+  const TRunResult result = RunFit({"I=pic.bmp", "SIZE=8x16", "size=16x8", "O=a.bmp", "o=b.bmp", "Fit=Stretch",
+                                    "fit=none", "BACKGROUND=ff0000", "Colours=ORDERED", "THRESHOLD=200"},
+                                   InDir(dir));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  ExpectFitted(ReadFile(dir / "a.bmp"), 8, 16);
+  EXPECT_FALSE(std::filesystem::exists(dir / "b.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "pic.fit.bmp"));
+}
+
+TEST(FitOutput, TheDefaultPathReplacesTheExtensionWithFitBmp) {
+  const TTempDir dir;
+  const std::vector<std::uint8_t> picture = EncodeBmp(SamplePicture(4, 8), {});
+  WriteFile(dir / "logo.bmp", picture);
+  WriteFile(dir / "plain", picture);
+  for (const char* name : {"logo.bmp", "plain"}) {
+    SCOPED_TRACE(name);
+    const TRunResult result = RunFit({std::string("i=") + name, "o="}, InDir(dir));
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+  ExpectFitted(ReadFile(dir / "logo.fit.bmp"), 256, 24);
+  ExpectFitted(ReadFile(dir / "plain.fit.bmp"), 256, 24);
+  // The input stays as it was.
+  EXPECT_EQ(ReadFile(dir / "logo.bmp"), std::string(picture.begin(), picture.end()));
+}
+
+TEST(FitOutput, AnEmptyFileGivesTheBackgroundAlone) {
+  const TTempDir dir;
+  WriteFile(dir / "empty.bmp", std::string());
+  ASSERT_EQ(RunFit({"i=empty.bmp", "size=3x8", "background=FF8000"}, InDir(dir)).status, 0);
+  const std::string file = ReadFile(dir / "empty.fit.bmp");
+  ExpectFitted(file, 3, 8);
+  // Blue, green, red: the orange background through the threshold of 128.
+  const std::string row = std::string("\x00\xFF\xFF", 3) + std::string("\x00\xFF\xFF", 3) +
+                          std::string("\x00\xFF\xFF", 3) + std::string(3, '\0');
+  std::string rows;
+  for (int y = 0; y < 8; ++y) {
+    rows += row;
+  }
+  EXPECT_EQ(file.substr(54), rows);
+}
+
+// Fitting, converting and drawing back: the sign shows exactly the fitted picture.
+TEST(FitAndConverter, TheFittedPictureComesBackThroughThePixelPicture) {
+  const TTempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(ZELTRA_SOURCE_DIR) / "samples" / "banner.bmp", dir / "banner.bmp");
+  WriteFile(dir / "tall.bmp", EncodeBmp(SamplePicture(37, 61), {.storage = TStorage::bits32}));
+  struct TCase {
+    const char* input;
+    std::vector<std::string> parameters;
+    std::uint32_t width;
+    std::uint32_t height;
+  };
+  const TCase cases[] = {
+      {"banner.bmp", {}, 256, 24},
+      {"banner.bmp", {"size=100x16", "fit=cover", "colours=diffuse"}, 100, 16},
+      {"tall.bmp", {"fit=contain", "colours=ordered", "background=203040"}, 256, 24},
+      {"tall.bmp", {"size=41x32", "fit=stretch", "colours=diffuse"}, 41, 32},
+      {"tall.bmp", {"size=7x8", "fit=none", "threshold=1"}, 7, 8},
+  };
+  int run = 0;
+  for (const TCase& c : cases) {
+    const std::string name = "fitted" + std::to_string(run++);
+    SCOPED_TRACE(name);
+    std::vector<std::string> parameters{std::string("i=") + c.input, "o=" + name + ".bmp"};
+    parameters.insert(parameters.end(), c.parameters.begin(), c.parameters.end());
+    const TRunResult fit = RunFit(parameters, InDir(dir));
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    const std::string fitted = ReadFile(dir / (name + ".bmp"));
+    ExpectFitted(fitted, c.width, c.height);
+
+    DisplayDataOf(dir, name + ".bmp");
+    const TRunResult preview =
+        RunPreview({"i=" + name + ".bmp.csv", "o=" + name + ".px.bmp", "style=pixel"}, InDir(dir));
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    EXPECT_EQ(ReadFile(dir / (name + ".px.bmp")), fitted);
+  }
+}
+
+// At the picture's own size, with the lowest threshold, the sign shows what the
+// converter would have made of the picture itself, in every storage.
+TEST(FitAndConverter, ThresholdOneAtTheSameSizeLightsWhatTheConverterLights) {
+  const TTempDir dir;
+  const TPicture picture = SamplePicture(19, 16);
+  const TBmpVariant variants[] = {
+      {"bits1", {.storage = TStorage::bits1}},
+      {"bits4", {.storage = TStorage::bits4}},
+      {"rle8", {.storage = TStorage::rle8}},
+      {"bits16", {.storage = TStorage::bits16}},
+      {"bits24TopDown", {.storage = TStorage::bits24, .topDown = true}},
+      {"bits32", {.storage = TStorage::bits32, .alpha = 0x80}},
+      {"core", {.storage = TStorage::bits8, .headerSize = 12}},
+  };
+  for (const TBmpVariant& variant : variants) {
+    const std::string name = variant.name;
+    SCOPED_TRACE(name);
+    // A 1-bit file holds two colours: a faint green that must light, and black.
+    TPicture stored = picture;
+    if (variant.options.storage == TStorage::bits1) {
+      for (std::uint32_t& pixel : stored.pixels) {
+        pixel = pixel == kBlack ? kBlack : 0x000100;
+      }
+    }
+    WriteFile(dir / (name + ".bmp"), EncodeBmp(stored, variant.options));
+    for (const char* mode : {"contain", "cover", "stretch", "none"}) {
+      SCOPED_TRACE(mode);
+      const TRunResult fit = RunFit(
+          {"i=" + name + ".bmp", "o=" + name + ".fit.bmp", "size=19x16", "threshold=1", std::string("fit=") + mode},
+          InDir(dir));
+      ASSERT_EQ(fit.status, 0) << fit.err;
+      EXPECT_EQ(DisplayDataOf(dir, name + ".fit.bmp"), DisplayDataOf(dir, name + ".bmp"));
+    }
+  }
+}
+
+struct TLoadCase {
+  const char* name;
+  std::vector<std::uint8_t> file;
+  const char* className;
+  std::string message;
+};
+
+TEST(FitErrors, AFileTheConverterRefusesIsRefusedAlikeAndTheOldPictureStays) {
+  const TTempDir dir;
+  const auto pixels = [](TBytes file) { return file.Zeros(4 * 8 * 4).Data(); };
+  TBytes notBitmap;
+  notBitmap.U8('B').U8('A').Zeros(60);
+  TBytes cutInHeader;
+  cutInHeader.U8('B').U8('M').Zeros(11);
+  const TLoadCase cases[] = {
+      {"NotABitmap", notBitmap.Data(), "EInvalidGraphic", kInvalidGraphicLine},
+      {"CutInItsHeader", cutInHeader.Data(), "EReadError", kReadErrorLine},
+      {"BitCountSeven", pixels(InfoHeaderFile(4, 8, 7)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"WidthZero", pixels(InfoHeaderFile(0, 8, 24)), "EInvalidGraphic", kInvalidGraphicLine},
+      {"ColourTableCutShort", InfoHeaderFile(4, 8, 8).Zeros(100 * 4).Data(), "EReadError", kReadErrorLine},
+  };
+  for (const TLoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    WriteFile(dir / (name + ".bmp"), c.file);
+    WriteFile(dir / (name + ".fit.bmp"), kOldPicture);
+    WriteFile(dir / (name + ".csv"), kOldPicture);
+    // The same class and message as the converter's own report of the file.
+    ExpectReport(RunTool({"i=" + name + ".bmp"}, InDir(dir)), c.className, c.message);
+    ExpectReport(RunFit({"i=" + name + ".bmp"}, InDir(dir)), c.className, c.message, FitPath().filename().string());
+    EXPECT_EQ(ReadFile(dir / (name + ".fit.bmp")), kOldPicture);
+  }
+}
+
+TEST(FitErrors, AnOutputThatCannotBeCreatedIsACreateError) {
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(4, 8), {}));
+  std::filesystem::create_directory(dir / "taken");
+  const TRunResult folder = RunFit({"i=pic.bmp", "o=taken"}, InDir(dir));
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err.rfind("EFCreateError ", 0), 0U) << folder.err;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
+  if (UnderLauncher()) return;  // the path and the reason below are POSIX's
+  const std::string absolute = (dir / "missing" / "out.bmp").string();
+  ExpectFitReport(RunFit({"i=pic.bmp", "o=missing/out.bmp"}, InDir(dir)), "EFCreateError",
+                  "ファイル \"" + absolute + "\" を作成できません。No such file or directory");
+}
+
+TEST(FitErrors, AFullDiskIsAWriteError) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(4, 8), {}));
+  ExpectFitReport(RunFit({"i=pic.bmp", "o=/dev/full"}, InDir(dir)), "EWriteError", "ストリームへの書き込みエラー");
+}
+
+}  // namespace
+}  // namespace zeltra::test
