@@ -403,12 +403,12 @@ function fitColours() {
   canvas.height = result.height;
   canvas.getContext('2d', { alpha: false }).putImageData(
     new ImageData(new Uint8ClampedArray(result.rgba), result.width, result.height), 0, 0);
-  const size = `${result.width}x${result.height}`;
+  // The names img_zeltra_fit gives the picture by default, and the converter then its data.
   fitState.result = {
     bmp: Module.zeltraBytes,
     text: takeText(),
-    bmpName: `${fitState.base}_${size}.bmp`,
-    csvName: `${fitState.base}_${size}.csv`,
+    bmpName: `${fitState.base}.fit.bmp`,
+    csvName: `${fitState.base}.fit.csv`,
     settings,
   };
   Module.zeltraBytes = null;
@@ -451,7 +451,7 @@ async function loadFitFile(file, bytes) {
   const state = {
     file,
     name: file.name,
-    base: dot > 0 ? file.name.slice(0, dot) : file.name,
+    base: dot >= 0 ? file.name.slice(0, dot) : file.name,
     bmp: isBmpFile(file, bytes),
     imageUrl: URL.createObjectURL(file),
     resampleMs: 0,
