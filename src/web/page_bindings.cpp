@@ -217,10 +217,8 @@ TDisplayData EmitDisplayData(const TBitmap& bitmap) {
 }
 
 // A channel that is neither off nor full: the converter lights it as if it were full,
-// which the picture does not show.
-bool IsPartial(std::span<const std::uint8_t> pixel) {
-  return std::any_of(pixel.begin(), pixel.begin() + 3, [](std::uint8_t level) { return level != 0 && level != 0xFF; });
-}
+// which the picture does not show. 0 and 255 are the two levels that wrap to 1 and 0.
+constexpr bool IsPartial(std::uint8_t level) { return static_cast<std::uint8_t>(level + 1U) > 1U; }
 
 // Counts the pixels of a picture (the colour path's 8-bit levels, alpha aside) with a
 // partial channel, and on request marks them in the page's buffer.
@@ -240,21 +238,26 @@ class TPartialPixels final : public TColourRowSink {
   }
 
   void Row(std::int32_t y, std::span<const std::uint8_t> rgba) override {
-    for (std::size_t x = 0; x < width_; ++x) {
-      const bool partial = IsPartial(rgba.subspan(x * kRgbaBytes, kRgbaBytes));
-      count_ += partial ? 1 : 0;
-      if (marks_) {
-        // Magenta, opaque where a pixel is marked, clear elsewhere.
-        std::uint8_t* mark = row_.data() + x * kRgbaBytes;
-        mark[0] = partial ? 0xFF : 0;
-        mark[1] = 0;
-        mark[2] = partial ? 0xFF : 0;
-        mark[3] = partial ? 0xFF : 0;
+    const std::uint8_t* pixel = rgba.data();
+    if (!marks_) {
+      // The count alone, for every BMP file the panel reads: kept to a tight loop.
+      for (std::size_t x = 0; x < width_; ++x, pixel += kRgbaBytes) {
+        count_ += IsPartial(pixel[0]) || IsPartial(pixel[1]) || IsPartial(pixel[2]) ? 1U : 0U;
       }
+      return;
     }
-    if (marks_) {
-      zeltra_emit_marks(static_cast<double>(width_) * kRgbaBytes * y, row_.data(), row_.size());
+    std::uint8_t* mark = row_.data();
+    for (std::size_t x = 0; x < width_; ++x, pixel += kRgbaBytes, mark += kRgbaBytes) {
+      const bool partial = IsPartial(pixel[0]) || IsPartial(pixel[1]) || IsPartial(pixel[2]);
+      count_ += partial ? 1U : 0U;
+      // Magenta, opaque where a pixel is marked, clear elsewhere.
+      const std::uint8_t on = partial ? 0xFF : 0;
+      mark[0] = on;
+      mark[1] = 0;
+      mark[2] = on;
+      mark[3] = on;
     }
+    zeltra_emit_marks(static_cast<double>(width_) * kRgbaBytes * y, row_.data(), row_.size());
   }
 
   [[nodiscard]] std::uint64_t Count() const { return count_; }
