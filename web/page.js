@@ -161,7 +161,7 @@ class Panel {
       const bytes = new Uint8Array(await file.arrayBuffer());
       if (bytes.length >= LARGE_FILE) await nextFrame();
       const start = performance.now();
-      const ok = this.onFile(file, bytes);
+      const ok = await this.onFile(file, bytes);
       const elapsed = performance.now() - start;
       window.zeltraTimings.push({ panel: this.section.id, name: file.name, size: bytes.length, ms: elapsed });
       this.section.dataset.state = ok ? 'done' : 'error';
@@ -176,7 +176,7 @@ class Panel {
 }
 
 // The BMP panel: conversion, facts, the browser's picture, the download, the preview.
-let bitmapState = null;  // { name, csvName, text, imageUrl }
+let bitmapState = null;  // { file, name, csvName, text, imageUrl, bytes, width, height }
 
 function loadBitmapFile(file, bytes) {
   if (bitmapState) {
@@ -195,6 +195,10 @@ function loadBitmapFile(file, bytes) {
   }
   const csvName = displayDataName(file.name);
   bitmapState = {
+    file,
+    bytes,
+    width: result.width,
+    height: result.height,
     name: file.name,
     csvName,
     // The Blob is made when it is asked for: a large picture is shown sooner.
@@ -208,6 +212,10 @@ function loadBitmapFile(file, bytes) {
   $('bmp-compression').textContent = compressionText(result.compression);
   $('bmp-lines').textContent = `${result.lines} 行 x ${result.valuesPerLine} 値 / ${result.lines} lines of ${result.valuesPerLine} values`;
   $('bmp-download-name').textContent = csvName;
+  $('bmp-partial').textContent = `${result.partialPixels} 画素 / ${result.partialPixels} pixels`;
+  $('bmp-partial-note').hidden = result.partialPixels === 0;
+  $('bmp-mark').disabled = result.partialPixels === 0;
+  showMarks();
 
   const img = $('bmp-picture');
   $('bmp-picture-note').hidden = true;
@@ -226,19 +234,51 @@ function loadBitmapFile(file, bytes) {
 function magnifyPicture() {
   const img = $('bmp-picture');
   if (img.naturalWidth > 0) img.style.width = `${img.naturalWidth * currentScale()}px`;
+  const marks = $('bmp-marks');
+  marks.style.width = `${marks.width * currentScale()}px`;
 }
 
-function downloadDisplayData() {
-  if (!bitmapState) return;
-  const url = URL.createObjectURL(new Blob([bitmapState.text], { type: 'text/csv' }));
+// The pixels with an in-between channel, marked over the picture while the box is ticked.
+// The marks come from the module's colour path, not from the browser's drawing.
+function showMarks() {
+  const marks = $('bmp-marks');
+  const wanted = $('bmp-mark').checked && bitmapState && !$('bmp-mark').disabled;
+  marks.hidden = !wanted;
+  if (!wanted) {
+    marks.width = 0;
+    marks.height = 0;
+    return;
+  }
+  const result = withInput(bitmapState.bytes, (size) => Module.markPartialPixels(size));
+  const pixels = Module.zeltraMarks;
+  Module.zeltraMarks = null;
+  if (!result.ok || !pixels) {
+    marks.hidden = true;
+    return;
+  }
+  marks.width = bitmapState.width;
+  marks.height = bitmapState.height;
+  marks.getContext('2d').putImageData(new ImageData(pixels, bitmapState.width, bitmapState.height), 0, 0);
+  marks.setAttribute('aria-label',
+    `${bitmapState.name} の中間の値を持つ ${result.partialPixels} 画素の印 / ` +
+    `Marks on the ${result.partialPixels} pixels of ${bitmapState.name} with an in-between channel`);
+  magnifyPicture();
+}
+
+function downloadBytes(bytes, name, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
   const link = document.createElement('a');
   link.href = url;
-  link.download = bitmapState.csvName;
+  link.download = name;
   document.body.appendChild(link);
   link.click();
   link.remove();
   // The download has taken its copy by the time the link is gone for long.
   setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+function downloadDisplayData() {
+  if (bitmapState) downloadBytes(bitmapState.text, bitmapState.csvName, 'text/csv');
 }
 
 // The display data panel: the checker's verdict and the preview.
@@ -261,9 +301,287 @@ function loadDisplayDataFile(file, bytes) {
   return true;
 }
 
+// The fit panel: any picture the browser opens, scaled to the sign and reduced to its
+// colours by the module's fitting code. A BMP file goes to the module as it is, read by
+// the converter's colour path; any other picture the browser decodes, as stored (no
+// colour-space conversion, straight alpha), and its RGBA goes to the module. The
+// scaled picture stays in the module, so that the colour mode and the threshold redo
+// only the colour step.
+let fitState = null;  // { file, name, base, bmp, bytes | rgba, sourceWidth, sourceHeight, imageUrl, result }
+
+function isBmpFile(file, bytes) {
+  return (bytes.length >= 2 && bytes[0] === 0x42 && bytes[1] === 0x4d) || /\.(bmp|dib)$/i.test(file.name) ||
+    file.type === 'image/bmp';
+}
+
+// The picture's pixels as stored in the file: RGBA, straight alpha, rows from the top.
+async function decodePicture(file) {
+  const picture = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  try {
+    const canvas = document.createElement('canvas');
+    canvas.width = picture.width;
+    canvas.height = picture.height;
+    const context = canvas.getContext('2d', { willReadFrequently: true });
+    context.drawImage(picture, 0, 0);
+    const data = context.getImageData(0, 0, picture.width, picture.height).data;
+    return { rgba: data, width: picture.width, height: picture.height };
+  } finally {
+    picture.close();
+  }
+}
+
+function hexColour(value) {
+  return `#${value.toString(16).padStart(6, '0')}`;
+}
+
+// The settings as the module takes them, or null (and the reason shown) when the size
+// is not one the module takes.
+function fitSettings() {
+  const f = limits.fit;
+  const width = Number($('fit-width').value);
+  const height = Number($('fit-height').value);
+  const widthOk = Number.isInteger(width) && width >= f.minWidth && width <= f.maxWidth;
+  const heightOk = Number.isInteger(height) && height >= f.minHeight && height <= f.maxHeight && height % f.heightStep === 0;
+  $('fit-width').setAttribute('aria-invalid', String(!widthOk));
+  $('fit-height').setAttribute('aria-invalid', String(!heightOk));
+  $('fit-size-rule').classList.toggle('wrong', !(widthOk && heightOk));
+  if (!widthOk || !heightOk) return null;
+  return {
+    width,
+    height,
+    mode: f.modes.indexOf($('fit-mode').value),
+    colours: f.colours.indexOf($('fit-colours').value),
+    threshold: Number($('fit-threshold').value),
+    background: parseInt($('fit-background').value.slice(1), 16),
+  };
+}
+
+window.zeltraFitTimings = [];
+
+function showFitFailure(result) {
+  showReport($('fit-error'), result);
+  $('fit-result').hidden = true;
+  $('fit').dataset.state = 'error';
+}
+
+// Scales the picture into the target again: after a new picture, size, fit or background.
+function fitResample() {
+  if (!fitState) return false;
+  const settings = fitSettings();
+  if (!settings) return false;
+  const start = performance.now();
+  const { width, height, mode, background } = settings;
+  const result = fitState.bmp
+    ? withInput(fitState.bytes, (size) => Module.fitBitmap(size, width, height, mode, background))
+    : withInput(fitState.rgba, (size) => Module.fitRgba(size, fitState.sourceWidth, fitState.sourceHeight,
+      width, height, mode, background));
+  if (!result.ok) {
+    showFitFailure(result);
+    return false;
+  }
+  fitState.sourceWidth = result.sourceWidth;
+  fitState.sourceHeight = result.sourceHeight;
+  fitState.resampleMs = performance.now() - start;
+  return fitColours();
+}
+
+// The colour step on the kept picture, and everything drawn from it.
+function fitColours() {
+  if (!fitState) return false;
+  const settings = fitSettings();
+  if (!settings) return false;
+  const start = performance.now();
+  $('fit-threshold-value').value = String(settings.threshold);
+  $('fit-threshold').disabled = $('fit-colours').value !== 'threshold';
+  const result = Module.fitColours(settings.colours, settings.threshold);
+  if (!result.ok) {
+    showFitFailure(result);
+    return false;
+  }
+  const canvas = $('fit-fitted');
+  canvas.width = result.width;
+  canvas.height = result.height;
+  canvas.getContext('2d', { alpha: false }).putImageData(
+    new ImageData(new Uint8ClampedArray(result.rgba), result.width, result.height), 0, 0);
+  // The names img_zeltra_fit gives the picture by default, and the converter then its data.
+  fitState.result = {
+    bmp: Module.zeltraBytes,
+    text: takeText(),
+    bmpName: `${fitState.base}.fit.bmp`,
+    csvName: `${fitState.base}.fit.csv`,
+    settings,
+  };
+  Module.zeltraBytes = null;
+  canvas.setAttribute('aria-label',
+    `${fitState.name} を ${result.width} x ${result.height} に合わせた画像 / ` +
+    `${fitState.name} fitted to ${result.width} x ${result.height}`);
+  $('fit-name').textContent = fitState.name;
+  $('fit-source-size').textContent = `${fitState.sourceWidth} x ${fitState.sourceHeight}`;
+  $('fit-decoder').textContent = fitState.bmp
+    ? 'BMP (変換ツールと同じ読み方) / BMP, read as the tools read it'
+    : 'ブラウザ / the browser';
+  $('fit-lines').textContent =
+    `${result.lines} 行 x ${result.valuesPerLine} 値 / ${result.lines} lines of ${result.valuesPerLine} values`;
+  $('fit-bmp-name').textContent = fitState.result.bmpName;
+  $('fit-csv-name').textContent = fitState.result.csvName;
+  $('fit-error').hidden = true;
+  $('fit-result').hidden = false;
+  magnifyFitted();
+  drawPreview(Module.Slot.fit, $('fit-preview'), $('fit-preview-note'), currentScale(), fitState.name);
+  const colourMs = performance.now() - start;
+  window.zeltraFitTimings.push({ name: fitState.name, resampleMs: fitState.resampleMs, colourMs });
+  fitState.resampleMs = 0;
+  $('fit').dataset.state = 'done';
+  $('fit').dataset.draws = String(Number($('fit').dataset.draws) + 1);
+  return true;
+}
+
+// The fitted picture enlarged like the preview, and the browser's picture as tall as it.
+function magnifyFitted() {
+  const canvas = $('fit-fitted');
+  const scale = currentScale();
+  canvas.style.width = `${canvas.width * scale}px`;
+  $('fit-picture').style.height = `${canvas.height * scale}px`;
+}
+
+async function loadFitFile(file, bytes) {
+  if (fitState) URL.revokeObjectURL(fitState.imageUrl);
+  fitState = null;
+  const dot = file.name.lastIndexOf('.');
+  const state = {
+    file,
+    name: file.name,
+    base: dot >= 0 ? file.name.slice(0, dot) : file.name,
+    bmp: isBmpFile(file, bytes),
+    imageUrl: URL.createObjectURL(file),
+    resampleMs: 0,
+  };
+  if (state.bmp) {
+    state.bytes = bytes;
+  } else {
+    const start = performance.now();
+    let decoded;
+    try {
+      decoded = await decodePicture(file);
+    } catch (failure) {
+      URL.revokeObjectURL(state.imageUrl);
+      showFitFailure({
+        errorClass: failure.name || 'Error',
+        errorMessage: `このブラウザはこの画像を開けません / This browser cannot open this picture (${failure.message})`,
+      });
+      return false;
+    }
+    state.rgba = decoded.rgba;
+    state.sourceWidth = decoded.width;
+    state.sourceHeight = decoded.height;
+    state.decodeMs = performance.now() - start;
+  }
+  fitState = state;
+  const img = $('fit-picture');
+  $('fit-picture-note').hidden = true;
+  img.alt = `${file.name} (ブラウザの表示) / ${file.name}, as the browser draws it`;
+  img.src = state.imageUrl;
+  $('fit-controls').disabled = false;
+  if (!fitResample()) {
+    if (!fitSettings()) {
+      showFitFailure({ errorClass: 'EParameterError', errorMessage: $('fit-size-rule').textContent });
+    }
+    return false;
+  }
+  return true;
+}
+
+// The size, as the preset or as typed: the preset sets both sides, typing another size
+// makes it "W x H".
+function onFitSize() {
+  const f = limits.fit;
+  if ($('fit-size').value === 'preset') {
+    $('fit-width').value = String(f.defaultWidth);
+    $('fit-height').value = String(f.defaultHeight);
+  }
+  fitResample();
+}
+
+function onFitSide() {
+  const f = limits.fit;
+  const preset = Number($('fit-width').value) === f.defaultWidth && Number($('fit-height').value) === f.defaultHeight;
+  $('fit-size').value = preset ? 'preset' : 'custom';
+  fitResample();
+}
+
+const FIT_MODE_TEXT = {
+  contain: '全体を収める / contain',
+  cover: '全体を覆う (はみ出しは切る) / cover',
+  stretch: '引き伸ばす / stretch',
+  none: '拡大縮小しない / none',
+};
+const FIT_COLOURS_TEXT = {
+  threshold: 'しきい値 / threshold',
+  diffuse: '誤差拡散 / diffuse',
+  ordered: '組織的ディザ / ordered',
+};
+
+function offerFitChoices() {
+  const f = limits.fit;
+  const fill = (select, names, texts, chosen) => {
+    for (const name of names) {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = texts[name] ?? name;
+      option.selected = name === chosen;
+      select.appendChild(option);
+    }
+  };
+  fill($('fit-mode'), f.modes, FIT_MODE_TEXT, f.defaultMode);
+  fill($('fit-colours'), f.colours, FIT_COLOURS_TEXT, f.defaultColours);
+  fill($('fit-size'), ['preset', 'custom'],
+    { preset: `${f.defaultWidth} x ${f.defaultHeight}`, custom: '幅 x 高さ / W x H' }, 'preset');
+  for (const [id, min, max, step, value] of [
+    ['fit-width', f.minWidth, f.maxWidth, 1, f.defaultWidth],
+    ['fit-height', f.minHeight, f.maxHeight, f.heightStep, f.defaultHeight],
+    ['fit-threshold', f.minThreshold, f.maxThreshold, 1, f.defaultThreshold],
+  ]) {
+    Object.assign($(id), { min: String(min), max: String(max), step: String(step), value: String(value) });
+  }
+  $('fit-threshold-value').value = String(f.defaultThreshold);
+  $('fit-background').value = hexColour(f.defaultBackground);
+  $('fit-size-rule').textContent =
+    `幅 ${f.minWidth}–${f.maxWidth}、高さ ${f.minHeight}–${f.maxHeight} (${f.heightStep} の倍数) / ` +
+    `width ${f.minWidth}–${f.maxWidth}, height ${f.minHeight}–${f.maxHeight}, a multiple of ${f.heightStep}`;
+}
+
+function setUpFitPanel() {
+  $('fit-size').addEventListener('change', onFitSize);
+  $('fit-width').addEventListener('input', onFitSide);
+  $('fit-height').addEventListener('input', onFitSide);
+  $('fit-mode').addEventListener('change', fitResample);
+  $('fit-background').addEventListener('input', fitResample);
+  $('fit-colours').addEventListener('change', fitColours);
+  $('fit-threshold').addEventListener('input', fitColours);
+  $('fit-download-bmp').addEventListener('click', () => {
+    if (fitState?.result) downloadBytes(fitState.result.bmp, fitState.result.bmpName, 'image/bmp');
+  });
+  $('fit-download-csv').addEventListener('click', () => {
+    if (fitState?.result) downloadBytes(fitState.result.text, fitState.result.csvName, 'text/csv');
+  });
+  const img = $('fit-picture');
+  img.addEventListener('error', () => {
+    if (img.getAttribute('src')) $('fit-picture-note').hidden = false;
+  });
+  $('bmp-mark').addEventListener('change', showMarks);
+  $('bmp-to-fit').addEventListener('click', async () => {
+    if (!bitmapState) return;
+    $('fit').scrollIntoView();
+    $('fit-file').focus();
+    await panels.fit.load(bitmapState.file);
+  });
+}
+
 function redrawPreviews() {
   const scale = currentScale();
   magnifyPicture();
+  magnifyFitted();
+  if (fitState?.result) drawPreview(Module.Slot.fit, $('fit-preview'), $('fit-preview-note'), scale, fitState.name);
   if (bitmapState) drawPreview(Module.Slot.bitmap, $('bmp-preview'), $('bmp-preview-note'), scale, bitmapState.name);
   if (displayDataFile) drawPreview(Module.Slot.displayData, $('csv-preview'), $('csv-preview-note'), scale, displayDataFile);
 }
@@ -299,12 +617,15 @@ function setUpPage() {
 }
 
 const panels = {
+  fit: new Panel('fit', loadFitFile,
+    (name, ms) => `${name} を表示板に合わせました (${Math.round(ms)} ms) / Fitted ${name} to the sign`),
   bmp: new Panel('bmp', loadBitmapFile,
     (name, ms) => `${name} を変換しました (${Math.round(ms)} ms) / Converted ${name}`),
   csv: new Panel('csv', loadDisplayDataFile,
     (name, ms) => `${name} は正しい表示データです (${Math.round(ms)} ms) / ${name} holds valid display data`),
 };
 setUpPage();
+setUpFitPanel();
 
 // A 256 x 24 32-bit picture of coloured stripes, as the sign's pictures are.
 function warmUpPicture() {
@@ -345,7 +666,17 @@ function warmUp(scale) {
     drawPreview(Module.Slot.bitmap, $('bmp-preview'), note, scale, 'warm-up');
     withInput(csv, (size) => Module.loadDisplayData(size));
     drawPreview(Module.Slot.displayData, $('csv-preview'), note, scale, 'warm-up');
+    const f = limits.fit;
+    withInput(picture, (size) => Module.fitBitmap(size, f.defaultWidth, f.defaultHeight, round % f.modes.length, 0));
+    Module.fitColours(round % f.colours.length, f.defaultThreshold);
+    takeText();
+    drawPreview(Module.Slot.fit, $('fit-preview'), note, scale, 'warm-up');
   }
+  Module.zeltraBytes = null;
+  // A size the module refuses leaves it no fitted picture, and the colour step then none
+  // for the preview either.
+  withInput(new Uint8Array(0), (size) => Module.fitBitmap(size, 0, 0, 0, 0));
+  Module.fitColours(0, limits.fit.defaultThreshold);
   // Nothing of it stays in the module: the panels start empty.
   withInput(new Uint8Array(0), (size) => Module.loadBitmap(size));
   withInput(new Uint8Array(0), (size) => Module.loadDisplayData(size));
@@ -356,10 +687,12 @@ var Module = {
   onRuntimeInitialized() {
     limits = Module.pageLimits();
     offerScales();
+    offerFitChoices();
     const start = performance.now();
     warmUp(limits.defaultScale);
     // For the benchmark, as zeltraTimings.
     window.zeltraStartup = { initialized: start, warmUpMs: performance.now() - start };
+    panels.fit.enable();
     panels.bmp.enable();
     panels.csv.enable();
     $('startup').textContent = '';

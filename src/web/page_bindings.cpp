@@ -23,9 +23,12 @@
 #include "base/errors.h"
 #include "base/text.h"
 #include "convert/bitmap.h"
+#include "convert/bmp_decoder.h"
 #include "convert/byte_reader.h"
+#include "convert/colour_decoder.h"
 #include "convert/column_encoder.h"
 #include "convert/display_data_format.h"
+#include "fit/fit.h"
 #include "preview/display_data_reader.h"
 #include "preview/preview.h"
 
@@ -58,6 +61,25 @@ EM_JS(bool, zeltra_begin_text, (double size), {
 EM_JS(void, zeltra_emit_text, (const std::uint8_t* text, std::size_t count), {
   Module.zeltraText.set(HEAPU8.subarray(text, text + count), Module.zeltraTextSize);
   Module.zeltraTextSize += count;
+});
+
+// The marks of the BMP panel: one RGBA row of the picture's size at a time, into the
+// page's buffer, so that a large picture's marks never sit whole in the module.
+EM_JS(bool, zeltra_begin_marks, (double size), {
+  try {
+    Module.zeltraMarks = new Uint8ClampedArray(size);
+    return true;
+  } catch (failure) {
+    Module.zeltraMarks = null;
+    return false;
+  }
+});
+EM_JS(void, zeltra_emit_marks, (double offset, const std::uint8_t* row, std::size_t count), {
+  Module.zeltraMarks.set(HEAPU8.subarray(row, row + count), offset);
+});
+// The fitted picture's file, small enough to be copied into the page whole.
+EM_JS(void, zeltra_put_bytes, (const std::uint8_t* bytes, std::size_t count), {
+  Module.zeltraBytes = HEAPU8.slice(bytes, bytes + count);
 });
 // clang-format on
 
@@ -118,13 +140,13 @@ val Guarded(F&& step) {
   }
 }
 
-// The two pictures of the page: the one from the last BMP file and the one from the
-// last display data file. Each is kept until the next file of its kind is read (one
-// that is refused leaves none), so that a change of scale draws it again without
-// reading the file again. The page names them Module.Slot.bitmap and .displayData.
-enum TSlot : std::int32_t { slBitmap = 0, slDisplayData = 1 };
+// The pictures of the page: the one from the last BMP file, the one from the last
+// display data file and the last fitted one. Each is kept until the next of its kind
+// (one that is refused leaves none), so that a change of scale draws it again without
+// reading the file again. The page names them Module.Slot.bitmap, .displayData and .fit.
+enum TSlot : std::int32_t { slBitmap = 0, slDisplayData = 1, slFit = 2 };
 
-std::optional<TBitPlanes> gPictures[2];
+std::optional<TBitPlanes> gPictures[3];
 
 // The preview being drawn, and the pixels of the rows handed to the page last.
 struct TPreviewState {
@@ -170,6 +192,91 @@ std::uint64_t TextSize(const TDisplayData& lines) {
   return total;
 }
 
+// Hands the display data of a picture to the page's buffer (Module.zeltraText) and
+// returns how many lines of how many values they are.
+TDisplayData EmitDisplayData(const TBitmap& bitmap) {
+  TDisplayData lines;
+  EncodeColumns(lines, bitmap);
+  const std::uint64_t textSize = TextSize(lines);
+  if (!zeltra_begin_text(static_cast<double>(textSize))) {
+    throw std::bad_alloc();
+  }
+  // The page's buffer cannot grow: text past the announced size, were there any, is
+  // held back, and the length is checked once the text is out.
+  std::uint64_t written = 0;
+  lines.WriteText([&written, textSize](std::span<const std::uint8_t> piece) {
+    written += piece.size();
+    if (written <= textSize) {
+      zeltra_emit_text(piece.data(), piece.size());
+    }
+  });
+  if (written != textSize) {
+    throw std::logic_error("display data text of an unforeseen length");
+  }
+  return lines;
+}
+
+// A channel that is neither off nor full: the converter lights it as if it were full,
+// which the picture does not show. 0 and 255 are the two levels that wrap to 1 and 0.
+constexpr bool IsPartial(std::uint8_t level) { return static_cast<std::uint8_t>(level + 1U) > 1U; }
+
+// Counts the pixels of a picture (the colour path's 8-bit levels, alpha aside) with a
+// partial channel, and on request marks them in the page's buffer.
+class TPartialPixels final : public TColourRowSink {
+ public:
+  explicit TPartialPixels(bool marks) : marks_(marks) {}
+
+  void Begin(const TColourImageInfo& info) override {
+    width_ = static_cast<std::size_t>(info.width);
+    if (marks_) {
+      const double size = static_cast<double>(width_) * kRgbaBytes * static_cast<double>(info.height);
+      if (!zeltra_begin_marks(size)) {
+        throw std::bad_alloc();
+      }
+      row_.resize(width_ * kRgbaBytes);
+    }
+  }
+
+  void Row(std::int32_t y, std::span<const std::uint8_t> rgba) override {
+    const std::uint8_t* pixel = rgba.data();
+    if (!marks_) {
+      // The count alone, for every BMP file the panel reads: kept to a tight loop.
+      for (std::size_t x = 0; x < width_; ++x, pixel += kRgbaBytes) {
+        count_ += IsPartial(pixel[0]) || IsPartial(pixel[1]) || IsPartial(pixel[2]) ? 1U : 0U;
+      }
+      return;
+    }
+    std::uint8_t* mark = row_.data();
+    for (std::size_t x = 0; x < width_; ++x, pixel += kRgbaBytes, mark += kRgbaBytes) {
+      const bool partial = IsPartial(pixel[0]) || IsPartial(pixel[1]) || IsPartial(pixel[2]);
+      count_ += partial ? 1U : 0U;
+      // Magenta, opaque where a pixel is marked, clear elsewhere.
+      const std::uint8_t on = partial ? 0xFF : 0;
+      mark[0] = on;
+      mark[1] = 0;
+      mark[2] = on;
+      mark[3] = on;
+    }
+    zeltra_emit_marks(static_cast<double>(width_) * kRgbaBytes * y, row_.data(), row_.size());
+  }
+
+  [[nodiscard]] std::uint64_t Count() const { return count_; }
+
+ private:
+  bool marks_;
+  std::size_t width_ = 0;
+  std::uint64_t count_ = 0;
+  std::vector<std::uint8_t> row_;
+};
+
+std::uint64_t PartialPixels(double size, bool marks) {
+  TScriptSource source(size);
+  TByteReader reader(source);
+  TPartialPixels partial(marks);
+  DecodeBmpColours(reader, partial);
+  return partial.Count();
+}
+
 val LoadBitmap(double size) {
   gPictures[slBitmap].reset();
   return Guarded([size] {
@@ -177,24 +284,9 @@ val LoadBitmap(double size) {
     TByteReader reader(source);
     TBitmap bitmap;
     bitmap.LoadFromReader(reader);
-    TDisplayData lines;
-    EncodeColumns(lines, bitmap);
-    const std::uint64_t textSize = TextSize(lines);
-    if (!zeltra_begin_text(static_cast<double>(textSize))) {
-      throw std::bad_alloc();
-    }
-    // The page's buffer cannot grow: text past the announced size, were there any, is
-    // held back, and the length is checked once the text is out.
-    std::uint64_t written = 0;
-    lines.WriteText([&written, textSize](std::span<const std::uint8_t> piece) {
-      written += piece.size();
-      if (written <= textSize) {
-        zeltra_emit_text(piece.data(), piece.size());
-      }
-    });
-    if (written != textSize) {
-      throw std::logic_error("display data text of an unforeseen length");
-    }
+    const TDisplayData lines = EmitDisplayData(bitmap);
+    // The colour path reads the file again: what it counts is what the fitting sees.
+    const std::uint64_t partial = PartialPixels(size, false);
     gPictures[slBitmap] = bitmap.Planes();
 
     val result = val::object();
@@ -205,6 +297,18 @@ val LoadBitmap(double size) {
     result.set("compression", bitmap.Compression());
     result.set("lines", static_cast<double>(lines.Count()));
     result.set("valuesPerLine", static_cast<double>(lines.ValuesPerLine()));
+    result.set("partialPixels", static_cast<double>(partial));
+    return result;
+  });
+}
+
+// The marks of the pixels with a partial channel, for a BMP file the page has loaded:
+// Module.zeltraMarks, RGBA of the picture's size.
+val MarkPartialPixels(double size) {
+  return Guarded([size] {
+    val result = val::object();
+    result.set("ok", true);
+    result.set("partialPixels", static_cast<double>(PartialPixels(size, true)));
     return result;
   });
 }
@@ -225,6 +329,38 @@ val LoadDisplayData(double size) {
   });
 }
 
+// The fit panel's choices, named as the fitting program's parameters name them, in the
+// order the page lists them.
+struct TNamedMode {
+  const char* name;
+  TFitMode mode;
+};
+constexpr TNamedMode kFitModes[] = {
+    {"contain", fmContain}, {"cover", fmCover}, {"stretch", fmStretch}, {"none", fmNone}};
+struct TNamedColours {
+  const char* name;
+  TFitColours colours;
+};
+constexpr TNamedColours kFitColours[] = {{"threshold", fcThreshold}, {"diffuse", fcDiffuse}, {"ordered", fcOrdered}};
+
+// The sizes the fit panel takes: the sign shows whole groups of eight rows, so the
+// height is a multiple of that; a side at most this long keeps the picture, its file
+// and its text well inside the page's memory.
+constexpr std::int32_t kFitHeightStep = TBitPlanes::kRowsPerGroup;
+constexpr std::int32_t kFitMaxSide = 4096;
+static_assert(kFitMaxSide % kFitHeightStep == 0);
+constexpr std::int32_t kFitMinThreshold = 1;
+constexpr std::int32_t kFitMaxThreshold = 255;
+
+template <class T, std::size_t N>
+val Names(const T (&choices)[N]) {
+  val names = val::array();
+  for (const T& choice : choices) {
+    names.call<void>("push", val(choice.name));
+  }
+  return names;
+}
+
 // What the page offers, asked once at start-up: the page repeats none of these numbers.
 val PageLimits() {
   val result = val::object();
@@ -232,7 +368,144 @@ val PageLimits() {
   result.set("maxScale", kPageMaxScale);
   result.set("defaultScale", kDefaultLedScale);
   result.set("rowsPerGroup", TBitPlanes::kRowsPerGroup);
+
+  const TFitOptions defaults;
+  val fit = val::object();
+  fit.set("minWidth", 1);
+  fit.set("maxWidth", kFitMaxSide);
+  fit.set("minHeight", kFitHeightStep);
+  fit.set("maxHeight", kFitMaxSide);
+  fit.set("heightStep", kFitHeightStep);
+  fit.set("defaultWidth", defaults.width);
+  fit.set("defaultHeight", defaults.height);
+  fit.set("minThreshold", kFitMinThreshold);
+  fit.set("maxThreshold", kFitMaxThreshold);
+  fit.set("defaultThreshold", defaults.threshold);
+  fit.set("defaultBackground", defaults.background);
+  fit.set("modes", Names(kFitModes));
+  fit.set("colours", Names(kFitColours));
+  for (const TNamedMode& mode : kFitModes) {
+    if (mode.mode == defaults.mode) {
+      fit.set("defaultMode", val(mode.name));
+    }
+  }
+  for (const TNamedColours& colours : kFitColours) {
+    if (colours.colours == defaults.colours) {
+      fit.set("defaultColours", val(colours.name));
+    }
+  }
+  result.set("fit", fit);
   return result;
+}
+
+// The fit panel's picture scaled into the target, before the colour step: kept, so
+// that a change of the colour mode or the threshold redoes only that step.
+std::optional<TRgbPicture> gFitLevels;
+// The fitted picture as RGBA, for the page's canvas; valid until the next colour step.
+std::vector<std::uint8_t> gFitRgba;
+
+// The options the page chose; a choice it could not have offered is a slip of the page.
+TFitOptions FitOptions(std::int32_t width, std::int32_t height, std::int32_t mode, double background) {
+  if (width < 1 || width > kFitMaxSide || height < kFitHeightStep || height > kFitMaxSide ||
+      height % kFitHeightStep != 0 || mode < 0 || mode >= static_cast<std::int32_t>(std::size(kFitModes)) ||
+      !(background >= 0 && background <= 0xFFFFFF)) {
+    throw Exception(u"no such fit");
+  }
+  TFitOptions options;
+  options.width = width;
+  options.height = height;
+  options.mode = kFitModes[mode].mode;
+  options.background = static_cast<std::uint32_t>(background);
+  return options;
+}
+
+val Fitted(std::int32_t sourceWidth, std::int32_t sourceHeight) {
+  val result = val::object();
+  result.set("ok", true);
+  result.set("sourceWidth", sourceWidth);
+  result.set("sourceHeight", sourceHeight);
+  return result;
+}
+
+// A BMP file from the page's script (as LoadBitmap reads it) scaled into the target
+// through the colour path, as the fitting program scales it.
+val PageFitBitmap(double size, std::int32_t width, std::int32_t height, std::int32_t mode, double background) {
+  gFitLevels.reset();
+  return Guarded([=] {
+    const TFitOptions options = FitOptions(width, height, mode, background);
+    TScriptSource source(size);
+    TByteReader reader(source);
+    gFitLevels = ResampleBmp(reader, options);
+    // The headers once more, for the picture's size; the file has passed them already.
+    TScriptSource again(size);
+    TByteReader headerReader(again);
+    TBmpHeader header;
+    const bool any = ReadBmpHeader(headerReader, header);
+    return Fitted(any ? header.width : 0, any ? header.height : 0);
+  });
+}
+
+// An RGBA picture the browser decoded (straight alpha, rows from the top), from the
+// page's script, scaled into the target.
+val PageFitRgba(double size, std::int32_t sourceWidth, std::int32_t sourceHeight, std::int32_t width,
+                std::int32_t height, std::int32_t mode, double background) {
+  gFitLevels.reset();
+  return Guarded([=] {
+    const TFitOptions options = FitOptions(width, height, mode, background);
+    TScriptSource source(size);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(source.Size().value_or(0)));
+    if (source.Read(rgba) != rgba.size()) {
+      throw std::logic_error("RGBA cut short");
+    }
+    gFitLevels = ResampleRgba(rgba, sourceWidth, sourceHeight, options);
+    return Fitted(sourceWidth, sourceHeight);
+  });
+}
+
+// The colour step on the kept picture: the fitted BMP file in Module.zeltraBytes (as
+// the fitting program writes it), its display data in Module.zeltraText (as the
+// converter makes them of that file), the picture for the LED preview (Slot.fit), and
+// the fitted picture's RGBA as `rgba`.
+val PageFitColours(std::int32_t colours, std::int32_t threshold) {
+  gPictures[slFit].reset();
+  gFitRgba.clear();
+  return Guarded([=] {
+    if (!gFitLevels || colours < 0 || colours >= static_cast<std::int32_t>(std::size(kFitColours)) ||
+        threshold < kFitMinThreshold || threshold > kFitMaxThreshold) {
+      throw Exception(u"no such colour step");
+    }
+    const TRgbPicture shown =
+        ApplyColours(*gFitLevels, kFitColours[colours].colours, static_cast<std::uint8_t>(threshold));
+    std::vector<std::uint8_t> file;
+    WriteFitBmp(shown,
+                [&file](std::span<const std::uint8_t> piece) { file.insert(file.end(), piece.begin(), piece.end()); });
+    zeltra_put_bytes(file.data(), file.size());
+
+    // The converter's own reading of that file: the download equals img_zeltra_bmp2csv's.
+    TMemorySource source(file);
+    TByteReader reader(source);
+    TBitmap bitmap;
+    bitmap.LoadFromReader(reader);
+    const TDisplayData lines = EmitDisplayData(bitmap);
+    gPictures[slFit] = bitmap.Planes();
+
+    gFitRgba.resize(shown.rgb.size() / 3 * kRgbaBytes);
+    for (std::size_t from = 0, to = 0; from < shown.rgb.size(); from += 3, to += kRgbaBytes) {
+      gFitRgba[to] = shown.rgb[from];
+      gFitRgba[to + 1] = shown.rgb[from + 1];
+      gFitRgba[to + 2] = shown.rgb[from + 2];
+      gFitRgba[to + 3] = 0xFF;
+    }
+
+    val result = val::object();
+    result.set("ok", true);
+    result.set("width", shown.width);
+    result.set("height", shown.height);
+    result.set("lines", static_cast<double>(lines.Count()));
+    result.set("valuesPerLine", static_cast<double>(lines.ValuesPerLine()));
+    result.set("rgba", val(emscripten::typed_memory_view(gFitRgba.size(), gFitRgba.data())));
+    return result;
+  });
 }
 
 // Sets up the LED preview of a slot's picture at a scale; the page then asks for its
@@ -240,7 +513,7 @@ val PageLimits() {
 val StartPreview(TSlot slot, std::int32_t scale) {
   gPreview.reset();
   return Guarded([slot, scale] {
-    if (slot != slBitmap && slot != slDisplayData) {
+    if (slot != slBitmap && slot != slDisplayData && slot != slFit) {
       throw Exception(u"no such picture");
     }
     const std::optional<TBitPlanes>& picture = gPictures[slot];
@@ -346,10 +619,15 @@ double MemoryBytes() { return static_cast<double>(emscripten_get_heap_size()); }
 EMSCRIPTEN_BINDINGS(zeltra_page) {
   emscripten::enum_<zeltra::TSlot>("Slot")
       .value("bitmap", zeltra::slBitmap)
-      .value("displayData", zeltra::slDisplayData);
+      .value("displayData", zeltra::slDisplayData)
+      .value("fit", zeltra::slFit);
   emscripten::function("pageLimits", &zeltra::PageLimits);
   emscripten::function("loadBitmap", &zeltra::LoadBitmap);
   emscripten::function("loadDisplayData", &zeltra::LoadDisplayData);
+  emscripten::function("markPartialPixels", &zeltra::MarkPartialPixels);
+  emscripten::function("fitBitmap", &zeltra::PageFitBitmap);
+  emscripten::function("fitRgba", &zeltra::PageFitRgba);
+  emscripten::function("fitColours", &zeltra::PageFitColours);
   emscripten::function("startPreview", &zeltra::StartPreview);
   emscripten::function("previewRows", &zeltra::PreviewRows);
   emscripten::function("endPreview", &zeltra::EndPreview);

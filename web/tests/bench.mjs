@@ -1,6 +1,8 @@
 // How long the page takes, in headless Chromium, from a file's bytes in hand to its
 // display data ready for download and its LED preview drawn (the page's own timing),
-// and the longest stretch the page's main thread was blocked. Not part of the tests.
+// and the longest stretch the page's main thread was blocked; and for the fit panel,
+// a 12-megapixel picture fitted to 256 x 24 once decoded (at most 500 ms) and a move
+// of the threshold redrawn (at most 50 ms). Not part of the tests.
 //
 //   node web/tests/bench.mjs [build/web/img_zeltra.html] [rounds]
 import fs from 'node:fs';
@@ -61,6 +63,62 @@ for (const [name] of pictures) {
     `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}); ` +
     `longest block median ${median(blocked).toFixed(0)} ms; canvas ${size}${note ? `; ${note}` : ''}`);
 }
+// The fit panel: a 4000 x 3000 photo-like JPEG drawn and encoded by the browser, and a
+// 24-bit BMP of that size read by the module's colour path.
+const photo = await page.evaluate(async () => {
+  const canvas = document.createElement('canvas');
+  canvas.width = 4000;
+  canvas.height = 3000;
+  const context = canvas.getContext('2d');
+  const gradient = context.createLinearGradient(0, 0, 4000, 3000);
+  gradient.addColorStop(0, '#ff2000');
+  gradient.addColorStop(0.5, '#20c040');
+  gradient.addColorStop(1, '#2040ff');
+  context.fillStyle = gradient;
+  context.fillRect(0, 0, 4000, 3000);
+  for (let i = 0; i < 400; ++i) {
+    context.fillStyle = `hsl(${(i * 37) % 360}, 80%, ${30 + (i % 50)}%)`;
+    context.beginPath();
+    context.arc((i * 997) % 4000, (i * 613) % 3000, 20 + (i % 200), 0, 2 * Math.PI);
+    context.fill();
+  }
+  const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/jpeg', 0.9));
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+});
+const fitPictures = [
+  ['4000x3000.jpg', Buffer.from(photo, 'base64')],
+  ['4000x3000.bmp', makeBmp(4000, 3000, (x, y) => [(x * 255) / 3999, (y * 255) / 2999, ((x ^ y) & 255)])],
+];
+for (const [name, bytes] of fitPictures) {
+  fs.writeFileSync(path.join(dir, name), bytes);
+  const fits = [];
+  const decodes = [];
+  for (let round = 0; round < rounds; ++round) {
+    const state = await loadFile(page, 'fit', path.join(dir, name));
+    if (state !== 'done') throw new Error(`${name}: ${state}`);
+    const timing = await page.evaluate(() => ({ ...window.zeltraFitTimings.at(-1), decodeMs: fitState.decodeMs ?? 0 }));
+    fits.push(timing.resampleMs + timing.colourMs);
+    decodes.push(timing.decodeMs);
+  }
+  const steps = [];
+  for (let round = 0; round < 4 * rounds; ++round) {
+    steps.push(await page.evaluate((value) => {
+      const slider = document.getElementById('fit-threshold');
+      const start = performance.now();
+      slider.value = String(value);
+      slider.dispatchEvent(new Event('input', { bubbles: true }));
+      return performance.now() - start;
+    }, 20 + ((round * 47) % 220)));
+  }
+  const decoded = name.endsWith('.bmp') ? 'read by the module' : `browser decode median ${median(decodes).toFixed(1)} ms`;
+  console.log(`fit ${name} to 256 x 24 (${decoded}): fitted median ${median(fits).toFixed(1)} ms ` +
+    `(min ${Math.min(...fits).toFixed(1)}, max ${Math.max(...fits).toFixed(1)}; target 500); ` +
+    `threshold moved and redrawn median ${median(steps).toFixed(2)} ms (max ${Math.max(...steps).toFixed(2)}; target 50)`);
+}
+
 const memory = await page.evaluate(() => performance.memory ? Math.round(performance.memory.usedJSHeapSize / 1048576) : 0);
 console.log(`JS heap in use afterwards: ${memory} MiB`);
 await close();

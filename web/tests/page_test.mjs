@@ -50,7 +50,8 @@ function section(title) {
 
 const BMP2CSV = path.join(options.native, 'img_zeltra_bmp2csv');
 const CSV2BMP = path.join(options.native, 'img_zeltra_csv2bmp');
-for (const tool of [BMP2CSV, CSV2BMP]) {
+const FIT = path.join(options.native, 'img_zeltra_fit');
+for (const tool of [BMP2CSV, CSV2BMP, FIT]) {
   if (!fs.existsSync(tool)) {
     console.error(`${tool} is missing: build the default preset first (cmake --workflow --preset default)`);
     process.exit(1);
@@ -222,7 +223,7 @@ cdp.on('Browser.downloadProgress', (event) => {
   }
 });
 
-async function download(page) {
+async function download(page, button = '#bmp-download') {
   const seen = finished.length;
   const done = new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('no download within 20 s')), 20000);
@@ -233,7 +234,7 @@ async function download(page) {
       }
     };
   });
-  await page.click('#bmp-download');
+  await page.click(button);
   const event = await done;
   downloadWaiter = null;
   if (event.state !== 'completed') throw new Error('download canceled');
@@ -460,17 +461,332 @@ section('drop');
     'a dropped BMP downloads the tool\'s output');
 }
 
+section('fit: pictures the browser decodes, and BMP files, against img_zeltra_fit');
+
+// A 32-bit BMP with an alpha mask (108-byte header, bit fields), rows from the top: the
+// RGBA the page decoded, as img_zeltra_fit reads it.
+function makeRgbaBmp(width, height, rgba) {
+  const header = 14 + 108;
+  const bytes = Buffer.alloc(header + width * height * 4);
+  bytes.write('BM', 0, 'latin1');
+  bytes.writeUInt32LE(bytes.length, 2);
+  bytes.writeUInt32LE(header, 10);
+  bytes.writeUInt32LE(108, 14);
+  bytes.writeInt32LE(width, 18);
+  bytes.writeInt32LE(-height, 22);
+  bytes.writeUInt16LE(1, 26);
+  bytes.writeUInt16LE(32, 28);
+  bytes.writeUInt32LE(3, 30);
+  bytes.writeUInt32LE(width * height * 4, 34);
+  bytes.writeUInt32LE(0x00ff0000, 54);
+  bytes.writeUInt32LE(0x0000ff00, 58);
+  bytes.writeUInt32LE(0x000000ff, 62);
+  bytes.writeUInt32LE(0xff000000, 66);
+  bytes.writeUInt32LE(0x73524742, 70);  // 'sRGB'
+  for (let i = 0; i < width * height; ++i) {
+    const o = header + i * 4;
+    bytes[o] = rgba[i * 4 + 2];
+    bytes[o + 1] = rgba[i * 4 + 1];
+    bytes[o + 2] = rgba[i * 4];
+    bytes[o + 3] = rgba[i * 4 + 3];
+  }
+  return bytes;
+}
+
+// Pictures drawn on a canvas in the page and encoded by the browser: gradients, shapes,
+// and (in the PNG) pixels of every alpha. Returns the file and the canvas's own pixels.
+async function browserPicture(type, width, height, translucent) {
+  const result = await page.evaluate(async (mime, w, h, alpha) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    const context = canvas.getContext('2d');
+    const across = context.createLinearGradient(0, 0, w, 0);
+    across.addColorStop(0, '#ff0000');
+    across.addColorStop(0.5, '#20ff40');
+    across.addColorStop(1, '#0000ff');
+    context.fillStyle = across;
+    context.fillRect(0, 0, w, h);
+    context.fillStyle = '#ffffff';
+    context.beginPath();
+    context.arc(w / 3, h / 2, h / 3, 0, 2 * Math.PI);
+    context.fill();
+    context.fillStyle = '#101010';
+    context.fillRect(w / 2, h / 4, w / 5, h / 2);
+    if (alpha) {
+      // A band that fades out, and a corner fully transparent: the background shows.
+      context.clearRect(w - w / 6, 0, w / 6, h);
+      const fade = context.createLinearGradient(0, 0, 0, h);
+      fade.addColorStop(0, 'rgba(255, 255, 0, 1)');
+      fade.addColorStop(1, 'rgba(255, 255, 0, 0)');
+      context.fillStyle = fade;
+      context.clearRect(0, 0, w / 6, h);
+      context.fillRect(0, 0, w / 6, h);
+    }
+    const blob = await new Promise((resolve) => canvas.toBlob(resolve, mime, 0.9));
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    const pixels = context.getImageData(0, 0, w, h).data;
+    let opaque = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) opaque += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+    return { file: btoa(text), pixels: btoa(opaque) };
+  }, type, width, height, translucent);
+  return { file: Buffer.from(result.file, 'base64'), pixels: Buffer.from(result.pixels, 'base64') };
+}
+
+// What the page decoded and kept for the fitting: RGBA, rows from the top.
+async function decodedRgba() {
+  const result = await page.evaluate(async () => {
+    const url = await new Promise((resolve) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(reader.result);
+      reader.readAsDataURL(new Blob([fitState.rgba]));
+    });
+    return { width: fitState.sourceWidth, height: fitState.sourceHeight, data: url.slice(url.indexOf(',') + 1) };
+  });
+  return { width: result.width, height: result.height, rgba: Buffer.from(result.data, 'base64') };
+}
+
+// The fit panel's controls, used as a user uses them: the size typed in or the preset
+// chosen, the others chosen or moved.
+async function setFit(target, settings) {
+  const [width, height] = settings.size.split('x').map(Number);
+  if (width === 256 && height === 24) {
+    await page.select('#fit-size', 'custom');
+    await page.select('#fit-size', 'preset');
+  } else {
+    for (const [id, value] of [['fit-width', width], ['fit-height', height]]) {
+      await target.$eval(`#${id}`, (e, v) => {
+        e.value = String(v);
+        e.dispatchEvent(new Event('input', { bubbles: true }));
+      }, value);
+    }
+  }
+  await page.select('#fit-mode', settings.fit);
+  await page.select('#fit-colours', settings.colours);
+  for (const [id, value] of [['fit-threshold', String(settings.threshold)], ['fit-background', `#${settings.background}`]]) {
+    await target.$eval(`#${id}`, (e, v) => {
+      e.value = v;
+      e.dispatchEvent(new Event('input', { bubbles: true }));
+    }, value);
+  }
+}
+
+const fitArguments = (s) => [`size=${s.size}`, `fit=${s.fit}`, `colours=${s.colours}`, `threshold=${s.threshold}`,
+  `background=${s.background}`];
+
+// img_zeltra_fit, then img_zeltra_bmp2csv on its picture.
+let fitRuns = 0;
+function nativeFit(input, settings) {
+  const out = path.join(nativeOut, `fit${++fitRuns}.bmp`);
+  const run = runTool(FIT, [`i=${input}`, `o=${out}`, ...fitArguments(settings)]);
+  if (run.status !== 0) throw new Error(`img_zeltra_fit refused ${input} ${fitArguments(settings)}: ${run.stderr}`);
+  const csv = path.join(nativeOut, `fit${fitRuns}.csv`);
+  const convert = runTool(BMP2CSV, [`i=${out}`, `o=${csv}`]);
+  if (convert.status !== 0) throw new Error(`img_zeltra_bmp2csv refused ${out}: ${convert.stderr}`);
+  return { bmp: fs.readFileSync(out), csv: fs.readFileSync(csv), csvFile: csv };
+}
+
+// The page's downloads, its fitted picture and its preview against the native programs.
+async function compareFit(what, input, settings, base) {
+  const native = nativeFit(input, settings);
+  const bmp = await download(page, '#fit-download-bmp');
+  const csv = await download(page, '#fit-download-csv');
+  check(bmp.name === `${base}.fit.bmp` && csv.name === `${base}.fit.csv`, `${what}: download names`,
+    `${bmp.name}, ${csv.name}`);
+  check(bmp.bytes.equals(native.bmp), `${what}: the fitted BMP equals img_zeltra_fit's`,
+    `${bmp.bytes.length} bytes, the program wrote ${native.bmp.length}`);
+  check(csv.bytes.equals(native.csv), `${what}: the display data equal img_zeltra_bmp2csv's of that picture`);
+  const fitted = await canvasPixels(page, 'fit-fitted', true);
+  const expected = readPreviewBmp(path.join(nativeOut, `fit${fitRuns}.bmp`));
+  check(fitted.width === expected.width && fitted.height === expected.height && fitted.rgba.equals(expected.rgba),
+    `${what}: the fitted picture shown is the program's`);
+  await comparePreview(`${what}: LED preview`, page, 'fit-preview', nativePreview(native.csvFile, 8));
+  return native;
+}
+
+// Every fit and every colour mode at least once, on every kind of input.
+const fitCases = [
+  { kind: 'png', settings: { size: '256x24', fit: 'contain', colours: 'threshold', threshold: 128, background: '000000' } },
+  { kind: 'png', settings: { size: '64x16', fit: 'cover', colours: 'diffuse', threshold: 128, background: '2040a0' } },
+  { kind: 'png', settings: { size: '100x40', fit: 'none', colours: 'threshold', threshold: 1, background: 'ff8000' } },
+  { kind: 'jpeg', settings: { size: '256x24', fit: 'stretch', colours: 'ordered', threshold: 128, background: '000000' } },
+  { kind: 'jpeg', settings: { size: '48x32', fit: 'contain', colours: 'threshold', threshold: 77, background: '00ff00' } },
+  { kind: 'bmp', file: path.join(suite, 'g', 'rgb24.bmp'),
+    settings: { size: '256x24', fit: 'cover', colours: 'diffuse', threshold: 128, background: '000000' } },
+  { kind: 'bmp', file: path.join(suite, 'q', 'rgba32h56.bmp'),
+    settings: { size: '96x24', fit: 'contain', colours: 'ordered', threshold: 128, background: 'c0c0c0' } },
+  { kind: 'bmp', file: path.join(suite, 'g', 'pal8.bmp'),
+    settings: { size: '40x8', fit: 'stretch', colours: 'threshold', threshold: 200, background: '000000' } },
+  { kind: 'bmp', file: banner,
+    settings: { size: '256x24', fit: 'none', colours: 'threshold', threshold: 128, background: '000000' } },
+];
+const browserFiles = {};
+for (const [kind, width, height] of [['png', 300, 90], ['jpeg', 320, 120]]) {
+  const made = await browserPicture(`image/${kind}`, width, height, kind === 'png');
+  const file = path.join(inputs, `drawn.${kind === 'png' ? 'png' : 'jpg'}`);
+  fs.writeFileSync(file, made.file);
+  browserFiles[kind] = { file, pixels: made.pixels, width, height };
+}
+let fitShownName = '';
+for (const { kind, file, settings } of fitCases) {
+  const input = file ?? browserFiles[kind].file;
+  const name = path.basename(input);
+  const what = `fit ${name} ${fitArguments(settings).join(' ')}`;
+  const state = await loadFile(page, 'fit', input);
+  if (!check(state === 'done', `${what}: fitted`, `${state}: ${await panelText(page, '#fit-status')}`)) continue;
+  await setFit(page, settings);
+  check(await page.$eval('#fit', (s) => s.dataset.state) === 'done', `${what}: done after the settings`,
+    await panelText(page, '#fit-status'));
+  let nativeInput = input;
+  if (kind !== 'bmp') {
+    const decoded = await decodedRgba();
+    const made = browserFiles[kind];
+    check(decoded.width === made.width && decoded.height === made.height && decoded.rgba.length === made.width * made.height * 4,
+      `${what}: decoded at the picture's size`, `${decoded.width} x ${decoded.height}`);
+    if (kind === 'png') {
+      // A lossless file of opaque pixels comes back exactly as drawn: no colour-space
+      // conversion, no premultiplied alpha on the way.
+      let same = true;
+      for (let i = 0; i < decoded.rgba.length; i += 4) {
+        if (made.pixels[i + 3] === 255 && decoded.rgba.readUInt32BE(i) !== made.pixels.readUInt32BE(i)) same = false;
+      }
+      check(same, `${what}: the opaque pixels decoded as drawn`);
+      check(decoded.rgba.some((v, i) => i % 4 === 3 && v > 0 && v < 255) && decoded.rgba.some((v, i) => i % 4 === 3 && v === 0),
+        `${what}: the picture has translucent and transparent pixels`);
+    }
+    nativeInput = path.join(inputs, `${name}.rgba.bmp`);
+    fs.writeFileSync(nativeInput, makeRgbaBmp(decoded.width, decoded.height, decoded.rgba));
+  }
+  check(await panelText(page, '#fit-decoder') !== '' &&
+    (await panelText(page, '#fit-decoder')).includes('BMP') === (kind === 'bmp'), `${what}: read by the right decoder`);
+  await compareFit(what, nativeInput, settings, name.slice(0, name.lastIndexOf('.')));
+  fitShownName = name;
+}
+
+section('fit: the threshold alone redraws');
+{
+  const input = browserFiles.jpeg.file;
+  const settings = { size: '256x24', fit: 'stretch', colours: 'threshold', threshold: 40, background: '000000' };
+  await loadFile(page, 'fit', input);
+  await setFit(page, settings);
+  const nativeInput = path.join(inputs, 'drawn.jpg.rgba.bmp');
+  const decoded = await decodedRgba();
+  fs.writeFileSync(nativeInput, makeRgbaBmp(decoded.width, decoded.height, decoded.rgba));
+  const before = await canvasPixels(page, 'fit-fitted', true);
+  const draws = await page.$eval('#fit', (s) => Number(s.dataset.draws));
+  // By keyboard: the slider, Page Up and an arrow.
+  await page.focus('#fit-threshold');
+  for (let i = 0; i < 18; ++i) await page.keyboard.press('ArrowRight');
+  const moved = Number(await page.$eval('#fit-threshold', (e) => e.value));
+  check(moved === 58, 'the arrow keys move the threshold', String(moved));
+  check(await panelText(page, '#fit-threshold-value') === '58', 'the threshold shown beside the slider');
+  check(await page.$eval('#fit', (s) => Number(s.dataset.draws)) === draws + 18, 'every step redraws');
+  const last = await page.evaluate(() => window.zeltraFitTimings.at(-1));
+  check(last.resampleMs === 0, 'a threshold step redoes only the colour step');
+  const after = await canvasPixels(page, 'fit-fitted', true);
+  check(!after.rgba.equals(before.rgba), 'the fitted picture changes with the threshold');
+  await compareFit('fit drawn.jpg at threshold 58', nativeInput, { ...settings, threshold: 58 }, 'drawn');
+  // The threshold means nothing to the other colour modes: the slider rests.
+  await page.select('#fit-colours', 'diffuse');
+  check(await page.$eval('#fit-threshold', (e) => e.disabled), 'the slider is off for diffusion');
+  await page.select('#fit-colours', 'threshold');
+  check(!(await page.$eval('#fit-threshold', (e) => e.disabled)), 'the slider is back for the threshold');
+  // A size the program would refuse is never fitted: the field says so, the last picture stays.
+  const shown = await page.$eval('#fit', (s) => Number(s.dataset.draws));
+  await page.$eval('#fit-height', (e) => {
+    e.value = '20';
+    e.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  check(await page.$eval('#fit-height', (e) => e.getAttribute('aria-invalid')) === 'true', 'a height of 20 is marked wrong');
+  check(await page.$eval('#fit', (s) => Number(s.dataset.draws)) === shown, 'a wrong height draws nothing');
+  check(runTool(FIT, [`i=${banner}`, `o=${path.join(nativeOut, 'refused.fit.bmp')}`, 'size=256x20']).status === 1,
+    'img_zeltra_fit refuses that height too');
+  await page.select('#fit-size', 'preset');
+  check(await page.$eval('#fit-height', (e) => e.value) === '24', 'the preset sets the size back');
+}
+
+section('fit: the panel\'s limits are the module\'s');
+{
+  const f = await page.evaluate(() => Module.pageLimits().fit);
+  check(f.defaultWidth === 256 && f.defaultHeight === 24 && f.heightStep === 8 && f.defaultThreshold === 128,
+    'the defaults and the height step', JSON.stringify(f));
+  const attributes = await page.evaluate(() => ['fit-width', 'fit-height', 'fit-threshold'].map((id) => {
+    const e = document.getElementById(id);
+    return [e.min, e.max, e.step].map(Number);
+  }));
+  check(JSON.stringify(attributes) === JSON.stringify([[f.minWidth, f.maxWidth, 1], [f.minHeight, f.maxHeight, f.heightStep],
+    [f.minThreshold, f.maxThreshold, 1]]), 'the fields take the module\'s ranges', JSON.stringify(attributes));
+  // The defaults are the program's: the page's first picture is img_zeltra_fit's with no settings.
+  const fresh = await openPage(pageUrl);
+  await loadFile(fresh, 'fit', banner);
+  const out = path.join(nativeOut, 'defaults.fit.bmp');
+  runTool(FIT, [`i=${banner}`, `o=${out}`]);
+  const bmp = await fresh.evaluate(() => btoa(String.fromCharCode(...fitState.result.bmp)));
+  check(Buffer.from(bmp, 'base64').equals(fs.readFileSync(out)), 'the page starts with the program\'s defaults');
+  await fresh.close();
+}
+
+section('BMP panel: pixels with an in-between channel');
+{
+  // Known picture: every third pixel has one channel between 0 and 255 (1, 128 or 254),
+  // the rest only 0 and 255.
+  const levels = [1, 128, 254];
+  const known = makeBmp(30, 16, (x, y) => {
+    const i = y * 30 + x;
+    if (i % 3 !== 0) return [i % 2 ? 255 : 0, 255, 0];
+    const level = levels[(i / 3) % 3];
+    return [[level, 0, 255], [0, level, 0], [255, 255, level]][(x + y) % 3];
+  });
+  const knownFile = path.join(inputs, 'in-between.bmp');
+  fs.writeFileSync(knownFile, known);
+  const expected = Math.ceil((30 * 16) / 3);
+  await loadFile(page, 'bmp', knownFile);
+  check(await panelText(page, '#bmp-partial') === `${expected} 画素 / ${expected} pixels`, 'the in-between pixels counted',
+    await panelText(page, '#bmp-partial'));
+  await page.click('#bmp-mark');
+  const marks = await canvasPixels(page, 'bmp-marks', true);
+  let marked = 0;
+  let right = true;
+  for (let i = 0; i < 30 * 16; ++i) {
+    const on = marks.rgba[i * 4 + 3] === 255;
+    marked += on ? 1 : 0;
+    if (on !== (i % 3 === 0)) right = false;
+  }
+  check(marks.width === 30 && marks.height === 16 && marked === expected && right, 'the marks stand on those pixels',
+    `${marks.width} x ${marks.height}, ${marked} marked`);
+  await page.click('#bmp-mark');
+  check(!(await isShown(page, '#bmp-marks')), 'the marks go with the tick');
+  const banners = await loadFile(page, 'bmp', banner);
+  check(banners === 'done' && (await panelText(page, '#bmp-partial')).startsWith('0 '), 'the sample has none',
+    await panelText(page, '#bmp-partial'));
+  check(await page.$eval('#bmp-mark', (e) => e.disabled), 'nothing to mark in the sample');
+  // The picture goes on to the fit panel as it is.
+  await loadFile(page, 'bmp', knownFile);
+  const loads = await page.$eval('#fit', (s) => Number(s.dataset.loads));
+  await page.click('#bmp-to-fit');
+  await page.waitForFunction((n) => Number(document.getElementById('fit').dataset.loads) > n, { polling: 'mutation' }, loads);
+  check(await panelText(page, '#fit-name') === 'in-between.bmp', 'the BMP panel hands its picture to the fit panel');
+  const settings = { size: '256x24', fit: 'contain', colours: 'threshold', threshold: 128, background: '000000' };
+  await setFit(page, settings);
+  await compareFit('fit in-between.bmp from the BMP panel', knownFile, settings, 'in-between');
+  fitShownName = 'in-between.bmp';
+}
+
 section('keyboard and text alternatives');
 {
   await loadFile(page, 'bmp', banner);
   await loadFile(page, 'csv', bannerCsv);
   await page.evaluate(() => document.activeElement && document.activeElement.blur());
   const order = [];
-  for (let i = 0; i < 12; ++i) {
+  for (let i = 0; i < 30; ++i) {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
   }
-  for (const id of ['scale', 'bmp-file', 'bmp-download', 'csv-file']) {
+  for (const id of ['scale', 'fit-file', 'fit-size', 'fit-width', 'fit-height', 'fit-mode', 'fit-colours',
+    'fit-threshold', 'fit-background', 'fit-download-bmp', 'fit-download-csv', 'bmp-file', 'bmp-to-fit',
+    'bmp-download', 'csv-file']) {
     check(order.includes(id), `Tab reaches #${id}`, order.join(' '));
   }
   // Enter on the focused button downloads, as a click does.
@@ -481,13 +797,18 @@ section('keyboard and text alternatives');
   const deadline = Date.now() + 20000;
   while (finished.length === seen && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
   check(finished.length > seen, 'Enter on the download button downloads');
-  const labels = await page.evaluate(() => ['bmp-file', 'csv-file', 'scale'].map(
+  const labels = await page.evaluate(() => ['bmp-file', 'csv-file', 'scale', 'fit-file', 'fit-size', 'fit-width',
+    'fit-height', 'fit-mode', 'fit-colours', 'fit-threshold', 'fit-background', 'bmp-mark'].map(
     (id) => document.querySelector(`label[for="${id}"]`)?.textContent.trim() ?? ''));
   check(labels.every((t) => t.length > 0), 'every control has a label', JSON.stringify(labels));
   check((await page.$eval('#bmp-picture', (e) => e.alt)).includes('banner.bmp'), 'the picture has a text alternative');
   for (const id of ['bmp-preview', 'csv-preview']) {
     check((await page.$eval(`#${id}`, (e) => e.getAttribute('aria-label'))).includes('banner'),
       `#${id} has a text alternative`);
+  }
+  for (const id of ['fit-picture', 'fit-fitted', 'fit-preview']) {
+    const text = await page.$eval(`#${id}`, (e) => e.alt || e.getAttribute('aria-label'));
+    check(text.includes(fitShownName), `#${id} has a text alternative`, text);
   }
   const focusOutline = await page.$eval('#bmp-download', (e) => getComputedStyle(e).outlineStyle);
   check(focusOutline !== 'none', 'the focused button shows it', focusOutline);
