@@ -11,10 +11,13 @@
 // The same input and options give the same bytes on every build: integers only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "base/chunk_writer.h"
+#include "convert/bit_planes.h"
 #include "convert/byte_reader.h"
 #include "fit/colour_step.h"
 #include "fit/fit_bmp.h"
@@ -22,6 +25,19 @@
 #include "fit/resampler.h"
 
 namespace zeltra {
+
+// The modes' and colour steps' names, in the order of TFitMode and TFitColours: what the
+// program's parameters and the page call them.
+inline constexpr std::array<std::u16string_view, 4> kFitModeNames{u"contain", u"cover", u"stretch", u"none"};
+static_assert(fmContain == 0 && fmCover == 1 && fmStretch == 2 && fmNone == 3);
+inline constexpr std::array<std::u16string_view, 3> kFitColoursNames{u"threshold", u"diffuse", u"ordered"};
+static_assert(fcThreshold == 0 && fcDiffuse == 1 && fcOrdered == 2);
+
+// The threshold's range: level 0 is never lit, and 255 lights full channels only.
+inline constexpr std::int32_t kMinThreshold = 1;
+inline constexpr std::int32_t kMaxThreshold = 255;
+// The sign shows whole groups of eight rows: a target's height is a multiple of this.
+inline constexpr std::int32_t kFitHeightStep = TBitPlanes::kRowsPerGroup;
 
 struct TFitOptions {
   std::int32_t width = 256;

@@ -11,13 +11,9 @@
 namespace zeltra::fit {
 
 namespace {
-// In the order of TFitMode and TFitColours, so that a word's index is its value.
-constexpr std::array<std::u16string_view, 4> kModes{u"contain", u"cover", u"stretch", u"none"};
-static_assert(fmContain == 0 && fmCover == 1 && fmStretch == 2 && fmNone == 3);
-constexpr std::array<std::u16string_view, 3> kColours{u"threshold", u"diffuse", u"ordered"};
-static_assert(fcThreshold == 0 && fcDiffuse == 1 && fcOrdered == 2);
-
-constexpr std::array<TIntegerRange, 1> kThreshold{{{.min = 1, .max = 255, .defaultValue = 128}}};
+// A word's index is its mode or colour step (fit/fit.h).
+constexpr std::array<TIntegerRange, 1> kThreshold{
+    {{.min = kMinThreshold, .max = kMaxThreshold, .defaultValue = TFitOptions{}.threshold}}};
 // Any side a number holds: a size too large for a BMP file has a message of its own,
 // which names the size, rather than the size message.
 constexpr std::int32_t kMaxSide = std::numeric_limits<std::int32_t>::max();
@@ -29,13 +25,13 @@ constexpr std::array<TParameterSpec, 7> kSpecs{{
     {.name = u"size",
      .kind = pkSize,
      .ranges = kSides,
-     .heightStep = 8,
+     .heightStep = kFitHeightStep,
      .defaultText = u"256x24",
      .badValueMessage = messages::kFitSizeTemplate,
      .placeholder = u"WxH",
      .note = u"(default: 256x24)"},
-    {.name = u"fit", .kind = pkWord, .words = kModes, .badValueMessage = messages::kFitModeTemplate},
-    {.name = u"colours", .kind = pkWord, .words = kColours, .badValueMessage = messages::kFitColoursTemplate},
+    {.name = u"fit", .kind = pkWord, .words = kFitModeNames, .badValueMessage = messages::kFitModeTemplate},
+    {.name = u"colours", .kind = pkWord, .words = kFitColoursNames, .badValueMessage = messages::kFitColoursTemplate},
     {.name = u"threshold", .kind = pkInteger, .ranges = kThreshold, .badValueMessage = messages::kFitThresholdTemplate},
     {.name = u"background",
      .kind = pkColour,

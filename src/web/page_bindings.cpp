@@ -8,6 +8,7 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -329,34 +330,17 @@ val LoadDisplayData(double size) {
   });
 }
 
-// The fit panel's choices, named as the fitting program's parameters name them, in the
-// order the page lists them.
-struct TNamedMode {
-  const char* name;
-  TFitMode mode;
-};
-constexpr TNamedMode kFitModes[] = {
-    {"contain", fmContain}, {"cover", fmCover}, {"stretch", fmStretch}, {"none", fmNone}};
-struct TNamedColours {
-  const char* name;
-  TFitColours colours;
-};
-constexpr TNamedColours kFitColours[] = {{"threshold", fcThreshold}, {"diffuse", fcDiffuse}, {"ordered", fcOrdered}};
-
-// The sizes the fit panel takes: the sign shows whole groups of eight rows, so the
-// height is a multiple of that; a side at most this long keeps the picture, its file
+// The sizes the fit panel takes: a side at most this long keeps the picture, its file
 // and its text well inside the page's memory.
-constexpr std::int32_t kFitHeightStep = TBitPlanes::kRowsPerGroup;
 constexpr std::int32_t kFitMaxSide = 4096;
 static_assert(kFitMaxSide % kFitHeightStep == 0);
-constexpr std::int32_t kFitMinThreshold = 1;
-constexpr std::int32_t kFitMaxThreshold = 255;
 
-template <class T, std::size_t N>
-val Names(const T (&choices)[N]) {
+// The fit panel's choices, named and ordered as the fitting program's parameters.
+template <std::size_t N>
+val Names(const std::array<std::u16string_view, N>& choices) {
   val names = val::array();
-  for (const T& choice : choices) {
-    names.call<void>("push", val(choice.name));
+  for (const std::u16string_view choice : choices) {
+    names.call<void>("push", val(Utf8Text(choice)));
   }
   return names;
 }
@@ -378,22 +362,14 @@ val PageLimits() {
   fit.set("heightStep", kFitHeightStep);
   fit.set("defaultWidth", defaults.width);
   fit.set("defaultHeight", defaults.height);
-  fit.set("minThreshold", kFitMinThreshold);
-  fit.set("maxThreshold", kFitMaxThreshold);
+  fit.set("minThreshold", kMinThreshold);
+  fit.set("maxThreshold", kMaxThreshold);
   fit.set("defaultThreshold", defaults.threshold);
   fit.set("defaultBackground", defaults.background);
-  fit.set("modes", Names(kFitModes));
-  fit.set("colours", Names(kFitColours));
-  for (const TNamedMode& mode : kFitModes) {
-    if (mode.mode == defaults.mode) {
-      fit.set("defaultMode", val(mode.name));
-    }
-  }
-  for (const TNamedColours& colours : kFitColours) {
-    if (colours.colours == defaults.colours) {
-      fit.set("defaultColours", val(colours.name));
-    }
-  }
+  fit.set("modes", Names(kFitModeNames));
+  fit.set("colours", Names(kFitColoursNames));
+  fit.set("defaultMode", val(Utf8Text(kFitModeNames[defaults.mode])));
+  fit.set("defaultColours", val(Utf8Text(kFitColoursNames[defaults.colours])));
   result.set("fit", fit);
   return result;
 }
@@ -407,14 +383,14 @@ std::vector<std::uint8_t> gFitRgba;
 // The options the page chose; a choice it could not have offered is a slip of the page.
 TFitOptions FitOptions(std::int32_t width, std::int32_t height, std::int32_t mode, double background) {
   if (width < 1 || width > kFitMaxSide || height < kFitHeightStep || height > kFitMaxSide ||
-      height % kFitHeightStep != 0 || mode < 0 || mode >= static_cast<std::int32_t>(std::size(kFitModes)) ||
+      height % kFitHeightStep != 0 || mode < 0 || mode >= static_cast<std::int32_t>(kFitModeNames.size()) ||
       !(background >= 0 && background <= 0xFFFFFF)) {
     throw Exception(u"no such fit");
   }
   TFitOptions options;
   options.width = width;
   options.height = height;
-  options.mode = kFitModes[mode].mode;
+  options.mode = static_cast<TFitMode>(mode);
   options.background = static_cast<std::uint32_t>(background);
   return options;
 }
@@ -470,12 +446,12 @@ val PageFitColours(std::int32_t colours, std::int32_t threshold) {
   gPictures[slFit].reset();
   gFitRgba.clear();
   return Guarded([=] {
-    if (!gFitLevels || colours < 0 || colours >= static_cast<std::int32_t>(std::size(kFitColours)) ||
-        threshold < kFitMinThreshold || threshold > kFitMaxThreshold) {
+    if (!gFitLevels || colours < 0 || colours >= static_cast<std::int32_t>(kFitColoursNames.size()) ||
+        threshold < kMinThreshold || threshold > kMaxThreshold) {
       throw Exception(u"no such colour step");
     }
     const TRgbPicture shown =
-        ApplyColours(*gFitLevels, kFitColours[colours].colours, static_cast<std::uint8_t>(threshold));
+        ApplyColours(*gFitLevels, static_cast<TFitColours>(colours), static_cast<std::uint8_t>(threshold));
     std::vector<std::uint8_t> file;
     WriteFitBmp(shown,
                 [&file](std::span<const std::uint8_t> piece) { file.insert(file.end(), piece.begin(), piece.end()); });
