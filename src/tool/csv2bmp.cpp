@@ -35,26 +35,7 @@ constexpr TParameterTable kTable{
     .specs = kSpecs, .unknownMessage = messages::kUnknownParameterTemplate, .usageColumn = 18};
 }  // namespace
 
-void PrintUsage() {
-  // The fixed lines, as users' scripts expect them.
-  static constexpr std::array<std::u16string_view, 8> kHead{
-      u"NAME",
-      u"\timg_zeltra_csv2bmp Ver" ZELTRA_VERSION,
-      u"",
-      u"SYNOPSIS",
-      u"\timg_zeltra_csv2bmp [OPTION]...",
-      u"",
-      u"DESCRIPTION",
-      messages::kCsv2bmpDescription,
-  };
-  for (const std::u16string_view line : kHead) {
-    PrintLine(line);
-  }
-  PrintLine(u"");
-  for (const std::u16string& line : kTable.UsageLines()) {
-    PrintLine(line);
-  }
-}
+void PrintUsage() { PrintUsageScreen(kProgramName, messages::kCsv2bmpDescription, kTable); }
 
 std::u16string DefaultOutputPath(std::u16string_view inputFileName) {
   return ReplaceExtension(inputFileName, u".preview.bmp");
@@ -77,10 +58,7 @@ void Run(const TParameters& parameters) {
     return;
   }
   const TRequest request = ParseParameters(parameters);
-  // After every value is checked: a bad value is reported before a missing file.
-  if (!platform::InputFilePresent(request.inputFileName)) {
-    Raise(EParameterError(FillTemplate(messages::kNoInputFileTemplate, {request.inputFileName})));
-  }
+  RequireInputFile(request.inputFileName);
   // The whole input is read and checked, and the picture's size too, before the
   // picture file is touched: a failure leaves an old file of that name as it was.
   TBitPlanes planes;

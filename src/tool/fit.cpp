@@ -45,25 +45,7 @@ constexpr TParameterTable kTable{
     .specs = kSpecs, .unknownMessage = messages::kUnknownParameterTemplate, .usageColumn = 18};
 }  // namespace
 
-void PrintUsage() {
-  static constexpr std::array<std::u16string_view, 8> kHead{
-      u"NAME",
-      u"\timg_zeltra_fit Ver" ZELTRA_VERSION,
-      u"",
-      u"SYNOPSIS",
-      u"\timg_zeltra_fit [OPTION]...",
-      u"",
-      u"DESCRIPTION",
-      messages::kFitDescription,
-  };
-  for (const std::u16string_view line : kHead) {
-    PrintLine(line);
-  }
-  PrintLine(u"");
-  for (const std::u16string& line : kTable.UsageLines()) {
-    PrintLine(line);
-  }
-}
+void PrintUsage() { PrintUsageScreen(kProgramName, messages::kFitDescription, kTable); }
 
 std::u16string DefaultOutputPath(std::u16string_view inputFileName) {
   return ReplaceExtension(inputFileName, u".fit.bmp");
@@ -96,10 +78,7 @@ void Run(const TParameters& parameters) {
     return;
   }
   const TRequest request = ParseParameters(parameters);
-  // After every value is checked: a bad value is reported before a missing file.
-  if (!platform::InputFilePresent(request.inputFileName)) {
-    Raise(EParameterError(FillTemplate(messages::kNoInputFileTemplate, {request.inputFileName})));
-  }
+  RequireInputFile(request.inputFileName);
   // The whole picture is read and fitted before the output file is touched: a failure
   // leaves an old file of that name as it was.
   TRgbPicture picture;

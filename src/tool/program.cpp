@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/errors.h"
+#include "base/messages.h"
 #include "base/text.h"
 #include "platform/platform.h"
 #include "tool/report.h"
@@ -13,6 +14,28 @@ void PrintLine(std::u16string_view text) {
   std::u16string line(text);
   line.append(u"\r\n");
   platform::WriteStandardOutput(line);
+}
+
+void PrintUsageScreen(std::u16string_view programName, std::u16string_view description, const TParameterTable& table) {
+  const std::u16string name(programName);
+  PrintLine(u"NAME");
+  PrintLine(u"\t" + name + u" Ver" ZELTRA_VERSION);
+  PrintLine(u"");
+  PrintLine(u"SYNOPSIS");
+  PrintLine(u"\t" + name + u" [OPTION]...");
+  PrintLine(u"");
+  PrintLine(u"DESCRIPTION");
+  PrintLine(description);
+  PrintLine(u"");
+  for (const std::u16string& line : table.UsageLines()) {
+    PrintLine(line);
+  }
+}
+
+void RequireInputFile(const std::u16string& inputFileName) {
+  if (!platform::InputFilePresent(inputFileName)) {
+    Raise(EParameterError(FillTemplate(messages::kNoInputFileTemplate, {inputFileName})));
+  }
 }
 
 std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view extension) {
