@@ -80,6 +80,10 @@ struct TBmpVariant {
   TBmpOptions options;
 };
 
+// One picture of sixteen colours (SamplePicture) in every variant that stores it
+// without loss: the table that the decoders' tests run through.
+const std::vector<TBmpVariant>& LosslessVariants();
+
 // Named, not dumped byte by byte, where GoogleTest shows a variant.
 void PrintTo(const TBmpVariant& variant, std::ostream* out);
 

@@ -12,49 +12,27 @@
 namespace zeltra::test {
 namespace {
 
-// Every storage and header the builder makes.
-const TBmpVariant kVariants[] = {
-    {"1-bit", {.storage = TStorage::bits1}},
-    {"4-bit", {.storage = TStorage::bits4}},
-    {"8-bit", {.storage = TStorage::bits8}},
-    {"8-bit top-down", {.storage = TStorage::bits8, .topDown = true}},
-    {"8-bit core header", {.storage = TStorage::bits8, .headerSize = 12}},
-    {"4-bit core header", {.storage = TStorage::bits4, .headerSize = 12}},
-    {"8-bit, 64-byte header", {.storage = TStorage::bits8, .headerSize = 64}},
-    {"8-bit, gap before the pixels", {.storage = TStorage::bits8, .gap = 6}},
-    {"RLE8", {.storage = TStorage::rle8}},
-    {"RLE4", {.storage = TStorage::rle4}},
-    {"16-bit 5-5-5", {.storage = TStorage::bits16}},
-    {"16-bit bit fields 5-6-5",
-     {.storage = TStorage::bits16BitFields, .redMask = 0xF800, .greenMask = 0x07E0, .blueMask = 0x001F}},
-    {"16-bit bit fields 1-1-1, 56-byte header",
-     {.storage = TStorage::bits16BitFields, .headerSize = 56, .redMask = 0x4, .greenMask = 0x2, .blueMask = 0x1}},
-    {"24-bit", {.storage = TStorage::bits24}},
-    {"24-bit top-down", {.storage = TStorage::bits24, .topDown = true}},
-    {"24-bit core header", {.storage = TStorage::bits24, .headerSize = 12}},
-    {"32-bit", {.storage = TStorage::bits32}},
-    {"32-bit, fourth byte 0x80", {.storage = TStorage::bits32, .alpha = 0x80}},
-    {"32-bit bit fields after a 40-byte header",
-     {.storage = TStorage::bits32BitFields, .redMask = 0xFF000000, .greenMask = 0xFF0000, .blueMask = 0xFF00}},
-    {"32-bit bit fields 10-10-10, 108-byte header",
-     {.storage = TStorage::bits32BitFields,
-      .headerSize = 108,
-      .redMask = 0x3FF00000,
-      .greenMask = 0xFFC00,
-      .blueMask = 0x3FF}},
-    {"32-bit bit fields 2-12-18, 124-byte header",
-     {.storage = TStorage::bits32BitFields,
-      .headerSize = 124,
-      .redMask = 0xC0000000,
-      .greenMask = 0x3FFC0000,
-      .blueMask = 0x3FFFF}},
-    {"32-bit bit fields, 52-byte header",
-     {.storage = TStorage::bits32BitFields,
-      .headerSize = 52,
-      .redMask = 0xFF,
-      .greenMask = 0xFF00,
-      .blueMask = 0xFF0000}},
-};
+// Every storage and header the builder makes: the decoders' table and what only the
+// colour path's picture (two colours for 1 bit) or its alpha and wide masks need.
+const std::vector<TBmpVariant> kVariants = [] {
+  std::vector<TBmpVariant> variants = LosslessVariants();
+  variants.insert(
+      variants.end(),
+      {
+          {"1-bit", {.storage = TStorage::bits1}},
+          {"8-bit, gap before the pixels", {.storage = TStorage::bits8, .gap = 6}},
+          {"16-bit bit fields 1-1-1, 56-byte header",
+           {.storage = TStorage::bits16BitFields, .headerSize = 56, .redMask = 0x4, .greenMask = 0x2, .blueMask = 0x1}},
+          {"32-bit, fourth byte 0x80", {.storage = TStorage::bits32, .alpha = 0x80}},
+          {"32-bit bit fields 2-12-18, 124-byte header",
+           {.storage = TStorage::bits32BitFields,
+            .headerSize = 124,
+            .redMask = 0xC0000000,
+            .greenMask = 0x3FFC0000,
+            .blueMask = 0x3FFFF}},
+      });
+  return variants;
+}();
 
 // The file as the converter reads it, or the class of the error it raises.
 struct TConverterResult {
@@ -151,14 +129,6 @@ TEST_P(FitDecoderVariantTest, LosslessStoragesGiveThePicturesColours) {
       ASSERT_TRUE(std::equal(want, want + kRgbaBytes, colours.At(x, y))) << "pixel (" << x << ", " << y << ")";
     }
   }
-}
-
-std::string VariantName(const testing::TestParamInfo<TBmpVariant>& info) {
-  std::string name;
-  for (const char c : std::string(info.param.name)) {
-    name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-  }
-  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fit, FitDecoderVariantTest, testing::ValuesIn(kVariants), VariantName);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,8 +13,18 @@
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
+#include "testing/bmp_builder.h"
 
 namespace zeltra::test {
+
+// A variant's name as a GoogleTest parameter name: letters and digits, '_' for the rest.
+inline std::string VariantName(const testing::TestParamInfo<TBmpVariant>& info) {
+  std::string name;
+  for (const char c : std::string(info.param.name)) {
+    name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+  }
+  return name;
+}
 
 // The messages of the errors a bad file raises.
 inline constexpr const char* kReadError = "ストリームからの読み取りエラー";
