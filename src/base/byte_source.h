@@ -3,6 +3,7 @@
 // name it without knowing each other.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,12 @@ class TByteSource {
   // How many bytes there are to read from the start, where the source can tell
   // beforehand (a regular file, memory); a pipe or a device cannot.
   [[nodiscard]] virtual std::optional<std::uint64_t> Size() const { return std::nullopt; }
+  // All the bytes still to be read, where the source holds them in memory already
+  // (memory, a mapped file): a reader then takes them in place instead of copying.
+  // Empty where the source cannot, or has nothing left.
+  [[nodiscard]] virtual std::span<const std::uint8_t> InPlace() const { return {}; }
+  // Marks `count` bytes of InPlace() as read.
+  virtual void Consume(std::size_t count) { static_cast<void>(count); }
 };
 
 class TMemorySource final : public TByteSource {
@@ -28,6 +35,8 @@ class TMemorySource final : public TByteSource {
   explicit TMemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::size_t Read(std::span<std::uint8_t> buffer) override;
   [[nodiscard]] std::optional<std::uint64_t> Size() const override { return size_; }
+  [[nodiscard]] std::span<const std::uint8_t> InPlace() const override { return bytes_; }
+  void Consume(std::size_t count) override { bytes_ = bytes_.subspan(std::min(count, bytes_.size())); }
 
  private:
   std::span<const std::uint8_t> bytes_;

@@ -9,10 +9,24 @@
 
 namespace zeltra {
 
-TByteReader::TByteReader(TByteSource& source)
-    : source_(source), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
+TByteReader::TByteReader(TByteSource& source) : source_(source) {
+  if (const std::span<const std::uint8_t> bytes = source.InPlace(); !bytes.empty()) {
+    // Everything is there at once: the reader reads the source's bytes where they lie.
+    data_ = bytes.data();
+    end_ = bytes.size();
+    inPlace_ = true;
+    sourceEnded_ = true;
+    source.Consume(bytes.size());
+    return;
+  }
+  buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+  data_ = buffer_.get();
+}
 
 bool TByteReader::Refill() {
+  if (inPlace_) {
+    return false;
+  }
   const std::size_t kept = end_ - pos_;
   if (kept > 0 && pos_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
@@ -44,7 +58,7 @@ std::span<const std::uint8_t> TByteReader::Borrow(std::size_t count, std::size_t
   if (size >= unit) {
     size -= size % unit;
   }
-  const std::span<const std::uint8_t> piece(buffer_.get() + pos_, size);
+  const std::span<const std::uint8_t> piece(data_ + pos_, size);
   pos_ += size;
   return piece;
 }
@@ -56,7 +70,7 @@ std::size_t TByteReader::ReadUpTo(std::span<std::uint8_t> out) {
       break;
     }
     const std::size_t count = std::min(out.size() - done, end_ - pos_);
-    std::memcpy(out.data() + done, buffer_.get() + pos_, count);
+    std::memcpy(out.data() + done, data_ + pos_, count);
     pos_ += count;
     done += count;
   }

@@ -40,7 +40,7 @@ class TByteReader {
     if (pos_ == end_ && !Refill()) {
       return false;
     }
-    out = buffer_[pos_++];
+    out = data_[pos_++];
     return true;
   }
 
@@ -53,8 +53,13 @@ class TByteReader {
   bool Refill();
 
   TByteSource& source_;
-  // Left uninitialised: a small file touches only the pages it fills.
+  // Left uninitialised: a small file touches only the pages it fills. Not made for a
+  // source whose bytes are in memory already.
   std::unique_ptr<std::uint8_t[]> buffer_;
+  // The bytes being read: the buffer, or the source's own where it lends them; pos_
+  // and end_ count from here.
+  const std::uint8_t* data_ = nullptr;
+  bool inPlace_ = false;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool sourceEnded_ = false;
