@@ -1,5 +1,6 @@
 // Google Benchmark cases for the conversion, in pixels per second:
-//   Decode/FORMAT/W/H   a BMP file held in memory into the picture (TBitmap)
+//   Decode/FORMAT/W/H   a BMP file held in memory into the picture (TBitmap), at the best
+//                       vector level; Decode/FORMAT/W/H/LEVEL at each lower one (label: level)
 //   Encode/W/H          the picture into the text of the display data (nothing written)
 //   Convert/FORMAT/W/H  both, as one run of the tool does them, without the files
 // Every case comes at two sizes, the second with four times the pixels of the first,
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/simd.h"
 #include "bench_pictures.h"
 #include "convert/bitmap.h"
 #include "convert/column_encoder.h"
@@ -53,12 +55,16 @@ void SetRate(benchmark::State& state, TSize size) {
       benchmark::Counter(pixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void DecodeCase(benchmark::State& state, const TFormat& format, TSize size) {
+// Decoding at one vector level; the level's name is the case's label.
+void DecodeCase(benchmark::State& state, const TFormat& format, TSize size, TSimdLevel level) {
   const std::vector<std::uint8_t> file = BenchFile(size.width, size.height, format);
+  LimitSimdLevel(level);
   for (auto _ : state) {
     TBitmap bitmap = Decode(file);
     benchmark::DoNotOptimize(bitmap);
   }
+  LimitSimdLevel(BestSimdLevel());
+  state.SetLabel(std::string(SimdLevelName(level)));
   SetRate(state, size);
 }
 
@@ -84,11 +90,21 @@ std::string SizeName(TSize size) { return std::to_string(size.width) + "/" + std
 // The cases are registered in this order: all of one kind together, formats in the
 // order of kFormats, the smaller size first.
 int RegisterCases() {
+  // Decoding at the best vector level and, for a paired comparison in the same run, at
+  // every lower one (Decode/FORMAT/W/H/LEVEL).
   for (const TFormat& format : kFormats) {
     for (const TSize size : kSizes) {
-      benchmark::RegisterBenchmark(("Decode/" + std::string(format.name) + "/" + SizeName(size)).c_str(),
-                                   [&format, size](benchmark::State& state) { DecodeCase(state, format, size); })
-          ->Unit(benchmark::kMillisecond);
+      const std::string name = "Decode/" + std::string(format.name) + "/" + SizeName(size);
+      for (auto level = static_cast<int>(BestSimdLevel()); level >= 0; --level) {
+        const auto simd = static_cast<TSimdLevel>(level);
+        std::string caseName = name;
+        if (simd != BestSimdLevel()) {
+          caseName.append("/").append(SimdLevelName(simd));
+        }
+        benchmark::RegisterBenchmark(caseName.c_str(), [&format, size, simd](benchmark::State& state) {
+          DecodeCase(state, format, size, simd);
+        })->Unit(benchmark::kMillisecond);
+      }
     }
   }
   for (const TSize size : kSizes) {

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Fuzzes the bitmap input and the column encoder for about three minutes, then the
 # display data reader and the preview for one, then the colour path and the fitting for
-# one: builds the libFuzzer targets under
+# one, then the decoders' fast paths against the plain one for one: builds the libFuzzer targets under
 # AddressSanitizer and UndefinedBehaviorSanitizer, replays every seed and past finding,
 # then fuzzes from the seeds. Any finding fails the run and is left in build/fuzz/findings/.
 # Installs what it needs with `scripts/setup-debian.sh fuzz`.
 #   FUZZ_SECONDS           how long to fuzz the bitmap input (default 180)
 #   FUZZ_DISPLAY_SECONDS   how long to fuzz the display data reader (default 60)
 #   FUZZ_FIT_SECONDS       how long to fuzz the colour path and the fitting (default 60)
+#   FUZZ_VECTOR_SECONDS    how long to compare the decoders' fast paths with the plain one (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +22,7 @@ suite=tests/data/bmpsuite
 seeds=(fuzz/corpus fuzz/regress "$suite/g" "$suite/q" "$suite/b" "$suite/x")
 
 echo "== replaying ${seeds[*]}"
-for replay in zeltra_bmp_fuzz_replay zeltra_fit_fuzz_replay; do
+for replay in zeltra_bmp_fuzz_replay zeltra_fit_fuzz_replay zeltra_vector_paths_fuzz_replay; do
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" "build/fuzz/fuzz/$replay" "${seeds[@]}" 2>build/fuzz/replay.log || {
     tail -n 40 build/fuzz/replay.log
     exit 1
@@ -70,4 +71,6 @@ fuzz display-data zeltra_display_data_fuzzer "${FUZZ_DISPLAY_SECONDS:-60}" -time
 # The colour path and the fitting, from the BMP seeds: the options come from bytes
 # that the decoders pass over, so every seed fits in a mode and colour step of its own.
 fuzz fit zeltra_fit_fuzzer "${FUZZ_FIT_SECONDS:-60}" -timeout=300 -report_slow_units=60 -- "${seeds[@]}"
+# The decoders' fast paths against the plain one, from the BMP seeds.
+fuzz vector-paths zeltra_vector_paths_fuzzer "${FUZZ_VECTOR_SECONDS:-60}" -timeout=300 -report_slow_units=60 -- "${seeds[@]}"
 echo "== no findings"

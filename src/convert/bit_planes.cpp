@@ -5,6 +5,8 @@
 
 #include "base/assert.h"
 #include "base/errors.h"
+#include "base/simd.h"
+#include "convert/pixel_kernels.h"
 #include "platform/platform.h"
 
 namespace zeltra {
@@ -69,12 +71,17 @@ void TBitPlanes::Paint(std::int32_t y, std::int32_t x, std::span<const std::uint
   const std::int32_t g = y / kRowsPerGroup;
   const std::int32_t end = x + static_cast<std::int32_t>(codes.size());
   const std::uint8_t* code = codes.data();
+  const bool avx2 = ZELTRA_AVX2_FILES != 0 && ActiveSimdLevel() >= TSimdLevel::slAvx2;
   while (x < end) {
     const std::int32_t t = x / kTileColumns;
     const std::int32_t count = std::min(end, t * kTileColumns + TileWidth(t)) - x;
     const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
     std::uint8_t* red = bytes_.get() + Offset(t, g, x);
-    if (count == kTileColumns) {
+    if (count == kTileColumns && avx2) {
+#if ZELTRA_AVX2_FILES
+      kernels::PaintTileAvx2(code, bit, red);
+#endif
+    } else if (count == kTileColumns) {
       // A whole tile: a stretch of known length, which the compiler unrolls.
       PaintStretch(code, kTileColumns, bit, red, red + kTileColumns, red + 2 * kTileColumns);
     } else {

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/simd.h"
 #include "convert/bmp_format.h"
+#include "convert/pixel_kernels.h"
 
 namespace zeltra {
 
@@ -40,11 +42,32 @@ constexpr std::array<std::array<std::uint8_t, 4>, 4096> kRgb24Codes = [] {
   return codes;
 }();
 
-// The decoders are plain loops without branches on the pixel values, which the
-// compiler turns into vector code where the format allows it.
+// 24-bit pixels eight at a time from three 64-bit words: whether each of their 24 bytes
+// is zero, one bit per byte, then the codes of four pixels at a time from their 12 bits.
+// Returns how many pixels it decoded.
+std::size_t DecodeRgb24Words(const std::uint8_t* bytes, std::size_t count, std::uint8_t* codes) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return 0;
+  }
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::array<std::uint64_t, 3> words{};
+    std::memcpy(words.data(), bytes + 3 * i, sizeof words);
+    const auto lit = static_cast<std::size_t>(NonZeroBytes(words[0]) | (NonZeroBytes(words[1]) << 8U) |
+                                              (NonZeroBytes(words[2]) << 16U));
+    std::memcpy(codes + i, kRgb24Codes[lit & 0xFFFU].data(), 4);
+    std::memcpy(codes + i + 4, kRgb24Codes[lit >> 12U].data(), 4);
+  }
+  return i;
+}
+
+// The decoders: plain loops, one pixel at a time, which are also the reference the
+// vector paths are tested against; above the plain level, 16-, 24- and 32-bit pixels
+// go through whole vectors (pixel_kernels.h) and 24-bit ones without AVX2 through
+// 64-bit words. Palette pixels take their codes from tables at every level.
 class TRowDecoder {
  public:
-  explicit TRowDecoder(const TPixelLayout& layout) : layout_(layout) {
+  explicit TRowDecoder(const TPixelLayout& layout) : layout_(layout), level_(ActiveSimdLevel()) {
     if (layout.bitCount == 1 || layout.bitCount == 4) {
       // The codes of all the pixels of a byte, for every byte value.
       const unsigned bits = layout.bitCount;
@@ -104,25 +127,32 @@ class TRowDecoder {
 
   void DecodeMasked16(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
     const TChannelMasks masks = layout_.masks;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
+    std::size_t i = 0;
+#if ZELTRA_AVX2_FILES
+    if (level_ >= TSimdLevel::slAvx2) {
+      i = kernels::DecodeMasked16Avx2(bytes, codes.size(), masks, codes.data());
+    }
+#endif
+#if ZELTRA_SSE2_FILES
+    if (level_ >= TSimdLevel::slSse2) {
+      i += kernels::DecodeMasked16Sse2(bytes + 2 * i, codes.size() - i, masks, codes.data() + i);
+    }
+#endif
+    for (; i < codes.size(); ++i) {
       const auto value = static_cast<std::uint32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8U));
       codes[i] = masks.Code(value);
     }
   }
 
-  static void DecodeRgb24(const std::uint8_t* bytes, std::span<std::uint8_t> codes) {
+  void DecodeRgb24(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
     std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      // Eight pixels from three 64-bit words: whether each of their 24 bytes is zero,
-      // one bit per byte, then the codes of four pixels at a time from their 12 bits.
-      for (; i + 8 <= codes.size(); i += 8) {
-        std::array<std::uint64_t, 3> words{};
-        std::memcpy(words.data(), bytes + 3 * i, sizeof words);
-        const auto lit = static_cast<std::size_t>(NonZeroBytes(words[0]) | (NonZeroBytes(words[1]) << 8U) |
-                                                  (NonZeroBytes(words[2]) << 16U));
-        std::memcpy(&codes[i], kRgb24Codes[lit & 0xFFFU].data(), 4);
-        std::memcpy(&codes[i + 4], kRgb24Codes[lit >> 12U].data(), 4);
-      }
+#if ZELTRA_AVX2_FILES
+    if (level_ >= TSimdLevel::slAvx2) {
+      i = kernels::DecodeRgb24Avx2(bytes, codes.size(), codes.data());
+    }
+#endif
+    if (level_ > TSimdLevel::slPlain) {
+      i += DecodeRgb24Words(bytes + 3 * i, codes.size() - i, codes.data() + i);
     }
     for (; i < codes.size(); ++i) {
       const std::uint8_t* pixel = bytes + 3 * i;  // blue, green, red
@@ -132,7 +162,18 @@ class TRowDecoder {
 
   void DecodeMasked32(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
     const TChannelMasks masks = layout_.masks;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
+    std::size_t i = 0;
+#if ZELTRA_AVX2_FILES
+    if (level_ >= TSimdLevel::slAvx2) {
+      i = kernels::DecodeMasked32Avx2(bytes, codes.size(), masks, codes.data());
+    }
+#endif
+#if ZELTRA_SSE2_FILES
+    if (level_ >= TSimdLevel::slSse2) {
+      i += kernels::DecodeMasked32Sse2(bytes + 4 * i, codes.size() - i, masks, codes.data() + i);
+    }
+#endif
+    for (; i < codes.size(); ++i) {
       const std::uint8_t* pixel = bytes + 4 * i;
       const std::uint32_t value = static_cast<std::uint32_t>(pixel[0]) | (static_cast<std::uint32_t>(pixel[1]) << 8U) |
                                   (static_cast<std::uint32_t>(pixel[2]) << 16U) |
@@ -142,6 +183,7 @@ class TRowDecoder {
   }
 
   const TPixelLayout& layout_;
+  const TSimdLevel level_;
   std::array<std::array<std::uint8_t, 8>, kByteValues> byteCodes_{};
 };
 }  // namespace

@@ -1,0 +1,106 @@
+// 256-bit paths of the row decoders: eight 32- or 24-bit or sixteen 16-bit pixels a
+// vector. Built with -mavx2 and called only where the processor reports AVX2.
+#include <immintrin.h>
+
+#include "convert/pixel_kernels.h"
+
+namespace zeltra::kernels {
+
+namespace {
+struct TLanes {
+  __m256i red, green, blue;
+  __m256i litRed, litGreen, litBlue;
+};
+
+TLanes Lanes32(const TChannelMasks& masks) {
+  const auto all = [](std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); };
+  return {all(masks.red), all(masks.green), all(masks.blue), all(kLitRed), all(kLitGreen), all(kLitBlue)};
+}
+
+// A 16-bit pixel has no bits above the 16th for a mask to find.
+TLanes Lanes16(const TChannelMasks& masks) {
+  const auto all = [](std::uint32_t v) { return _mm256_set1_epi16(static_cast<short>(v & 0xFFFFU)); };
+  return {all(masks.red), all(masks.green), all(masks.blue), all(kLitRed), all(kLitGreen), all(kLitBlue)};
+}
+
+template <typename TIsZero>
+__m256i Codes(__m256i value, const TLanes& lanes, TIsZero isZero) {
+  const __m256i r = _mm256_andnot_si256(isZero(_mm256_and_si256(value, lanes.red)), lanes.litRed);
+  const __m256i g = _mm256_andnot_si256(isZero(_mm256_and_si256(value, lanes.green)), lanes.litGreen);
+  const __m256i b = _mm256_andnot_si256(isZero(_mm256_and_si256(value, lanes.blue)), lanes.litBlue);
+  return _mm256_or_si256(_mm256_or_si256(r, g), b);
+}
+
+__m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+const auto kIsZero32 = [](__m256i v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); };
+
+// Four vectors of eight 32-bit codes into 32 bytes, in pixel order: the packs work
+// within 128-bit halves, and the permutation puts the halves' pieces back in order.
+void Store32(__m256i a, __m256i b, __m256i c, __m256i d, std::uint8_t* codes) {
+  const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+  const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(codes), ordered);
+}
+}  // namespace
+
+std::size_t DecodeMasked32Avx2(const std::uint8_t* bytes, std::size_t count, const TChannelMasks& masks,
+                               std::uint8_t* codes) {
+  const TLanes lanes = Lanes32(masks);
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const std::uint8_t* p = bytes + 4 * i;
+    Store32(Codes(Load(p), lanes, kIsZero32), Codes(Load(p + 32), lanes, kIsZero32),
+            Codes(Load(p + 64), lanes, kIsZero32), Codes(Load(p + 96), lanes, kIsZero32), codes + i);
+  }
+  return i;
+}
+
+std::size_t DecodeMasked16Avx2(const std::uint8_t* bytes, std::size_t count, const TChannelMasks& masks,
+                               std::uint8_t* codes) {
+  const TLanes lanes = Lanes16(masks);
+  const auto isZero = [](__m256i v) { return _mm256_cmpeq_epi16(v, _mm256_setzero_si256()); };
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const std::uint8_t* p = bytes + 2 * i;
+    const __m256i packed = _mm256_packus_epi16(Codes(Load(p), lanes, isZero), Codes(Load(p + 32), lanes, isZero));
+    // The packs work within 128-bit halves: the quarters back in pixel order.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(codes + i), _mm256_permute4x64_epi64(packed, 0xD8));
+  }
+  return i;
+}
+
+std::size_t DecodeRgb24Avx2(const std::uint8_t* bytes, std::size_t count, std::uint8_t* codes) {
+  const TLanes lanes = Lanes32(kMasks888);
+  // Four pixels of 3 bytes spread into four 32-bit lanes, in each half; the top byte zero.
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const auto eight = [&](const std::uint8_t* p) {
+    const __m256i halves =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12), reinterpret_cast<const __m128i*>(p));
+    return Codes(_mm256_shuffle_epi8(halves, spread), lanes, kIsZero32);
+  };
+  std::size_t i = 0;
+  // Each load of 16 bytes uses 12: the last one reads 4 bytes past its pixels, so the
+  // loop stops while two more pixels (6 bytes) lie behind.
+  for (; i + 34 <= count; i += 32) {
+    const std::uint8_t* p = bytes + 3 * i;
+    Store32(eight(p), eight(p + 24), eight(p + 48), eight(p + 72), codes + i);
+  }
+  return i;
+}
+
+static_assert(TBitPlanes::kTileColumns == 32, "a tile row is one vector of codes");
+
+void PaintTileAvx2(const std::uint8_t* codes, std::uint8_t bit, std::uint8_t* red) {
+  const __m256i code = Load(codes);
+  const __m256i rowBit = _mm256_set1_epi8(static_cast<char>(bit));
+  for (std::uint8_t plane = 0; plane < 3; ++plane) {
+    const __m256i lit = _mm256_set1_epi8(static_cast<char>(1U << plane));
+    const __m256i on = _mm256_cmpeq_epi8(_mm256_and_si256(code, lit), lit);
+    auto* bytes = reinterpret_cast<__m256i*>(red + 32 * plane);
+    _mm256_storeu_si256(bytes, _mm256_or_si256(_mm256_loadu_si256(bytes), _mm256_and_si256(on, rowBit)));
+  }
+}
+
+}  // namespace zeltra::kernels
