@@ -90,6 +90,8 @@ std::string SizeName(TSize size) { return std::to_string(size.width) + "/" + std
 // The cases are registered in this order: all of one kind together, formats in the
 // order of kFormats, the smaller size first.
 int RegisterCases() {
+  // Printed at the top of every run: the path the cases without a level in their name take.
+  benchmark::AddCustomContext("vector level", std::string(SimdLevelName(BestSimdLevel())));
   // Decoding at the best vector level and, for a paired comparison in the same run, at
   // every lower one (Decode/FORMAT/W/H/LEVEL).
   for (const TFormat& format : kFormats) {

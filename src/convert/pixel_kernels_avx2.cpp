@@ -35,6 +35,19 @@ __m256i Load(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast
 
 const auto kIsZero32 = [](__m256i v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); };
 
+// The codes of eight pixels of bytes blue, green, red and one unused: each byte not
+// zero gives its channel's bit, and two multiply-adds sum the bits of each pixel.
+__m256i Codes888(__m256i value) {
+  const __m256i bits = _mm256_set1_epi32(kLitBlue | (kLitGreen << 8U) | (kLitRed << 16U));
+  const __m256i lit = _mm256_andnot_si256(_mm256_cmpeq_epi8(value, _mm256_setzero_si256()), bits);
+  const __m256i pairs = _mm256_maddubs_epi16(lit, _mm256_set1_epi8(1));
+  return _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
+}
+
+bool Masks888(const TChannelMasks& masks) {
+  return masks.red == kMasks888.red && masks.green == kMasks888.green && masks.blue == kMasks888.blue;
+}
+
 // Four vectors of eight 32-bit codes into 32 bytes, in pixel order: the packs work
 // within 128-bit halves, and the permutation puts the halves' pieces back in order.
 void Store32(__m256i a, __m256i b, __m256i c, __m256i d, std::uint8_t* codes) {
@@ -46,8 +59,16 @@ void Store32(__m256i a, __m256i b, __m256i c, __m256i d, std::uint8_t* codes) {
 
 std::size_t DecodeMasked32Avx2(const std::uint8_t* bytes, std::size_t count, const TChannelMasks& masks,
                                std::uint8_t* codes) {
-  const TLanes lanes = Lanes32(masks);
   std::size_t i = 0;
+  if (Masks888(masks)) {
+    // The usual 32-bit pixels: a byte for each channel.
+    for (; i + 32 <= count; i += 32) {
+      const std::uint8_t* p = bytes + 4 * i;
+      Store32(Codes888(Load(p)), Codes888(Load(p + 32)), Codes888(Load(p + 64)), Codes888(Load(p + 96)), codes + i);
+    }
+    return i;
+  }
+  const TLanes lanes = Lanes32(masks);
   for (; i + 32 <= count; i += 32) {
     const std::uint8_t* p = bytes + 4 * i;
     Store32(Codes(Load(p), lanes, kIsZero32), Codes(Load(p + 32), lanes, kIsZero32),
@@ -71,14 +92,13 @@ std::size_t DecodeMasked16Avx2(const std::uint8_t* bytes, std::size_t count, con
 }
 
 std::size_t DecodeRgb24Avx2(const std::uint8_t* bytes, std::size_t count, std::uint8_t* codes) {
-  const TLanes lanes = Lanes32(kMasks888);
   // Four pixels of 3 bytes spread into four 32-bit lanes, in each half; the top byte zero.
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
                                           0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const auto eight = [&](const std::uint8_t* p) {
     const __m256i halves =
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12), reinterpret_cast<const __m128i*>(p));
-    return Codes(_mm256_shuffle_epi8(halves, spread), lanes, kIsZero32);
+    return Codes888(_mm256_shuffle_epi8(halves, spread));
   };
   std::size_t i = 0;
   // Each load of 16 bytes uses 12: the last one reads 4 bytes past its pixels, so the
