@@ -84,9 +84,9 @@ std::vector<std::uint8_t> DirectFile(const TDirectCase& c, int width, int height
   if (c.bitFields) {
     file.U32(c.red).U32(c.green).U32(c.blue);
   }
-  const std::size_t bytes =
-      StoredRowBytes(static_cast<std::uint64_t>(width), c.bitCount) * static_cast<std::size_t>(height);
-  for (std::size_t i = 0; i < bytes; ++i) {
+  const std::uint64_t bytes =
+      StoredRowBytes(static_cast<std::uint64_t>(width), c.bitCount) * static_cast<std::uint64_t>(height);
+  for (std::uint64_t i = 0; i < bytes; ++i) {
     // Mostly zero, so that dark and lit channels both come often; any value otherwise.
     file.U8(random() % 3 == 0 ? random() & 0xFFU : 0U);
   }
