@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "base/simd.h"
 #include "preview/display_data_reader.h"
+#include "preview/line_decoder.h"
 #include "test_support.h"
 
 namespace zeltra::test {
@@ -148,19 +151,42 @@ bool Fits(TWhere where, const TPlace& place) {
   return place.before == 0 && place.after == 0;
 }
 
+// Every level of vector instructions that this build and processor have, from the plain
+// path up, each set for the whole process while it lives.
+std::vector<TSimdLevel> Levels() {
+  std::vector<TSimdLevel> levels;
+  for (auto level = TSimdLevel::slPlain; level <= BestSimdLevel();
+       level = static_cast<TSimdLevel>(static_cast<int>(level) + 1)) {
+    levels.push_back(level);
+  }
+  return levels;
+}
+
+class TSimdCap {
+ public:
+  explicit TSimdCap(TSimdLevel level) { LimitSimdLevel(level); }
+  TSimdCap(const TSimdCap&) = delete;
+  TSimdCap& operator=(const TSimdCap&) = delete;
+  ~TSimdCap() { LimitSimdLevel(TSimdLevel::slAvx2); }
+};
+
 TEST(DisplayDataReader, MalformedDataAreReportedWhereTheyGoWrong) {
-  for (const TBadLine& bad : kBadLines) {
-    for (const TPlace& place : kPlaces) {
-      if (!Fits(bad.where, place)) {
-        continue;
+  for (const TSimdLevel level : Levels()) {
+    const TSimdCap cap(level);
+    SCOPED_TRACE(std::string(SimdLevelName(level)));
+    for (const TBadLine& bad : kBadLines) {
+      for (const TPlace& place : kPlaces) {
+        if (!Fits(bad.where, place)) {
+          continue;
+        }
+        SCOPED_TRACE(testing::Message() << bad.what << ", " << place.name);
+        const std::string text = Lines(place.before, kGood) + bad.line + Lines(place.after, kGood);
+        const std::string message = Message(place.before + 1, bad.value, bad.shown, bad.expected);
+        EXPECT_RAISES(ReadText(text), EDisplayDataError, message);
+        // A source of unknown size is read whole first; the report is the same.
+        TPipeSource pipe(text);
+        EXPECT_RAISES(ReadDisplayData(pipe), EDisplayDataError, message);
       }
-      SCOPED_TRACE(testing::Message() << bad.what << ", " << place.name);
-      const std::string text = Lines(place.before, kGood) + bad.line + Lines(place.after, kGood);
-      const std::string message = Message(place.before + 1, bad.value, bad.shown, bad.expected);
-      EXPECT_RAISES(ReadText(text), EDisplayDataError, message);
-      // A source of unknown size is read whole first; the report is the same.
-      TPipeSource pipe(text);
-      EXPECT_RAISES(ReadDisplayData(pipe), EDisplayDataError, message);
     }
   }
 }
@@ -186,6 +212,126 @@ TEST(DisplayDataReader, AFileThatChangesWhileReadIsAReadError) {
   EXPECT_RAISES(ReadDisplayData(grew), EReadError, "ストリームからの読み取りエラー");
   TChangingSource shrank(text, 8 * kGood.size());
   EXPECT_RAISES(ReadDisplayData(shrank), EReadError, "ストリームからの読み取りエラー");
+}
+
+// A good line of `groups` groups of random values.
+std::string RandomLine(std::mt19937& random, std::size_t groups) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string line;
+  for (std::size_t i = 0; i < groups * 3; ++i) {
+    const auto value = static_cast<unsigned>(random() & 0xFFU);
+    line += {'0', 'x', kDigits[value >> 4U], kDigits[value & 0xFU], i + 1 < groups * 3 ? ',' : '\r'};
+  }
+  return line + '\n';
+}
+
+// Bytes that are almost right somewhere in a line: the digits' and letters' neighbours,
+// the other case, the delimiters, a blank, NUL and bytes with the top bit set.
+const std::string kTrickyBytes("/09:@AFGafxX,;\r\n \t\x00\x80\xB0\xC1\xC6\xFF", 24);
+
+std::vector<TLineDecoder> Decoders() {
+  std::vector<TLineDecoder> decoders;
+  for (const TSimdLevel level : Levels()) {
+    decoders.push_back(LineDecoderFor(level));
+  }
+  return decoders;
+}
+
+// The quick check, byte for byte: every byte of lines of 1 to 12 groups made wrong in
+// every tricky way, each line alone in memory of its own size, so that a read past it
+// shows under the address sanitizer.
+TEST(LineDecoders, EveryPathAgreesWithThePlainOneOnEveryByteOfALine) {
+  std::mt19937 random(17);
+  for (std::size_t groups = 1; groups <= 12; ++groups) {
+    const std::string good = RandomLine(random, groups);
+    for (std::size_t at = 0; at <= good.size(); ++at) {
+      for (const char tricky : kTrickyBytes) {
+        std::string text = good;
+        if (at < good.size()) {
+          text[at] = tricky;
+        }
+        const std::vector<std::uint8_t> line(text.begin(), text.end());
+        std::vector<std::uint8_t> expected(groups * 3 + kValueSlack);
+        const bool plainGood = DecodeLinePlain(line.data(), groups, expected.data());
+        // Only another upper-case hexadecimal digit where a digit belongs leaves it good.
+        const bool digitPlace = at < groups * 15 && (at % 5 == 2 || at % 5 == 3);
+        const bool upperDigit = (tricky >= '0' && tricky <= '9') || (tricky >= 'A' && tricky <= 'F');
+        ASSERT_EQ(plainGood, text == good || (digitPlace && upperDigit))
+            << groups << " groups, byte " << at << " = " << static_cast<int>(tricky);
+        for (const TLineDecoder decode : Decoders()) {
+          std::vector<std::uint8_t> values(groups * 3 + kValueSlack);
+          ASSERT_EQ(decode(line.data(), groups, values.data()), plainGood)
+              << groups << " groups, byte " << at << " = " << static_cast<int>(tricky);
+          if (plainGood) {
+            ASSERT_TRUE(
+                std::equal(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(groups * 3), expected.begin()))
+                << groups << " groups, byte " << at;
+          }
+        }
+      }
+    }
+  }
+}
+
+// What reading gives: the picture's size and bytes, or the error's class and message.
+std::string Outcome(const std::string& text) {
+  try {
+    const TBitPlanes planes = ReadText(text);
+    std::string outcome = std::to_string(planes.Width()) + "x" + std::to_string(planes.Height()) + ":";
+    for (std::int32_t t = 0; t < planes.TileCount(); ++t) {
+      const std::span<const std::uint8_t> tile = planes.Tile(t);
+      outcome.append(tile.begin(), tile.end());
+    }
+    return outcome;
+  } catch (const Exception& error) {
+    return Narrow(error.ClassName()) + ": " + Narrow(error.Message());
+  }
+}
+
+// Whole files of 1 to 67 lines (columns), good and with one byte wrong, put in or left
+// out somewhere: every path gives the same picture or the same error as the plain one.
+TEST(DisplayDataReader, EveryPathReadsGeneratedFilesAsThePlainOneDoes) {
+  std::mt19937 random(2024);
+  for (std::size_t columns = 1; columns <= 67; ++columns) {
+    for (const std::size_t groups : {1U, 2U, 3U, 4U, 5U, 8U, 33U}) {
+      std::string text;
+      for (std::size_t x = 0; x < columns; ++x) {
+        text += RandomLine(random, groups);
+      }
+      std::vector<std::string> files{text};
+      for (int change = 0; change < 4; ++change) {
+        std::string bad = text;
+        const std::size_t at = random() % bad.size();
+        const char tricky = kTrickyBytes[random() % kTrickyBytes.size()];
+        switch (change) {
+          case 0:
+            bad[at] = tricky;
+            break;
+          case 1:
+            bad.insert(at, 1, tricky);
+            break;
+          case 2:
+            bad.erase(at, 1);
+            break;
+          default:
+            bad[bad.size() - 1 - random() % 16 % bad.size()] = tricky;  // near the end
+            break;
+        }
+        files.push_back(bad);
+      }
+      for (const std::string& file : files) {
+        std::string plain;
+        {
+          const TSimdCap cap(TSimdLevel::slPlain);
+          plain = Outcome(file);
+        }
+        for (const TSimdLevel level : Levels()) {
+          const TSimdCap cap(level);
+          ASSERT_EQ(Outcome(file), plain) << columns << " columns of " << groups << " groups, " << SimdLevelName(level);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
