@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/simd.h"
+#include "preview/column_block.h"
 #include "preview/display_data_reader.h"
 #include "preview/line_decoder.h"
 #include "test_support.h"
@@ -273,10 +274,25 @@ TEST(LineDecoders, EveryPathAgreesWithThePlainOneOnEveryByteOfALine) {
   }
 }
 
+// A source that tells its size but lends nothing, as a file: its bytes go through the
+// reader's buffer.
+class TFileLikeSource final : public TByteSource {
+ public:
+  explicit TFileLikeSource(const std::string& text) : memory_(BytesOf(text)), size_(text.size()) {}
+  std::size_t Read(std::span<std::uint8_t> buffer) override { return memory_.Read(buffer); }
+  [[nodiscard]] std::optional<std::uint64_t> Size() const override { return size_; }
+
+ private:
+  TMemorySource memory_;
+  std::uint64_t size_;
+};
+
 // What reading gives: the picture's size and bytes, or the error's class and message.
-std::string Outcome(const std::string& text) {
+std::string Outcome(const std::string& text, bool inPlace = true) {
   try {
-    const TBitPlanes planes = ReadText(text);
+    TMemorySource memory(BytesOf(text));
+    TFileLikeSource file(text);
+    const TBitPlanes planes = ReadDisplayData(inPlace ? static_cast<TByteSource&>(memory) : file);
     std::string outcome = std::to_string(planes.Width()) + "x" + std::to_string(planes.Height()) + ":";
     for (std::int32_t t = 0; t < planes.TileCount(); ++t) {
       const std::span<const std::uint8_t> tile = planes.Tile(t);
@@ -329,6 +345,58 @@ TEST(DisplayDataReader, EveryPathReadsGeneratedFilesAsThePlainOneDoes) {
           const TSimdCap cap(level);
           ASSERT_EQ(Outcome(file), plain) << columns << " columns of " << groups << " groups, " << SimdLevelName(level);
         }
+      }
+    }
+  }
+}
+
+// Through the reader's buffer, lines are cut where it ends: put together again, bad or
+// good, and lines longer than the whole buffer too.
+TEST(DisplayDataReader, LinesAcrossTheEndOfTheReadersBufferAreReadAsAnyOther) {
+  std::mt19937 random(5);
+  for (const auto& [groups, columns] : {std::pair<std::size_t, std::size_t>{50, 900}, {20000, 3}}) {
+    std::string text;
+    for (std::size_t x = 0; x < columns; ++x) {
+      text += RandomLine(random, groups);
+    }
+    const std::size_t lineSize = groups * 15 + 1;
+    std::vector<std::string> files{text};
+    for (const std::size_t at : {TByteReader::kBufferSize - 1, TByteReader::kBufferSize,
+                                 2 * TByteReader::kBufferSize + 7, text.size() - 1, lineSize + 2}) {
+      std::string bad = text;
+      bad[at] = 'x';
+      files.push_back(bad);
+    }
+    for (const std::string& file : files) {
+      for (const TSimdLevel level : Levels()) {
+        const TSimdCap cap(level);
+        ASSERT_EQ(Outcome(file, false), Outcome(file)) << groups << " groups, " << SimdLevelName(level);
+      }
+    }
+  }
+}
+
+// 16 columns at a time into their tile: every path as the plain one, any number of values.
+TEST(ColumnBlocks, EveryPathStoresAsThePlainOneDoes) {
+  std::mt19937 random(3);
+  for (std::size_t count = 1; count <= 50; ++count) {
+    const std::size_t stride = (count + 15) / 16 * 16 + 16;
+    std::vector<std::uint8_t> rows(16 * stride);
+    for (std::uint8_t& byte : rows) {
+      byte = static_cast<std::uint8_t>(random());
+    }
+    for (const std::size_t inTile : {0U, 16U}) {
+      std::vector<std::uint8_t> expected(count * 32, 0xA5);
+      StoreBlockPlain(rows.data(), stride, count, expected.data() + inTile, 32);
+      for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t r = 0; r < 16; ++r) {
+          ASSERT_EQ(expected[i * 32 + inTile + r], rows[r * stride + i]);
+        }
+      }
+      for (const TSimdLevel level : Levels()) {
+        std::vector<std::uint8_t> tile(count * 32, 0xA5);
+        BlockStorerFor(level)(rows.data(), stride, count, tile.data() + inTile, 32);
+        ASSERT_EQ(tile, expected) << count << " values, " << SimdLevelName(level);
       }
     }
   }

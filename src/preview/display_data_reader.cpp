@@ -1,5 +1,6 @@
 #include "preview/display_data_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "base/text.h"
 #include "convert/byte_reader.h"
 #include "convert/display_data_format.h"
+#include "preview/column_block.h"
 #include "preview/line_decoder.h"
 
 namespace zeltra {
@@ -212,21 +214,31 @@ TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
   if (!lineBytes || lines > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
     Raise(EOutOfMemory());
   }
+  if (lines == 0) {
+    Raise(EReadError());  // a first line longer than the whole file: it grew while it was read
+  }
   TBitPlanes planes(static_cast<std::int32_t>(lines), groups * TBitPlanes::kRowsPerGroup);
-  planes.SetColumn(0, exact);
+  const TSimdLevel level = ActiveSimdLevel();
+  const auto valueCount = static_cast<std::size_t>(expected);
+  TColumnBlock block(planes, valueCount, level);
+  const auto putExact = [&](std::int32_t x) {
+    std::copy(exact.begin(), exact.end(), block.Row(x));
+    block.Done(x);
+  };
+  putExact(0);
 
-  const TLineDecoder decode = LineDecoderFor(ActiveSimdLevel());
+  const TLineDecoder decode = LineDecoderFor(level);
   const auto lineSize = static_cast<std::size_t>(*lineBytes);
-  std::vector<std::uint8_t> values(static_cast<std::size_t>(expected) + kValueSlack);
-  const std::span<const std::uint8_t> lineValues = std::span(values).first(static_cast<std::size_t>(expected));
   // A line split between two pieces of the reader, put together.
   std::vector<std::uint8_t> joined;
   std::uint64_t line = 1;
-  const auto store = [&](std::span<const std::uint8_t> column) {
+  // The column of the next line; a file that grew while it was read has more lines than
+  // the picture has columns.
+  const auto next = [&]() {
     if (++line > lines) {
-      Raise(EReadError());  // the file grew while it was read
+      Raise(EReadError());
     }
-    planes.SetColumn(static_cast<std::int32_t>(line - 1), column);
+    return static_cast<std::int32_t>(line - 1);
   };
   while (true) {
     // The lines are checked where the reader holds them: in the source's own memory, or
@@ -239,12 +251,13 @@ TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
     while (at < piece.size()) {
       const std::span<const std::uint8_t> rest = piece.subspan(at);
       if (rest.size() >= lineSize) {
-        if (decode(rest.data(), static_cast<std::size_t>(groups), values.data())) {
-          store(lineValues);
+        const std::int32_t x = next();
+        if (decode(rest.data(), static_cast<std::size_t>(groups), block.Row(x))) {
+          block.Done(x);
           at += lineSize;
         } else {
-          at = piece.size() - ReadLineAgain(reader, rest, line + 1, expected, exact);
-          store(exact);
+          at = piece.size() - ReadLineAgain(reader, rest, line, expected, exact);
+          putExact(x);
         }
         continue;
       }
@@ -252,11 +265,12 @@ TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
       joined.assign(rest.begin(), rest.end());
       joined.resize(lineSize);
       const std::size_t got = rest.size() + reader.ReadUpTo(std::span(joined).subspan(rest.size()));
-      if (got == lineSize && decode(joined.data(), static_cast<std::size_t>(groups), values.data())) {
-        store(lineValues);
+      const std::int32_t x = next();
+      if (got == lineSize && decode(joined.data(), static_cast<std::size_t>(groups), block.Row(x))) {
+        block.Done(x);
       } else {
-        ReadLineAgain(reader, std::span(joined).first(got), line + 1, expected, exact);
-        store(exact);
+        ReadLineAgain(reader, std::span(joined).first(got), line, expected, exact);
+        putExact(x);
       }
       break;
     }
@@ -264,6 +278,7 @@ TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
   if (line != lines) {
     Raise(EReadError());  // the file shrank while it was read
   }
+  block.Flush();
   return planes;
 }
 }  // namespace
