@@ -1,9 +1,11 @@
 // The preview picture.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "base/simd.h"
 #include "preview/display_data_reader.h"
 #include "preview/preview.h"
 #include "test_support.h"
@@ -222,6 +224,36 @@ TEST(Preview, APictureFileOverTheBmpLimitIsRefusedBeforeAnythingIsDrawn) {
   EXPECT_GT(Bmp24FileBytes(1000, 715828), kMaxBmpBytes);
   // A size beyond 64 bits is beyond every limit, not wrapped round to a small one.
   EXPECT_GT(Bmp24FileBytes(std::uint64_t{1} << 40U, std::uint64_t{1} << 40U), kMaxBmpBytes);
+}
+
+// The preview of pictures 1 to 67 columns wide (whole tiles of 32 and the rest), at every
+// level of vector instructions this build and processor have: the same bytes as the
+// plain path, in every style and at scales whose cells take whole vectors or less.
+TEST(Preview, EveryPathDrawsAsThePlainOneDoes) {
+  std::mt19937 random(11);
+  for (std::int32_t width = 1; width <= 67; width += width < 34 ? 1 : 11) {
+    TBitPlanes planes(width, 16);
+    for (std::int32_t y = 0; y < 16; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) {
+        const auto code = static_cast<std::uint8_t>(random() & 7U);
+        planes.Paint(y, x, std::span(&code, 1));
+      }
+    }
+    for (const TPreviewOptions options :
+         {TPreviewOptions{psPixel, 1}, TPreviewOptions{psPixel, 2}, TPreviewOptions{psPixel, 6},
+          TPreviewOptions{psPixel, 11}, TPreviewOptions{psLed, 3}, TPreviewOptions{psLed, 4}, TPreviewOptions{psLed, 5},
+          TPreviewOptions{psLed, 11}, TPreviewOptions{psLed, 16}}) {
+      LimitSimdLevel(TSimdLevel::slPlain);
+      const std::vector<std::uint8_t> plain = BmpOf(planes, options);
+      for (auto level = TSimdLevel::slSse2; level <= BestSimdLevel();
+           level = static_cast<TSimdLevel>(static_cast<int>(level) + 1)) {
+        LimitSimdLevel(level);
+        ASSERT_EQ(BmpOf(planes, options), plain) << width << " columns, style " << static_cast<int>(options.style)
+                                                 << " scale " << options.scale << ", " << SimdLevelName(level);
+      }
+      LimitSimdLevel(TSimdLevel::slAvx2);
+    }
+  }
 }
 
 }  // namespace
