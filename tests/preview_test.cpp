@@ -1,10 +1,11 @@
-// The display data reader and the preview picture.
+// The preview picture.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "base/simd.h"
 #include "preview/display_data_reader.h"
 #include "preview/preview.h"
 #include "test_support.h"
@@ -22,35 +23,7 @@ TBitPlanes ReadText(const std::string& text) {
   return ReadDisplayData(source);
 }
 
-// A source that cannot tell its size, as a pipe.
-class TPipeSource final : public TByteSource {
- public:
-  explicit TPipeSource(const std::string& text) : memory_(BytesOf(text)) {}
-  std::size_t Read(std::span<std::uint8_t> buffer) override { return memory_.Read(buffer); }
-
- private:
-  TMemorySource memory_;
-};
-
-// A source whose size is not what it delivers, as a file that changes while it is read.
-class TChangingSource final : public TByteSource {
- public:
-  TChangingSource(const std::string& text, std::uint64_t claimed) : memory_(BytesOf(text)), claimed_(claimed) {}
-  std::size_t Read(std::span<std::uint8_t> buffer) override { return memory_.Read(buffer); }
-  [[nodiscard]] std::optional<std::uint64_t> Size() const override { return claimed_; }
-
- private:
-  TMemorySource memory_;
-  std::uint64_t claimed_;
-};
-
-std::string Lines(std::size_t count, const std::string& line) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) {
-    text += line;
-  }
-  return text;
-}
+const std::string kGood = "0x80,0x00,0xFF\r\n";
 
 // The bytes of the preview's BMP file.
 std::vector<std::uint8_t> BmpOf(const TBitPlanes& planes, TPreviewOptions options) {
@@ -112,94 +85,6 @@ class TBmpView {
   std::int32_t height_ = 0;
   std::size_t rowBytes_ = 0;
 };
-
-struct TMalformedCase {
-  const char* what;
-  std::string text;
-  const char* message;
-};
-
-const std::string kGood = "0x80,0x00,0xFF\r\n";
-
-// Each with the place the checker names: line, value, the text found, what belongs there.
-const TMalformedCase kMalformed[] = {
-    {"no lines", "", "表示データ 1 行目の 1 番目の値 \"\" が正しくありません。ファイルに行がありません"},
-    {"a lower-case digit", "0x80,0x0a,0xFF\r\n",
-     "表示データ 1 行目の 2 番目の値 \"0x0a\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-    {"an upper-case X", kGood + "0X80,0x00,0xFF\r\n",
-     "表示データ 2 行目の 1 番目の値 \"0X80\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-    {"one digit", "0x1,0x00,0xFF\r\n",
-     "表示データ 1 行目の 1 番目の値 \"0x1\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-    {"three digits", kGood + "0x80,0x000,0xFF\r\n",
-     "表示データ 2 行目の 2 番目の値 \"0x000\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-    {"a blank after a comma", "0x80, 0x00,0xFF\r\n",
-     "表示データ 1 行目の 2 番目の値 \" 0x00\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-    {"a blank before the line end", kGood + kGood + "0x80,0x00,0xFF \r\n",
-     "表示データ 3 行目の 3 番目の値 \"0xFF \" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-    {"a byte-order mark", "\xEF\xBB\xBF" + kGood,
-     "表示データ 1 行目の 1 番目の値 \"\\xEF\\xBB\\xBF0x80\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-    {"a trailing comma", "0x80,0x00,0xFF,\r\n",
-     "表示データ 1 行目の 4 番目の値 \"\\r\\n\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-    {"two commas", kGood + "0x80,,0xFF\r\n",
-     "表示データ 2 行目の 2 番目の値 \",\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-    {"a missing CR", kGood + "0x80,0x00,0xFF\n",
-     "表示データ 2 行目の 3 番目の値 \"0xFF\\n\" が正しくありません。値の後はコンマか行末 (CR LF) です"},
-    {"a missing LF", "0x80,0x00,0xFF\r0x80",
-     "表示データ 1 行目の 3 番目の値 \"0xFF\\r0\" が正しくありません。値の後はコンマか行末 (CR LF) です"},
-    {"a missing LF on a later line", kGood + "0x80,0x00,0xFF\r0x80,0x00,0xFF\r\n" + kGood,
-     "表示データ 2 行目の 3 番目の値 \"0xFF\\r0\" が正しくありません。値の後はコンマか行末 (CR LF) です"},
-    {"a short line", kGood + "0x80,0x00\r\n",
-     "表示データ 2 行目の 3 番目の値 \"\\r\\n\" が正しくありません。この行の値は 2 個ですが、1 行目は 3 個です"},
-    {"a long line", kGood + "0x80,0x00,0xFF,0x01,0x02\r\n" + kGood,
-     "表示データ 2 行目の 4 番目の値 \"0x01\" が正しくありません。この行の値は 5 個ですが、1 行目は 3 個です"},
-    {"no multiple of three", "0x80,0x00,0xFF,0x01\r\n",
-     "表示データ 1 行目の 4 番目の値 \"0x01\" が正しくありません。1 行の値の数は 3 の倍数です"},
-    {"an empty first line", "\r\n" + kGood,
-     "表示データ 1 行目の 1 番目の値 \"\\r\\n\" が正しくありません。行に値がありません"},
-    {"an empty line later", kGood + "\r\n",
-     "表示データ 2 行目の 1 番目の値 \"\\r\\n\" が正しくありません。行に値がありません"},
-    {"no line end at the end", kGood + "0x80,0x00,0xFF",
-     "表示データ 2 行目の 3 番目の値 \"0xFF\" が正しくありません。最後の行に行末 (CR LF) がありません"},
-    {"a long bad value is cut", "0x80,0x00,0xFFFFFFFFFFFFFFFFFFFFFFFF\r\n",
-     "表示データ 1 行目の 3 番目の値 \"0xFFFFFFFFFFFFFF...\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-    {"a tab and a control byte", "0x80,\t\x01\r\n",
-     "表示データ 1 行目の 2 番目の値 \"\\t\\x01\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-    {"a bad line far down", Lines(1000, kGood) + "0x80,0x00,0xfF\r\n" + Lines(10, kGood),
-     "表示データ 1001 行目の 3 番目の値 \"0xfF\" が正しくありません。値は 0x と大文字の 16 進数 2 桁です"},
-};
-
-TEST(DisplayDataReader, MalformedDataAreReportedWhereTheyGoWrong) {
-  for (const TMalformedCase& c : kMalformed) {
-    SCOPED_TRACE(c.what);
-    EXPECT_RAISES(ReadText(c.text), EDisplayDataError, c.message);
-    // A source of unknown size is read whole first; the report is the same.
-    TPipeSource pipe(c.text);
-    EXPECT_RAISES(ReadDisplayData(pipe), EDisplayDataError, c.message);
-  }
-}
-
-TEST(DisplayDataReader, ValuesBecomeColumnsOfEightRowsPerThreeValues) {
-  // The converter's worked example: the top pixel red, row 8 white.
-  const TBitPlanes planes = ReadText("0x80,0x00,0x00,0x80,0x80,0x80,0x00,0x00,0x00\r\n" +
-                                     Lines(2, "0x00,0x00,0x01,0x00,0x00,0x00,0xFF,0x00,0x00\r\n"));
-  ASSERT_EQ(planes.Width(), 3);
-  ASSERT_EQ(planes.Height(), 24);
-  EXPECT_EQ(planes.LitAt(0, 0), kLitRed);
-  EXPECT_EQ(planes.LitAt(0, 8), kLitRed | kLitGreen | kLitBlue);
-  EXPECT_EQ(planes.LitAt(0, 1), 0);
-  EXPECT_EQ(planes.LitAt(2, 7), kLitBlue);
-  for (std::int32_t y = 16; y < 24; ++y) {
-    EXPECT_EQ(planes.LitAt(1, y), kLitRed);
-  }
-}
-
-TEST(DisplayDataReader, AFileThatChangesWhileReadIsAReadError) {
-  const std::string text = Lines(4, kGood);
-  TChangingSource grew(text, 2 * kGood.size());
-  EXPECT_RAISES(ReadDisplayData(grew), EReadError, "ストリームからの読み取りエラー");
-  TChangingSource shrank(text, 8 * kGood.size());
-  EXPECT_RAISES(ReadDisplayData(shrank), EReadError, "ストリームからの読み取りエラー");
-}
 
 // What the converter makes of the preview's pixel picture.
 std::string ReconvertedText(const std::string& text, std::int32_t scale) {
@@ -339,6 +224,36 @@ TEST(Preview, APictureFileOverTheBmpLimitIsRefusedBeforeAnythingIsDrawn) {
   EXPECT_GT(Bmp24FileBytes(1000, 715828), kMaxBmpBytes);
   // A size beyond 64 bits is beyond every limit, not wrapped round to a small one.
   EXPECT_GT(Bmp24FileBytes(std::uint64_t{1} << 40U, std::uint64_t{1} << 40U), kMaxBmpBytes);
+}
+
+// The preview of pictures 1 to 67 columns wide (whole tiles of 32 and the rest), at every
+// level of vector instructions this build and processor have: the same bytes as the
+// plain path, in every style and at scales whose cells take whole vectors or less.
+TEST(Preview, EveryPathDrawsAsThePlainOneDoes) {
+  std::mt19937 random(11);
+  for (std::int32_t width = 1; width <= 67; width += width < 34 ? 1 : 11) {
+    TBitPlanes planes(width, 16);
+    for (std::int32_t y = 0; y < 16; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) {
+        const auto code = static_cast<std::uint8_t>(random() & 7U);
+        planes.Paint(y, x, std::span(&code, 1));
+      }
+    }
+    for (const TPreviewOptions options :
+         {TPreviewOptions{psPixel, 1}, TPreviewOptions{psPixel, 2}, TPreviewOptions{psPixel, 6},
+          TPreviewOptions{psPixel, 11}, TPreviewOptions{psLed, 3}, TPreviewOptions{psLed, 4}, TPreviewOptions{psLed, 5},
+          TPreviewOptions{psLed, 11}, TPreviewOptions{psLed, 16}}) {
+      LimitSimdLevel(TSimdLevel::slPlain);
+      const std::vector<std::uint8_t> plain = BmpOf(planes, options);
+      for (auto level = TSimdLevel::slSse2; level <= BestSimdLevel();
+           level = static_cast<TSimdLevel>(static_cast<int>(level) + 1)) {
+        LimitSimdLevel(level);
+        ASSERT_EQ(BmpOf(planes, options), plain) << width << " columns, style " << static_cast<int>(options.style)
+                                                 << " scale " << options.scale << ", " << SimdLevelName(level);
+      }
+      LimitSimdLevel(TSimdLevel::slAvx2);
+    }
+  }
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ std::span<const std::uint8_t> TBitPlanes::Tile(std::int32_t t) const {
   return {bytes_.get() + Offset(t, 0, t * kTileColumns), size};
 }
 
+std::span<std::uint8_t> TBitPlanes::WritableTile(std::int32_t t) {
+  const std::span<const std::uint8_t> tile = Tile(t);
+  return {bytes_.get() + (tile.data() - bytes_.get()), tile.size()};
+}
+
 namespace {
 std::uint8_t RowBit(std::int32_t y) {
   return static_cast<std::uint8_t>(0x80U >> static_cast<unsigned>(y % TBitPlanes::kRowsPerGroup));

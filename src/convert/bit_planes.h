@@ -53,6 +53,8 @@ class TBitPlanes {
   // Tile t: GroupCount() x kPlanes planes of TileWidth(t) bytes, group after group,
   // red, green, blue.
   [[nodiscard]] std::span<const std::uint8_t> Tile(std::int32_t t) const;
+  // The same, for a reader that fills many columns of a tile at once.
+  [[nodiscard]] std::span<std::uint8_t> WritableTile(std::int32_t t);
 
   // Lights the channels of pixels (x, y), (x + 1, y), ... by their codes.
   // The row must be kept and the pixels inside it.

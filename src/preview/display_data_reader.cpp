@@ -1,5 +1,6 @@
 #include "preview/display_data_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -8,9 +9,12 @@
 
 #include "base/errors.h"
 #include "base/messages.h"
+#include "base/simd.h"
 #include "base/text.h"
 #include "convert/byte_reader.h"
 #include "convert/display_data_format.h"
+#include "preview/column_block.h"
+#include "preview/line_decoder.h"
 
 namespace zeltra {
 
@@ -80,6 +84,9 @@ std::int64_t Number(std::uint64_t count) { return static_cast<std::int64_t>(coun
 class TLineCursor {
  public:
   TLineCursor(TByteReader& reader, std::span<const std::uint8_t> taken) : reader_(reader), taken_(taken) {}
+
+  // Bytes of what had been read already that are still to come.
+  [[nodiscard]] std::size_t Left() const { return taken_.size(); }
 
   bool Next(std::uint8_t& byte) {
     if (!taken_.empty()) {
@@ -182,61 +189,96 @@ bool ReadLineExactly(TLineCursor& cursor, std::uint64_t line, std::uint64_t expe
   }
 }
 
-// The quick check of a whole line of the expected length, decoding its values on the
-// way; false when anything is not exactly as it should be.
-bool DecodeLine(std::span<const std::uint8_t> line, std::span<std::uint8_t> values) {
-  const std::size_t count = values.size();
-  unsigned bad = line[line.size() - 1] ^ static_cast<unsigned>(kLineEnd[1]);
-  const std::uint8_t* p = line.data();
-  for (std::size_t i = 0; i < count; ++i, p += kValueBytes) {
-    const std::uint8_t high = kDigitValues[p[2]];
-    const std::uint8_t low = kDigitValues[p[3]];
-    const unsigned separator = static_cast<std::uint8_t>(i + 1 < count ? kValueDelimiter : kLineEnd[0]);
-    bad |= (p[0] ^ static_cast<std::uint8_t>(kValuePrefix[0])) | (p[1] ^ static_cast<std::uint8_t>(kValuePrefix[1])) |
-           ((high | low) & 0xF0U) | (p[kValueTextBytes] ^ separator);
-    values[i] = static_cast<std::uint8_t>(high << 4U | low);
-  }
-  return bad == 0;
+// Reads the rest of a line byte by byte from `taken` on, then from the reader, after the
+// quick check turned it down: raises the error that names its place. Returns how many
+// bytes of `taken` are left, should the line be good after all.
+std::size_t ReadLineAgain(TByteReader& reader, std::span<const std::uint8_t> taken, std::uint64_t line,
+                          std::uint64_t expected, std::vector<std::uint8_t>& values) {
+  TLineCursor cursor(reader, taken);
+  ReadLineExactly(cursor, line, expected, values);
+  return cursor.Left();
 }
 
 TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
   TByteReader reader(source);
-  std::vector<std::uint8_t> values;
+  std::vector<std::uint8_t> exact;
   TLineCursor first(reader, {});
-  ReadLineExactly(first, 1, 0, values);
+  ReadLineExactly(first, 1, 0, exact);
 
   // Every good line is as long as the first, so the size tells how many there are. A
   // size that is no multiple of it means a bad line somewhere, found below.
-  const std::uint64_t expected = values.size();
+  const std::uint64_t expected = exact.size();
   const auto groups = static_cast<std::int32_t>(expected / kValuesPerGroup);
   const std::optional<std::uint64_t> lineBytes = LineBytes(static_cast<std::uint64_t>(groups));
   const std::uint64_t lines = lineBytes ? size / *lineBytes + (size % *lineBytes != 0 ? 1 : 0) : 0;
   if (!lineBytes || lines > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
     Raise(EOutOfMemory());
   }
+  if (lines == 0) {
+    Raise(EReadError());  // a first line longer than the whole file: it grew while it was read
+  }
   TBitPlanes planes(static_cast<std::int32_t>(lines), groups * TBitPlanes::kRowsPerGroup);
-  planes.SetColumn(0, values);
+  const TSimdLevel level = ActiveSimdLevel();
+  const auto valueCount = static_cast<std::size_t>(expected);
+  TColumnBlock block(planes, valueCount, level);
+  const auto putExact = [&](std::int32_t x) {
+    std::copy(exact.begin(), exact.end(), block.Row(x));
+    block.Done(x);
+  };
+  putExact(0);
 
-  std::vector<std::uint8_t> text(static_cast<std::size_t>(*lineBytes));
+  const TLineDecoder decode = LineDecoderFor(level);
+  const auto lineSize = static_cast<std::size_t>(*lineBytes);
+  // A line split between two pieces of the reader, put together.
+  std::vector<std::uint8_t> joined;
   std::uint64_t line = 1;
+  // The column of the next line; a file that grew while it was read has more lines than
+  // the picture has columns.
+  const auto next = [&]() {
+    if (++line > lines) {
+      Raise(EReadError());
+    }
+    return static_cast<std::int32_t>(line - 1);
+  };
   while (true) {
-    const std::size_t got = reader.ReadUpTo(text);
-    if (got == 0) {
+    // The lines are checked where the reader holds them: in the source's own memory, or
+    // in the reader's buffer.
+    const std::span<const std::uint8_t> piece = reader.Borrow(std::numeric_limits<std::size_t>::max(), 1);
+    if (piece.empty()) {
       break;
     }
-    ++line;
-    if (got != text.size() || !DecodeLine(text, values)) {
-      TLineCursor cursor(reader, std::span(text).first(got));
-      ReadLineExactly(cursor, line, expected, values);
+    std::size_t at = 0;
+    while (at < piece.size()) {
+      const std::span<const std::uint8_t> rest = piece.subspan(at);
+      if (rest.size() >= lineSize) {
+        const std::int32_t x = next();
+        if (decode(rest.data(), static_cast<std::size_t>(groups), block.Row(x))) {
+          block.Done(x);
+          at += lineSize;
+        } else {
+          at = piece.size() - ReadLineAgain(reader, rest, line, expected, exact);
+          putExact(x);
+        }
+        continue;
+      }
+      // The line goes on in the next piece: what the reader gives next replaces this one.
+      joined.assign(rest.begin(), rest.end());
+      joined.resize(lineSize);
+      const std::size_t got = rest.size() + reader.ReadUpTo(std::span(joined).subspan(rest.size()));
+      const std::int32_t x = next();
+      if (got == lineSize && decode(joined.data(), static_cast<std::size_t>(groups), block.Row(x))) {
+        block.Done(x);
+      } else {
+        ReadLineAgain(reader, std::span(joined).first(got), line, expected, exact);
+        putExact(x);
+      }
+      break;
     }
-    if (line > lines) {
-      Raise(EReadError());  // the file grew while it was read
-    }
-    planes.SetColumn(static_cast<std::int32_t>(line - 1), values);
   }
   if (line != lines) {
     Raise(EReadError());  // the file shrank while it was read
   }
+  block.Flush();
   return planes;
 }
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "base/errors.h"
 #include "base/messages.h"
+#include "base/simd.h"
 #include "base/text.h"
+#include "preview/preview_row.h"
 
 namespace zeltra {
 
@@ -62,60 +64,136 @@ TPreview::TPreview(TBitPlanes planes, TPreviewOptions options) : planes_(std::mo
   }
 }
 
+namespace {
+// The lit codes of `count` columns in one row: bit `shift` of their red, green and blue
+// bytes. Eight at a time in a 64-bit word, each byte on its own: the shift moves bits
+// across bytes, the mask takes them away again.
+void TileCodes(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, unsigned shift,
+               std::size_t count, std::uint8_t* codes) {
+  constexpr std::uint64_t kLowBits = 0x0101010101010101U;
+  static_assert(kLitRed == 1 && kLitGreen == 2 && kLitBlue == 4);
+  std::size_t c = 0;
+  for (; c + sizeof(std::uint64_t) <= count; c += sizeof(std::uint64_t)) {
+    std::uint64_t r = 0;
+    std::uint64_t g = 0;
+    std::uint64_t b = 0;
+    std::memcpy(&r, red + c, sizeof(r));
+    std::memcpy(&g, green + c, sizeof(g));
+    std::memcpy(&b, blue + c, sizeof(b));
+    const std::uint64_t word =
+        ((r >> shift) & kLowBits) | ((g >> shift) & kLowBits) << 1U | ((b >> shift) & kLowBits) << 2U;
+    std::memcpy(codes + c, &word, sizeof(word));
+  }
+  for (; c < count; ++c) {
+    codes[c] = static_cast<std::uint8_t>(((red[c] >> shift) & 1U) * kLitRed | ((green[c] >> shift) & 1U) * kLitGreen |
+                                         ((blue[c] >> shift) & 1U) * kLitBlue);
+  }
+}
+
+// Two neighbouring pixels of the pixel picture at scale 1, for the codes of both (the
+// first in the low three bits): six bytes, stored as eight.
+constexpr std::array<std::array<std::uint8_t, 8>, kCodes* kCodes> kPixelPairs = [] {
+  std::array<std::array<std::uint8_t, 8>, kCodes * kCodes> pairs{};
+  for (std::size_t both = 0; both < pairs.size(); ++both) {
+    for (std::size_t half = 0; half < 2; ++half) {
+      const auto code = static_cast<std::uint8_t>(both >> (3 * half) & 7U);
+      const auto level = [code](std::uint8_t channel) {
+        return (code & channel) != 0 ? std::uint8_t{0xFF} : std::uint8_t{0};
+      };
+      pairs[both][3 * half] = level(kLitBlue);
+      pairs[both][3 * half + 1] = level(kLitGreen);
+      pairs[both][3 * half + 2] = level(kLitRed);
+    }
+  }
+  return pairs;
+}();
+
+// The pixel picture at scale 1, plainly: pixels two at a time from the table above, each
+// pair stored as eight bytes that the next pair overwrites; `to` has room for two more.
+void RenderPixels(const std::uint8_t* codes, std::size_t count, std::uint8_t* to) {
+  std::size_t c = 0;
+  for (; c + 2 <= count; c += 2, to += 2 * kChannels) {
+    std::memcpy(to, kPixelPairs[codes[c] | static_cast<unsigned>(codes[c + 1]) << 3U].data(), 8);
+  }
+  if (c < count) {
+    std::memcpy(to, kPixelPairs[codes[c]].data(), 8);
+  }
+}
+
+// Copies `count` cells of `Bytes` bytes (a whole number of vectors, at least the cell),
+// each cell's bytes following the last: what lies past a cell is overwritten by the next.
+// Not inlined: GCC 12, seeing the whole row, stores these pieces with aligned vector
+// stores to places that are not aligned.
+template <std::size_t Bytes>
+[[gnu::noinline]] void CopyCells(const std::uint8_t* codes, std::size_t count, const std::uint8_t* cells, std::size_t cellStride,
+               std::size_t cellBytes, std::uint8_t* to) {
+  for (std::size_t c = 0; c < count; ++c, to += cellBytes) {
+    std::memcpy(to, cells + codes[c] * cellStride, Bytes);
+  }
+}
+}  // namespace
+
 void TPreview::RenderRow(std::int32_t y, TChunkWriter& out) const {
   const std::int32_t scale = options_.scale;
   const std::int32_t pictureY = y / scale;
   const auto cellBytes = static_cast<std::size_t>(scale) * kChannels;
+  const auto shift = static_cast<unsigned>(7 - pictureY % TBitPlanes::kRowsPerGroup);
+  const auto group = static_cast<std::size_t>(pictureY / TBitPlanes::kRowsPerGroup);
+  const bool pixels = cellBytes == kChannels;
+#if ZELTRA_AVX2_FILES
+  const bool wide = ActiveSimdLevel() >= TSimdLevel::slAvx2;
+#endif
 
   // What one cell adds to this row, for every code: its colour across the whole cell,
-  // or the board, the dot and the board again.
-  // A one-pixel cell takes four bytes, so that it can be stored as one word.
-  const std::size_t cellStride = cellBytes == kChannels ? sizeof(std::uint32_t) : cellBytes;
-  std::vector<std::uint8_t> cells(kCodes * cellStride, 0);
-  for (std::size_t code = 0; code < kCodes; ++code) {
-    std::size_t first = 0;
-    std::size_t last = static_cast<std::size_t>(scale);
-    std::array<std::uint8_t, kChannels> colour = LitColour(static_cast<std::uint8_t>(code));
-    if (options_.style == psLed) {
-      const auto& [dotFirst, dotLast] = dot_[static_cast<std::size_t>(y % scale)];
-      first = static_cast<std::size_t>(dotFirst);
-      last = static_cast<std::size_t>(dotLast);
-      if (code == 0) {
+  // or the board, the dot and the board again. Each cell is followed by room for the
+  // whole vectors it is copied in.
+  constexpr std::size_t kCellRoom = 32;
+  const std::size_t cellStride = cellBytes + kCellRoom;
+  std::array<std::uint8_t, kCodes*(static_cast<std::size_t>(kMaxScale) * kChannels + kCellRoom)> cells{};
+  if (!pixels) {
+    const auto [dotFirst, dotLast] = options_.style == psLed ? dot_[static_cast<std::size_t>(y % scale)]
+                                                             : std::pair<std::int32_t, std::int32_t>{0, scale};
+    for (std::size_t code = 0; code < kCodes; ++code) {
+      std::array<std::uint8_t, kChannels> colour = LitColour(static_cast<std::uint8_t>(code));
+      if (options_.style == psLed && code == 0) {
         colour = {kUnlitGrey, kUnlitGrey, kUnlitGrey};
       }
-    }
-    for (std::size_t x = first; x < last; ++x) {
-      std::copy(colour.begin(), colour.end(),
-                cells.begin() + static_cast<std::ptrdiff_t>(code * cellStride + x * kChannels));
+      for (auto x = static_cast<std::size_t>(dotFirst); x < static_cast<std::size_t>(dotLast); ++x) {
+        std::copy(colour.begin(), colour.end(),
+                  cells.begin() + static_cast<std::ptrdiff_t>(code * cellStride + x * kChannels));
+      }
     }
   }
 
-  const auto shift = static_cast<unsigned>(7 - pictureY % TBitPlanes::kRowsPerGroup);
-  const auto group = static_cast<std::size_t>(pictureY / TBitPlanes::kRowsPerGroup);
+  std::array<std::uint8_t, TBitPlanes::kTileColumns> codes{};
   for (std::int32_t t = 0; t < planes_.TileCount(); ++t) {
     const auto tileWidth = static_cast<std::size_t>(planes_.TileWidth(t));
     const std::uint8_t* red = planes_.Tile(t).data() + group * TBitPlanes::kPlanes * tileWidth;
     const std::uint8_t* green = red + tileWidth;
     const std::uint8_t* blue = green + tileWidth;
-    const auto codeAt = [=](std::size_t c) {
-      return ((red[c] >> shift) & 1U) * kLitRed | ((green[c] >> shift) & 1U) * kLitGreen |
-             ((blue[c] >> shift) & 1U) * kLitBlue;
-    };
-    if (cellBytes == kChannels) {
-      // One pixel a pixel, the common case of the pixel picture: its three bytes are
-      // stored as four, the fourth overwritten by the next pixel or left in the slack.
-      static_assert(sizeof(std::uint32_t) - kChannels <= TChunkWriter::kSlack);
-      std::uint8_t* to = out.Reserve(tileWidth * kChannels);
-      for (std::size_t c = 0; c < tileWidth; ++c) {
-        std::memcpy(to + c * kChannels, cells.data() + codeAt(c) * sizeof(std::uint32_t), sizeof(std::uint32_t));
-      }
+    const std::size_t bytes = tileWidth * cellBytes;
+    // Room for a whole vector more than is kept.
+    std::uint8_t* to = out.Reserve(bytes + kCellRoom);
+#if ZELTRA_AVX2_FILES
+    if (pixels && wide && tileWidth == static_cast<std::size_t>(TBitPlanes::kTileColumns)) {
+      RenderPixelTileAvx2(red, green, blue, shift, to);
+      out.Commit(bytes);
+      continue;
+    }
+#endif
+    TileCodes(red, green, blue, shift, tileWidth, codes.data());
+    if (pixels) {
+      RenderPixels(codes.data(), tileWidth, to);
+    } else if (cellBytes <= 16) {
+      CopyCells<16>(codes.data(), tileWidth, cells.data(), cellStride, cellBytes, to);
+    } else if (cellBytes <= 32) {
+      CopyCells<32>(codes.data(), tileWidth, cells.data(), cellStride, cellBytes, to);
     } else {
-      std::uint8_t* to = out.Reserve(tileWidth * cellBytes);
       for (std::size_t c = 0; c < tileWidth; ++c) {
-        std::memcpy(to + c * cellBytes, cells.data() + codeAt(c) * cellBytes, cellBytes);
+        std::memcpy(to + c * cellBytes, cells.data() + codes[c] * cellStride, cellBytes);
       }
     }
-    out.Commit(tileWidth * cellBytes);
+    out.Commit(bytes);
   }
 }
 
