@@ -98,17 +98,24 @@ function drawPreview(slot, canvas, note, scale, label) {
   const context = canvas.getContext('2d', { alpha: false });
   const rowBytes = info.width * 4;
   const stripRows = Math.max(1, Math.floor(STRIP_BYTES / rowBytes));
+  let renderMs = 0;
+  let putMs = 0;
   try {
     for (let y = 0; y < info.height; y += stripRows) {
+      const t0 = performance.now();
       const view = Module.previewRows(y, stripRows);
+      const t1 = performance.now();
       const rows = view.length / rowBytes;
       // The pixels are used where they lie in the module's memory; putImageData copies them.
       const pixels = new Uint8ClampedArray(view.buffer, view.byteOffset, view.length);
       context.putImageData(new ImageData(pixels, info.width, rows), 0, y);
+      renderMs += t1 - t0;
+      putMs += performance.now() - t1;
     }
   } finally {
     Module.endPreview();
   }
+  info.steps = { render: renderMs, put: putMs };
   return info;
 }
 
@@ -163,7 +170,8 @@ class Panel {
       const start = performance.now();
       const ok = await this.onFile(file, bytes);
       const elapsed = performance.now() - start;
-      window.zeltraTimings.push({ panel: this.section.id, name: file.name, size: bytes.length, ms: elapsed });
+      window.zeltraTimings.push({ panel: this.section.id, name: file.name, size: bytes.length, ms: elapsed,
+        steps: this.section.id === 'bmp' ? bitmapState?.steps : undefined });
       this.section.dataset.state = ok ? 'done' : 'error';
       this.status.textContent = ok ? this.doneText(file.name, elapsed) : file.name;
     } catch (failure) {
@@ -183,6 +191,7 @@ function loadBitmapFile(file, bytes) {
     URL.revokeObjectURL(bitmapState.imageUrl);
     bitmapState = null;
   }
+  const t0 = performance.now();
   let text = null;
   const result = withInput(bytes, (size) => {
     const r = Module.loadBitmap(size);
@@ -225,7 +234,11 @@ function loadBitmapFile(file, bytes) {
   img.src = bitmapState.imageUrl;
 
   $('bmp-result').hidden = false;
-  drawPreview(Module.Slot.bitmap, $('bmp-preview'), $('bmp-preview-note'), currentScale(), file.name);
+  const t1 = performance.now();
+  const preview = drawPreview(Module.Slot.bitmap, $('bmp-preview'), $('bmp-preview-note'), currentScale(), file.name);
+  const t2 = performance.now();
+  // Where the time went, for the benchmark (zeltraTimings).
+  bitmapState.steps = { ...result.steps, ...preview.steps, module: t1 - t0, preview: t2 - t1 };
   return true;
 }
 

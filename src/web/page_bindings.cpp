@@ -193,11 +193,8 @@ std::uint64_t TextSize(const TDisplayData& lines) {
   return total;
 }
 
-// Hands the display data of a picture to the page's buffer (Module.zeltraText) and
-// returns how many lines of how many values they are.
-TDisplayData EmitDisplayData(const TBitmap& bitmap) {
-  TDisplayData lines;
-  EncodeColumns(lines, bitmap);
+// Hands the display data text to the page's buffer (Module.zeltraText).
+void EmitText(const TDisplayData& lines) {
   const std::uint64_t textSize = TextSize(lines);
   if (!zeltra_begin_text(static_cast<double>(textSize))) {
     throw std::bad_alloc();
@@ -214,6 +211,13 @@ TDisplayData EmitDisplayData(const TBitmap& bitmap) {
   if (written != textSize) {
     throw std::logic_error("display data text of an unforeseen length");
   }
+}
+
+// The display data of a picture, handed to the page as text.
+TDisplayData EmitDisplayData(const TBitmap& bitmap) {
+  TDisplayData lines;
+  EncodeColumns(lines, bitmap);
+  EmitText(lines);
   return lines;
 }
 
@@ -283,12 +287,24 @@ val LoadBitmap(double size) {
   return Guarded([size] {
     TScriptSource source(size);
     TByteReader reader(source);
+    const double t0 = emscripten_get_now();
     TBitmap bitmap;
     bitmap.LoadFromReader(reader);
-    const TDisplayData lines = EmitDisplayData(bitmap);
+    const double t1 = emscripten_get_now();
+    TDisplayData lines;
+    EncodeColumns(lines, bitmap);
+    const double t2 = emscripten_get_now();
+    EmitText(lines);
+    const double t3 = emscripten_get_now();
     // The colour path reads the file again: what it counts is what the fitting sees.
     const std::uint64_t partial = PartialPixels(size, false);
+    const double t4 = emscripten_get_now();
     gPictures[slBitmap] = bitmap.Planes();
+    val steps = val::object();
+    steps.set("decode", t1 - t0);
+    steps.set("encode", t2 - t1);
+    steps.set("text", t3 - t2);
+    steps.set("count", t4 - t3);
 
     val result = val::object();
     result.set("ok", true);
@@ -299,6 +315,7 @@ val LoadBitmap(double size) {
     result.set("lines", static_cast<double>(lines.Count()));
     result.set("valuesPerLine", static_cast<double>(lines.ValuesPerLine()));
     result.set("partialPixels", static_cast<double>(partial));
+    result.set("steps", steps);
     return result;
   });
 }

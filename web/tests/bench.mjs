@@ -48,13 +48,16 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 for (const [name] of pictures) {
   const times = [];
   const blocked = [];
+  const steps = [];
   for (let round = 0; round < rounds; ++round) {
     await page.evaluate(() => { window.longTasks = []; });
     const state = await loadFile(page, 'bmp', path.join(dir, name));
     if (state !== 'done') throw new Error(`${name}: ${state}`);
     // Let the observer see the task that just ended.
     await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
-    times.push(await page.evaluate(() => window.zeltraTimings.at(-1).ms));
+    const timing = await page.evaluate(() => window.zeltraTimings.at(-1));
+    times.push(timing.ms);
+    steps.push(timing.steps ?? {});
     blocked.push(await page.evaluate(() => Math.max(0, ...window.longTasks)));
   }
   const note = await page.$eval('#bmp-preview-note', (e) => (e.hidden ? '' : e.textContent));
@@ -62,6 +65,9 @@ for (const [name] of pictures) {
   console.log(`${name}: convert + preview first ${times[0].toFixed(1)} ms, median ${median(times).toFixed(1)} ms ` +
     `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}); ` +
     `longest block median ${median(blocked).toFixed(0)} ms; canvas ${size}${note ? `; ${note}` : ''}`);
+  // Each step's median over the rounds: where the time goes.
+  const names = Object.keys(steps[0]);
+  console.log(`  steps (median ms): ${names.map((n) => `${n} ${median(steps.map((s) => s[n])).toFixed(1)}`).join(', ')}`);
 }
 // The fit panel: a 4000 x 3000 photo-like JPEG drawn and encoded by the browser, and a
 // 24-bit BMP of that size read by the module's colour path.
