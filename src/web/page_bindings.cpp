@@ -598,8 +598,8 @@ void BgrToRgbaFast(const std::uint8_t* bgr, std::size_t pixels, std::uint8_t* rg
   const v128_t order = wasm_i8x16_make(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
   const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000U));
   std::size_t p = 0;
-  // Each load takes 16 bytes and uses 12: it stops while two pixels (6 bytes) are left,
-  // so that it never reads past the pixels.
+  // Each load takes 16 bytes and uses 12: it goes on while six pixels (18 bytes) are
+  // left, so that it never reads past the pixels; the last few take the plain loop.
   for (; p + 6 <= pixels; p += 4) {
     const v128_t in = wasm_v128_load(bgr + p * 3);
     wasm_v128_store(rgba + p * kRgbaBytes, wasm_v128_or(wasm_i8x16_swizzle(in, order), opaque));
