@@ -98,17 +98,24 @@ function drawPreview(slot, canvas, note, scale, label) {
   const context = canvas.getContext('2d', { alpha: false });
   const rowBytes = info.width * 4;
   const stripRows = Math.max(1, Math.floor(STRIP_BYTES / rowBytes));
+  let renderMs = 0;
+  let putMs = 0;
   try {
     for (let y = 0; y < info.height; y += stripRows) {
+      const t0 = performance.now();
       const view = Module.previewRows(y, stripRows);
+      const t1 = performance.now();
       const rows = view.length / rowBytes;
       // The pixels are used where they lie in the module's memory; putImageData copies them.
       const pixels = new Uint8ClampedArray(view.buffer, view.byteOffset, view.length);
       context.putImageData(new ImageData(pixels, info.width, rows), 0, y);
+      renderMs += t1 - t0;
+      putMs += performance.now() - t1;
     }
   } finally {
     Module.endPreview();
   }
+  info.steps = { render: renderMs, put: putMs };
   return info;
 }
 
@@ -163,7 +170,8 @@ class Panel {
       const start = performance.now();
       const ok = await this.onFile(file, bytes);
       const elapsed = performance.now() - start;
-      window.zeltraTimings.push({ panel: this.section.id, name: file.name, size: bytes.length, ms: elapsed });
+      window.zeltraTimings.push({ panel: this.section.id, name: file.name, size: bytes.length, ms: elapsed,
+        steps: this.section.id === 'bmp' ? bitmapState?.steps : undefined });
       this.section.dataset.state = ok ? 'done' : 'error';
       this.status.textContent = ok ? this.doneText(file.name, elapsed) : file.name;
     } catch (failure) {
@@ -176,19 +184,15 @@ class Panel {
 }
 
 // The BMP panel: conversion, facts, the browser's picture, the download, the preview.
-let bitmapState = null;  // { file, name, csvName, text, imageUrl, bytes, width, height }
+let bitmapState = null;  // { file, name, csvName, text, imageUrl, bytes, width, height, partialPixels, steps }
 
 function loadBitmapFile(file, bytes) {
   if (bitmapState) {
     URL.revokeObjectURL(bitmapState.imageUrl);
     bitmapState = null;
   }
-  let text = null;
-  const result = withInput(bytes, (size) => {
-    const r = Module.loadBitmap(size);
-    text = takeText();
-    return r;
-  });
+  const t0 = performance.now();
+  const result = withInput(bytes, (size) => Module.loadBitmap(size));
   if (!result.ok) {
     showReport($('bmp-error'), result);
     return false;
@@ -201,9 +205,10 @@ function loadBitmapFile(file, bytes) {
     height: result.height,
     name: file.name,
     csvName,
-    // The Blob is made when it is asked for: a large picture is shown sooner.
-    text,
+    // The text is made when it is downloaded: a large picture is shown sooner.
+    text: null,
     imageUrl: URL.createObjectURL(file),
+    partialPixels: null,
   };
   $('bmp-name').textContent = file.name;
   $('bmp-width').textContent = String(result.width);
@@ -212,9 +217,10 @@ function loadBitmapFile(file, bytes) {
   $('bmp-compression').textContent = compressionText(result.compression);
   $('bmp-lines').textContent = `${result.lines} 行 x ${result.valuesPerLine} 値 / ${result.lines} lines of ${result.valuesPerLine} values`;
   $('bmp-download-name').textContent = csvName;
-  $('bmp-partial').textContent = `${result.partialPixels} 画素 / ${result.partialPixels} pixels`;
-  $('bmp-partial-note').hidden = result.partialPixels === 0;
-  $('bmp-mark').disabled = result.partialPixels === 0;
+  $('bmp-partial').textContent = '数えています… / Counting…';
+  $('bmp-partial-note').hidden = true;
+  $('bmp-mark').disabled = true;
+  $('bmp').dataset.partial = 'counting';
   showMarks();
 
   const img = $('bmp-picture');
@@ -225,8 +231,31 @@ function loadBitmapFile(file, bytes) {
   img.src = bitmapState.imageUrl;
 
   $('bmp-result').hidden = false;
-  drawPreview(Module.Slot.bitmap, $('bmp-preview'), $('bmp-preview-note'), currentScale(), file.name);
+  const t1 = performance.now();
+  const preview = drawPreview(Module.Slot.bitmap, $('bmp-preview'), $('bmp-preview-note'), currentScale(), file.name);
+  const t2 = performance.now();
+  // Where the time went, for the benchmark (zeltraTimings).
+  bitmapState.steps = { ...result.steps, ...preview.steps, module: t1 - t0, preview: t2 - t1 };
+  countPartialPixels(bitmapState);
   return true;
+}
+
+// The pixels with an in-between channel take a decode of their own (the colour path's):
+// counted once the picture is shown, unless another file has come since. With the marks
+// wanted, the one decode makes both.
+async function countPartialPixels(state) {
+  await nextFrame();
+  if (bitmapState !== state) return;
+  const start = performance.now();
+  const result = $('bmp-mark').checked ? drawMarks() : withInput(state.bytes, (size) => Module.countPartialPixels(size));
+  state.steps.count = performance.now() - start;
+  const count = result.ok ? result.partialPixels : 0;
+  state.partialPixels = count;
+  $('bmp-partial').textContent = result.ok ? `${count} 画素 / ${count} pixels` : `${result.errorClass}: ${result.errorMessage}`;
+  $('bmp-partial-note').hidden = count === 0;
+  $('bmp-mark').disabled = count === 0;
+  $('bmp-marks').hidden = !($('bmp-mark').checked && count > 0);
+  $('bmp').dataset.partial = 'done';
 }
 
 // The browser's picture, enlarged by the preview's scale so that its columns line up
@@ -249,12 +278,18 @@ function showMarks() {
     marks.height = 0;
     return;
   }
+  drawMarks();
+}
+
+// The marks of the picture loaded, drawn; returns the module's result with their count.
+function drawMarks() {
+  const marks = $('bmp-marks');
   const result = withInput(bitmapState.bytes, (size) => Module.markPartialPixels(size));
   const pixels = Module.zeltraMarks;
   Module.zeltraMarks = null;
   if (!result.ok || !pixels) {
     marks.hidden = true;
-    return;
+    return result;
   }
   marks.width = bitmapState.width;
   marks.height = bitmapState.height;
@@ -263,6 +298,7 @@ function showMarks() {
     `${bitmapState.name} の中間の値を持つ ${result.partialPixels} 画素の印 / ` +
     `Marks on the ${result.partialPixels} pixels of ${bitmapState.name} with an in-between channel`);
   magnifyPicture();
+  return result;
 }
 
 function downloadBytes(bytes, name, type) {
@@ -278,7 +314,17 @@ function downloadBytes(bytes, name, type) {
 }
 
 function downloadDisplayData() {
-  if (bitmapState) downloadBytes(bitmapState.text, bitmapState.csvName, 'text/csv');
+  if (!bitmapState) return;
+  if (!bitmapState.text) {
+    const result = Module.bitmapText();
+    const text = takeText();
+    if (!result.ok) {
+      showReport($('bmp-error'), result);
+      return;
+    }
+    bitmapState.text = text;
+  }
+  downloadBytes(bitmapState.text, bitmapState.csvName, 'text/csv');
 }
 
 // The display data panel: the checker's verdict and the preview.
@@ -659,6 +705,8 @@ function warmUp(scale) {
   for (let round = 0; round < 4; ++round) {
     const csv = withInput(picture, (size) => {
       Module.loadBitmap(size);
+      Module.countPartialPixels(size);
+      Module.bitmapText();
       return takeText();
     });
     // The panels' own canvases, still hidden, so that their first picture finds its
@@ -683,9 +731,34 @@ function warmUp(scale) {
   takeText();
 }
 
+// The module for this browser: the one with WebAssembly SIMD where the browser
+// validates a function of simd128 instructions, else the portable one. The address may
+// ask for one (img_zeltra.html?module=plain), as the page tests do.
+const MODULE_FACTORIES = {
+  simd128: typeof ZeltraSimd128 === 'function' ? ZeltraSimd128 : null,
+  plain: typeof ZeltraPlain === 'function' ? ZeltraPlain : null,
+};
+// () -> v128: i32.const 0, i8x16.splat, i8x16.popcnt (one of the last opcodes settled).
+const SIMD_PROBE = new Uint8Array([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,  // magic, version 1
+  0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b,  // types: one, () -> v128
+  0x03, 0x02, 0x01, 0x00,  // functions: one, of type 0
+  0x0a, 0x0a, 0x01, 0x08, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0xfd, 0x62, 0x0b,  // its code
+]);
+
+function chooseModule() {
+  const asked = new URLSearchParams(location.search).get('module');
+  if (asked && MODULE_FACTORIES[asked]) return asked;
+  const simd = typeof WebAssembly === 'object' && WebAssembly.validate(SIMD_PROBE);
+  return simd && MODULE_FACTORIES.simd128 ? 'simd128' : 'plain';
+}
+
 var Module = {
   onRuntimeInitialized() {
     limits = Module.pageLimits();
+    // Which module runs, as it says itself: for the tests, and for anyone who asks.
+    document.documentElement.dataset.module = limits.simd;
+    $('module-kind').textContent = `(WebAssembly: ${limits.simd})`;
     offerScales();
     offerFitChoices();
     const start = performance.now();
@@ -704,3 +777,4 @@ var Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
 };
+MODULE_FACTORIES[chooseModule()](Module);

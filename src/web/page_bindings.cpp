@@ -6,6 +6,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/heap.h>
 #include <emscripten/val.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -22,6 +25,7 @@
 
 #include "base/byte_source.h"
 #include "base/errors.h"
+#include "base/simd.h"
 #include "base/text.h"
 #include "convert/bitmap.h"
 #include "convert/bmp_decoder.h"
@@ -193,11 +197,8 @@ std::uint64_t TextSize(const TDisplayData& lines) {
   return total;
 }
 
-// Hands the display data of a picture to the page's buffer (Module.zeltraText) and
-// returns how many lines of how many values they are.
-TDisplayData EmitDisplayData(const TBitmap& bitmap) {
-  TDisplayData lines;
-  EncodeColumns(lines, bitmap);
+// Hands the display data text to the page's buffer (Module.zeltraText).
+void EmitText(const TDisplayData& lines) {
   const std::uint64_t textSize = TextSize(lines);
   if (!zeltra_begin_text(static_cast<double>(textSize))) {
     throw std::bad_alloc();
@@ -214,6 +215,13 @@ TDisplayData EmitDisplayData(const TBitmap& bitmap) {
   if (written != textSize) {
     throw std::logic_error("display data text of an unforeseen length");
   }
+}
+
+// The display data of a picture, handed to the page as text.
+TDisplayData EmitDisplayData(const TBitmap& bitmap) {
+  TDisplayData lines;
+  EncodeColumns(lines, bitmap);
+  EmitText(lines);
   return lines;
 }
 
@@ -278,27 +286,60 @@ std::uint64_t PartialPixels(double size, bool marks) {
   return partial.Count();
 }
 
+// Reads a BMP file as the converter reads it and keeps its picture for the preview and
+// the download. Only what the panel shows at once is done here: the display data text
+// is made when it is downloaded (BitmapText), and the in-between pixels, which take a
+// decode of their own through the colour path, are counted when the page asks
+// (CountPartialPixels), once the picture is shown.
 val LoadBitmap(double size) {
   gPictures[slBitmap].reset();
   return Guarded([size] {
     TScriptSource source(size);
     TByteReader reader(source);
+    const double start = emscripten_get_now();
     TBitmap bitmap;
     bitmap.LoadFromReader(reader);
-    const TDisplayData lines = EmitDisplayData(bitmap);
-    // The colour path reads the file again: what it counts is what the fitting sees.
-    const std::uint64_t partial = PartialPixels(size, false);
-    gPictures[slBitmap] = bitmap.Planes();
+    const double decoded = emscripten_get_now();
+    const TBitPlanes& planes = bitmap.Planes();
+    gPictures[slBitmap] = planes;  // shares the picture's bytes
 
+    val steps = val::object();
+    steps.set("decode", decoded - start);
     val result = val::object();
     result.set("ok", true);
     result.set("width", bitmap.Width());
     result.set("height", bitmap.Height());
     result.set("bitCount", bitmap.BitCount());
     result.set("compression", bitmap.Compression());
-    result.set("lines", static_cast<double>(lines.Count()));
-    result.set("valuesPerLine", static_cast<double>(lines.ValuesPerLine()));
-    result.set("partialPixels", static_cast<double>(partial));
+    result.set("lines", planes.Width());
+    result.set("valuesPerLine", planes.GroupCount() * static_cast<std::int32_t>(TBitPlanes::kPlanes));
+    result.set("steps", steps);
+    return result;
+  });
+}
+
+// The display data of the BMP file loaded last, into Module.zeltraText: the bytes
+// img_zeltra_bmp2csv writes for it.
+val BitmapText() {
+  return Guarded([] {
+    if (!gPictures[slBitmap]) {
+      throw Exception(u"no picture loaded");
+    }
+    TDisplayData lines;
+    lines.Assign(*gPictures[slBitmap]);
+    EmitText(lines);
+    val result = val::object();
+    result.set("ok", true);
+    return result;
+  });
+}
+
+// The count of the pixels with a partial channel, for a BMP file the page has loaded.
+val CountPartialPixels(double size) {
+  return Guarded([size] {
+    val result = val::object();
+    result.set("ok", true);
+    result.set("partialPixels", static_cast<double>(PartialPixels(size, false)));
     return result;
   });
 }
@@ -352,6 +393,8 @@ val PageLimits() {
   result.set("maxScale", kPageMaxScale);
   result.set("defaultScale", kDefaultLedScale);
   result.set("rowsPerGroup", TBitPlanes::kRowsPerGroup);
+  // Which module this is, in its own words: "simd128" or "plain".
+  result.set("simd", val(std::string(SimdLevelName(ActiveSimdLevel()))));
 
   const TFitOptions defaults;
   val fit = val::object();
@@ -538,6 +581,35 @@ val StartPreview(TSlot slot, std::int32_t scale) {
   });
 }
 
+// `pixels` pixels of blue, green and red bytes as red, green, blue and an opaque alpha.
+void BgrToRgba(const std::uint8_t* bgr, std::size_t pixels, std::uint8_t* rgba) {
+  for (std::size_t p = 0; p < pixels; ++p, bgr += 3, rgba += kRgbaBytes) {
+    rgba[0] = bgr[2];
+    rgba[1] = bgr[1];
+    rgba[2] = bgr[0];
+    rgba[3] = 0xFF;
+  }
+}
+
+#ifdef __wasm_simd128__
+// The same, four pixels to a shuffle; a preview canvas has millions of them.
+void BgrToRgbaFast(const std::uint8_t* bgr, std::size_t pixels, std::uint8_t* rgba) {
+  // Lanes 3, 7, 11 and 15 pick no byte (an index past the vector gives 0) and take the alpha.
+  const v128_t order = wasm_i8x16_make(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000U));
+  std::size_t p = 0;
+  // Each load takes 16 bytes and uses 12: it goes on while six pixels (18 bytes) are
+  // left, so that it never reads past the pixels; the last few take the plain loop.
+  for (; p + 6 <= pixels; p += 4) {
+    const v128_t in = wasm_v128_load(bgr + p * 3);
+    wasm_v128_store(rgba + p * kRgbaBytes, wasm_v128_or(wasm_i8x16_swizzle(in, order), opaque));
+  }
+  BgrToRgba(bgr + p * 3, pixels - p, rgba + p * kRgbaBytes);
+}
+#else
+constexpr auto BgrToRgbaFast = BgrToRgba;
+#endif
+
 // Rows first .. first + count - 1 of the preview as RGBA, ready for an ImageData. The
 // view lies in the module's memory and is valid only until the next call.
 val PreviewRows(std::int32_t first, std::int32_t count) {
@@ -550,31 +622,29 @@ val PreviewRows(std::int32_t first, std::int32_t count) {
   if (first < 0 || first >= last) {
     return val::null();
   }
-  state.rgba.resize(width * 4 * static_cast<std::size_t>(last - first));
+  state.rgba.resize(width * kRgbaBytes * static_cast<std::size_t>(last - first));
+  const auto convert = ActiveSimdLevel() >= TSimdLevel::slSse2 ? BgrToRgbaFast : BgrToRgba;
   std::uint8_t* out = state.rgba.data();
   for (std::int32_t y = first; y < last; ++y) {
     // A piece need not end on a pixel boundary: the channel position carries over.
     std::size_t channel = 0;
-    state.preview->RenderRow(y, [&out, &channel](std::span<const std::uint8_t> bgr) {
+    state.preview->RenderRow(y, [&out, &channel, convert](std::span<const std::uint8_t> bgr) {
       std::size_t i = 0;
       const auto put = [&out, &channel](std::uint8_t value) {
         out[2 - channel] = value;
         if (++channel == 3) {
           out[3] = 0xFF;
-          out += 4;
+          out += kRgbaBytes;
           channel = 0;
         }
       };
       for (; channel != 0 && i < bgr.size(); ++i) {
         put(bgr[i]);
       }
-      for (; i + 3 <= bgr.size(); i += 3) {
-        out[0] = bgr[i + 2];
-        out[1] = bgr[i + 1];
-        out[2] = bgr[i];
-        out[3] = 0xFF;
-        out += 4;
-      }
+      const std::size_t pixels = (bgr.size() - i) / 3;
+      convert(bgr.data() + i, pixels, out);
+      i += pixels * 3;
+      out += pixels * kRgbaBytes;
       for (; i < bgr.size(); ++i) {
         put(bgr[i]);
       }
@@ -600,6 +670,8 @@ EMSCRIPTEN_BINDINGS(zeltra_page) {
   emscripten::function("pageLimits", &zeltra::PageLimits);
   emscripten::function("loadBitmap", &zeltra::LoadBitmap);
   emscripten::function("loadDisplayData", &zeltra::LoadDisplayData);
+  emscripten::function("bitmapText", &zeltra::BitmapText);
+  emscripten::function("countPartialPixels", &zeltra::CountPartialPixels);
   emscripten::function("markPartialPixels", &zeltra::MarkPartialPixels);
   emscripten::function("fitBitmap", &zeltra::PageFitBitmap);
   emscripten::function("fitRgba", &zeltra::PageFitRgba);

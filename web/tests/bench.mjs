@@ -4,7 +4,10 @@
 // a 12-megapixel picture fitted to 256 x 24 once decoded (at most 500 ms) and a move
 // of the threshold redrawn (at most 50 ms). Not part of the tests.
 //
-//   node web/tests/bench.mjs [build/web/img_zeltra.html] [rounds]
+//   node web/tests/bench.mjs [build/web/img_zeltra.html] [rounds] [simd128|plain|-] [bmp]
+//
+// The third argument asks for one of the page's two modules (- or none: the page
+// chooses); `bmp` as the fourth measures the BMP panel alone.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -13,6 +16,8 @@ import { launchBrowser, loadFile, makeBmp, waitUntilReady } from './browser.mjs'
 
 const pagePath = path.resolve(process.argv[2] ?? 'build/web/img_zeltra.html');
 const rounds = Number(process.argv[3] ?? 5);
+const moduleKind = process.argv[4] && process.argv[4] !== '-' ? process.argv[4] : '';
+const bmpOnly = process.argv[5] === 'bmp';
 
 // A pattern that lights every combination of channels, pixel by pixel.
 const pattern = (x, y) => {
@@ -30,8 +35,9 @@ for (const [name, bytes] of pictures) fs.writeFileSync(path.join(dir, name), byt
 const { browser, close } = await launchBrowser();
 const page = await browser.newPage();
 await page.setViewport({ width: 1400, height: 1000 });
-await page.goto(pathToFileURL(pagePath).href);
+await page.goto(pathToFileURL(pagePath).href + (moduleKind ? `?module=${moduleKind}` : ''));
 await waitUntilReady(page);
+console.log(`module: ${await page.evaluate(() => document.documentElement.dataset.module)}`);
 // From the start of the navigation to the inputs usable: the module compiled and warmed up.
 const startup = await page.evaluate(() => window.zeltraStartup);
 console.log(`module ready ${startup.initialized.toFixed(0)} ms after navigation, ` +
@@ -48,13 +54,18 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 for (const [name] of pictures) {
   const times = [];
   const blocked = [];
+  const steps = [];
   for (let round = 0; round < rounds; ++round) {
     await page.evaluate(() => { window.longTasks = []; });
     const state = await loadFile(page, 'bmp', path.join(dir, name));
     if (state !== 'done') throw new Error(`${name}: ${state}`);
+    // The in-between pixels are counted after the picture is shown, in a task of their own.
+    await page.waitForFunction(() => document.getElementById('bmp').dataset.partial === 'done', { polling: 'mutation' });
     // Let the observer see the task that just ended.
     await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
-    times.push(await page.evaluate(() => window.zeltraTimings.at(-1).ms));
+    const timing = await page.evaluate(() => window.zeltraTimings.at(-1));
+    times.push(timing.ms);
+    steps.push(timing.steps ?? {});
     blocked.push(await page.evaluate(() => Math.max(0, ...window.longTasks)));
   }
   const note = await page.$eval('#bmp-preview-note', (e) => (e.hidden ? '' : e.textContent));
@@ -62,6 +73,16 @@ for (const [name] of pictures) {
   console.log(`${name}: convert + preview first ${times[0].toFixed(1)} ms, median ${median(times).toFixed(1)} ms ` +
     `(min ${Math.min(...times).toFixed(1)}, max ${Math.max(...times).toFixed(1)}); ` +
     `longest block median ${median(blocked).toFixed(0)} ms; canvas ${size}${note ? `; ${note}` : ''}`);
+  // Each step's median over the rounds: where the time goes.
+  const names = Object.keys(steps[0]);
+  console.log(`  steps (median ms): ${names.map((n) => `${n} ${median(steps.map((s) => s[n])).toFixed(1)}`).join(', ')}`);
+  console.log(`  steps of the first (ms): ${names.map((n) => `${n} ${(steps[0][n] ?? 0).toFixed(1)}`).join(', ')}; ` +
+    `blocks ${blocked.map((b) => b.toFixed(0)).join(' ')}`);
+}
+if (bmpOnly) {
+  await close();
+  fs.rmSync(dir, { recursive: true, force: true });
+  process.exit(0);
 }
 // The fit panel: a 4000 x 3000 photo-like JPEG drawn and encoded by the browser, and a
 // 24-bit BMP of that size read by the module's colour path.

@@ -3,8 +3,12 @@
 // the pixels img_zeltra_csv2bmp style=led draws, every refusal shows the tools' own
 // message, and the page asks for nothing beyond itself.
 //
-//   node page_test.mjs --page build/web/img_zeltra.html --native build/default
-//                      --source . --work build/web/web/page_test
+//   node page_test.mjs --page build/web/img_zeltra.html --module simd128|plain
+//                      --native build/default --source . --work build/web/web/page_test
+//
+// The page holds two modules of the same code, and the checks run on the one named:
+// `simd128` (WebAssembly SIMD, what this browser gets by itself) or `plain` (the
+// portable one, asked for by the page's address).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -19,9 +23,10 @@ function parseArguments(argv) {
   const options = {};
   for (let i = 0; i < argv.length; i += 2) {
     if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error(`bad argument ${argv[i]}`);
-    options[argv[i].slice(2)] = path.resolve(argv[i + 1]);
+    const name = argv[i].slice(2);
+    options[name] = name === 'module' ? argv[i + 1] : path.resolve(argv[i + 1]);
   }
-  for (const name of ['page', 'native', 'source', 'work']) {
+  for (const name of ['page', 'module', 'native', 'source', 'work']) {
     if (!options[name]) throw new Error(`--${name} is missing`);
   }
   return options;
@@ -188,7 +193,8 @@ const badDataFiles = Object.keys(badData).map((name) => path.join(inputs, name))
 // ---------------------------------------------------------------------------
 // The page.
 
-const pageUrl = pathToFileURL(options.page).href;
+const moduleQuery = `?module=${options.module}`;
+const pageUrl = pathToFileURL(options.page).href + moduleQuery;
 const { browser, close } = await launchBrowser();
 const requests = [];
 const pageErrors = [];
@@ -316,6 +322,9 @@ async function comparePreview(what, page, id, expected, wholeExpected = true) {
   check(false, `${what}: preview pixels`, 'hashes differ but the pixels do not');
 }
 
+// The in-between pixels are counted once the picture is shown: waits for the count.
+const partialCounted = (page) => page.waitForFunction(() => document.getElementById('bmp').dataset.partial === 'done',
+  { timeout: 60000, polling: 'mutation' });
 const panelText = (page, selector) => page.$eval(selector, (e) => e.textContent);
 const isShown = (page, selector) => page.$eval(selector, (e) => !e.closest('[hidden]') && e.getClientRects().length > 0);
 
@@ -328,6 +337,18 @@ async function setScale(page, scale) {
 }
 
 const page = await openPage(pageUrl);
+
+section(`the module: ${options.module}`);
+{
+  const kind = await page.evaluate(() => document.documentElement.dataset.module);
+  check(kind === options.module, 'the page runs the module asked for', kind);
+  check((await panelText(page, '#module-kind')).includes(options.module), 'the page says which module runs');
+  // Without a word in the address the page chooses for itself: this browser has SIMD.
+  const own = await openPage(pathToFileURL(options.page).href);
+  check(await own.evaluate(() => document.documentElement.dataset.module) === 'simd128',
+    'the page chooses the SIMD module where the browser has it');
+  await own.close();
+}
 
 section('pictures: download and preview against the native tools');
 const converted = [];
@@ -743,6 +764,7 @@ section('BMP panel: pixels with an in-between channel');
   fs.writeFileSync(knownFile, known);
   const expected = Math.ceil((30 * 16) / 3);
   await loadFile(page, 'bmp', knownFile);
+  await partialCounted(page);
   check(await panelText(page, '#bmp-partial') === `${expected} 画素 / ${expected} pixels`, 'the in-between pixels counted',
     await panelText(page, '#bmp-partial'));
   await page.click('#bmp-mark');
@@ -759,6 +781,7 @@ section('BMP panel: pixels with an in-between channel');
   await page.click('#bmp-mark');
   check(!(await isShown(page, '#bmp-marks')), 'the marks go with the tick');
   const banners = await loadFile(page, 'bmp', banner);
+  await partialCounted(page);
   check(banners === 'done' && (await panelText(page, '#bmp-partial')).startsWith('0 '), 'the sample has none',
     await panelText(page, '#bmp-partial'));
   check(await page.$eval('#bmp-mark', (e) => e.disabled), 'nothing to mark in the sample');
@@ -887,7 +910,7 @@ section('served by a static server');
 {
   const html = fs.readFileSync(options.page);
   const server = http.createServer((request, response) => {
-    if (request.url === '/img_zeltra.html') {
+    if (request.url.split('?')[0] === '/img_zeltra.html') {
       response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
       response.end(html);
     } else {
@@ -896,7 +919,7 @@ section('served by a static server');
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const url = `http://127.0.0.1:${server.address().port}/img_zeltra.html`;
+  const url = `http://127.0.0.1:${server.address().port}/img_zeltra.html${moduleQuery}`;
   const served = await openPage(url);
   check(await loadFile(served, 'bmp', banner) === 'done', 'the served page converts');
   const got = await download(served);

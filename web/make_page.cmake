@@ -1,0 +1,34 @@
+# Puts the page together: the shell with its style, its script and the modules'
+# scripts (MODULES, a list) in place of @PAGE_CSS@, @PAGE_JS@ and @PAGE_MODULES@, and
+# the version in place of @PROJECT_VERSION@. Fails when the page has grown past its
+# budget, or when a part would end its <script> or <style> early.
+file(READ "${SHELL}" page)
+file(READ "${CSS}" css)
+file(READ "${JS}" js)
+set(modules "")
+foreach(module IN LISTS MODULES)
+  file(READ "${module}" text)
+  string(FIND "${text}" "</script" early)
+  if(NOT early EQUAL -1)
+    message(FATAL_ERROR "${module} holds </script and cannot be put inside the page")
+  endif()
+  string(APPEND modules "<script>\n${text}\n</script>\n")
+endforeach()
+foreach(part IN ITEMS css js)
+  string(FIND "${${part}}" "</s" early)
+  if(NOT early EQUAL -1)
+    message(FATAL_ERROR "${part} holds </s and cannot be put inside the page")
+  endif()
+endforeach()
+# The shell's own placeholders first: what is put in is never read for more.
+string(REPLACE "@PROJECT_VERSION@" "${VERSION}" page "${page}")
+string(REPLACE "@PAGE_CSS@" "${css}" page "${page}")
+string(REPLACE "@PAGE_JS@" "${js}" page "${page}")
+string(REPLACE "@PAGE_MODULES@" "${modules}" page "${page}")
+file(WRITE "${OUT}" "${page}")
+
+file(SIZE "${OUT}" size)
+if(size GREATER MAX_BYTES)
+  message(FATAL_ERROR "${OUT} is ${size} bytes, more than the ${MAX_BYTES} allowed")
+endif()
+message(STATUS "${OUT}: ${size} bytes (at most ${MAX_BYTES})")
