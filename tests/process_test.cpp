@@ -1,5 +1,8 @@
 // The tool as a user runs it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
 
 #include "process_support.h"
 #include "testing/bmp_builder.h"
@@ -116,6 +119,32 @@ TEST(Conversion, ADotInADirectoryNameIsNotTheExtension) {
   WriteFile(dir / "my.dir" / "pic", EncodeBmp(SamplePicture(3, 8), {}));
   ASSERT_EQ(RunTool({"i=my.dir/pic"}, InDir(dir)).status, 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "my.dir" / "pic.csv"));
+}
+
+// Pictures large enough that the input is read ahead and the output written behind by
+// second threads: the same bytes, whether the output is new, replaces the input, or the
+// input comes through a named pipe (read as it comes).
+TEST(Conversion, LargePicturesGiveTheSameDataWhicheverWayTheyAreRead) {
+  const TPicture picture = SamplePicture(1100, 600);  // 2.6 MB in, 1.2 MB out
+  const std::string expected = ExpectedDisplayData(picture);
+  for (const TStorage storage : {TStorage::bits32, TStorage::bits24}) {
+    const TTempDir dir;
+    const std::vector<std::uint8_t> file = EncodeBmp(picture, {.storage = storage});
+    WriteFile(dir / "pic.bmp", file);
+    ASSERT_EQ(RunTool({"i=pic.bmp", "o=new.csv"}, InDir(dir)).status, 0);
+    EXPECT_EQ(ReadFile(dir / "new.csv"), expected);
+    ASSERT_EQ(RunTool({"i=pic.bmp", "o=pic.bmp"}, InDir(dir)).status, 0);
+    EXPECT_EQ(ReadFile(dir / "pic.bmp"), expected);
+    if (UnderLauncher()) {
+      continue;  // named pipes are POSIX only
+    }
+    ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
+    std::thread writer([&dir, &file] { WriteFile(dir / "pipe.bmp", file); });
+    const TRunResult result = RunTool({"i=pipe.bmp", "o=pipe.csv"}, InDir(dir));
+    writer.join();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFile(dir / "pipe.csv"), expected);
+  }
 }
 
 }  // namespace

@@ -24,7 +24,11 @@ class TChunkWriter {
 
   // The writer keeps its own copy of the sink, so that a temporary one cannot be left
   // dangling; what the sink refers to must outlive the writer.
-  explicit TChunkWriter(TByteSink sink);
+  //
+  // With `buffers` > 1 the writer fills the next buffer while the sink may still hold
+  // the piece it was handed (a file written by another thread): a piece's bytes stay
+  // unchanged until the sink has returned from buffers - 1 more calls.
+  explicit TChunkWriter(TByteSink sink, std::size_t buffers = 1);
 
   // Room for `count` bytes (at most kCapacity) at the end, handing on what is held
   // first when there is not enough; the bytes count once Commit() says so.
@@ -33,7 +37,7 @@ class TChunkWriter {
     if (Room() < count) {
       Flush();
     }
-    return buffer_.get() + used_;
+    return current_ + used_;
   }
   void Commit(std::size_t count) {
     ZELTRA_ASSERT(count <= Room());
@@ -53,7 +57,9 @@ class TChunkWriter {
 
  private:
   TByteSink sink_;
+  std::size_t buffers_;
   std::unique_ptr<std::uint8_t[]> buffer_;  // left uninitialised: only what is written is touched
+  std::uint8_t* current_;                   // the buffer being filled
   std::size_t used_ = 0;
 };
 
