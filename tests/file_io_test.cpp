@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/chunk_writer.h"
@@ -128,27 +130,30 @@ TEST(LentPieces, TheReaderGivesWhatItGivesOverMemoryForAnyPieceSizes) {
   }
 }
 
-TEST(ChunkWriter, AHandedPieceStaysUnchangedUntilTheNextCallReturns) {
-  const std::vector<std::uint8_t> bytes = RandomBytes(3 * TChunkWriter::kCapacity + 12345, 2);
-  std::vector<std::uint8_t> joined;
-  std::span<const std::uint8_t> held;
-  std::vector<std::uint8_t> heldCopy;
-  {
+TEST(ChunkWriter, HandedPiecesStayUnchangedUntilTheSinkHasReturnedFromCountLessOneMoreCalls) {
+  const std::vector<std::uint8_t> bytes = RandomBytes(9 * TChunkWriter::kCapacity + 12345, 2);
+  for (const std::size_t count : {std::size_t{2}, std::size_t{4}, TWriteBehindFile::kBuffers}) {
+    std::vector<std::uint8_t> joined;
+    // The pieces still held, with copies of what they said when handed.
+    std::deque<std::pair<std::span<const std::uint8_t>, std::vector<std::uint8_t>>> held;
     TChunkWriter writer(
         [&](std::span<const std::uint8_t> piece) {
-          // The piece of the call before must still read as it did.
-          EXPECT_TRUE(std::equal(held.begin(), held.end(), heldCopy.begin(), heldCopy.end()));
+          for (const auto& [span, copy] : held) {
+            EXPECT_TRUE(std::equal(span.begin(), span.end(), copy.begin(), copy.end())) << count;
+          }
           joined.insert(joined.end(), piece.begin(), piece.end());
-          held = piece;
-          heldCopy.assign(piece.begin(), piece.end());
+          held.emplace_back(piece, std::vector<std::uint8_t>(piece.begin(), piece.end()));
+          if (held.size() == count) {
+            held.pop_front();  // its buffer is filled next, after this call returns
+          }
         },
-        2);
+        {.count = count});
     for (std::size_t at = 0; at < bytes.size(); at += 1000) {
       writer.Append(std::span(bytes).subspan(at, std::min<std::size_t>(1000, bytes.size() - at)));
     }
     writer.Flush();
+    EXPECT_EQ(joined, bytes) << count;
   }
-  EXPECT_EQ(joined, bytes);
 }
 
 class FileThreads : public testing::Test {
@@ -201,11 +206,11 @@ TEST_F(FileThreads, AReaderLeftPartWayStopsTheThread) {
 TEST_F(FileThreads, AMissingFileIsAnOpenError) { EXPECT_THROW(TReadAheadFile file(Path("missing.bin")), EFOpenError); }
 
 TEST_F(FileThreads, AFileWrittenBehindHoldsEveryPieceInOrder) {
-  for (const std::size_t size : {std::size_t{1000}, std::size_t{5 * TChunkWriter::kCapacity + 999}}) {
+  for (const std::size_t size : {std::size_t{1000}, std::size_t{20 * TChunkWriter::kCapacity + 999}}) {
     const std::vector<std::uint8_t> bytes = RandomBytes(size, 4);
     {
       TWriteBehindFile file(Path("out.bin"), size);
-      EXPECT_EQ(file.Buffers(), size >= TWriteBehindFile::kMinOutputBytes ? TWriteBehindFile::kBuffers : 1U);
+      EXPECT_EQ(file.Buffers().count, size >= TWriteBehindFile::kMinOutputBytes ? TWriteBehindFile::kBuffers : 1U);
       TChunkWriter writer([&file](std::span<const std::uint8_t> piece) { file.Write(piece); }, file.Buffers());
       writer.Append(bytes);
       writer.Flush();
@@ -219,7 +224,7 @@ TEST_F(FileThreads, AFileWrittenBehindHoldsEveryPieceInOrder) {
 TEST_F(FileThreads, AFullDiskIsAWriteErrorFromTheWriteAfterOrTheFinish) {
   const std::vector<std::uint8_t> bytes = RandomBytes(6 * TChunkWriter::kCapacity, 5);
   TWriteBehindFile file(u"/dev/full", bytes.size());
-  ASSERT_EQ(file.Buffers(), TWriteBehindFile::kBuffers);
+  ASSERT_EQ(file.Buffers().count, TWriteBehindFile::kBuffers);
   EXPECT_THROW(
       {
         TChunkWriter writer([&file](std::span<const std::uint8_t> piece) { file.Write(piece); }, file.Buffers());

@@ -5,11 +5,13 @@
 
 namespace zeltra {
 
-TChunkWriter::TChunkWriter(TByteSink sink, std::size_t buffers)
-    : sink_(std::move(sink)),
-      buffers_(std::max<std::size_t>(buffers, 1)),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(buffers_ * (kCapacity + kSlack))),
-      current_(buffer_.get()) {}
+TChunkWriter::TChunkWriter(TByteSink sink, TBuffers buffers) : sink_(std::move(sink)), buffers_(std::move(buffers)) {
+  buffers_.count = std::max<std::size_t>(buffers_.count, 1);
+  if (!buffers_.memory) {
+    buffers_.memory = std::make_unique_for_overwrite<std::uint8_t[]>(buffers_.count * kStride);
+  }
+  current_ = buffers_.memory.get();
+}
 
 void TChunkWriter::Append(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -24,10 +26,10 @@ void TChunkWriter::Flush() {
   if (used_ > 0) {
     sink_(std::span<const std::uint8_t>(current_, used_));
     used_ = 0;
-    if (buffers_ > 1) {
+    if (buffers_.count > 1) {
       const std::size_t next =
-          (static_cast<std::size_t>(current_ - buffer_.get()) / (kCapacity + kSlack) + 1) % buffers_;
-      current_ = buffer_.get() + next * (kCapacity + kSlack);
+          (static_cast<std::size_t>(current_ - buffers_.memory.get()) / kStride + 1) % buffers_.count;
+      current_ = buffers_.memory.get() + next * kStride;
     }
   }
 }

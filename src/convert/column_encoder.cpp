@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "base/chunk_writer.h"
 #include "convert/display_data_format.h"
@@ -81,8 +82,8 @@ void WritePicture(const TBitPlanes& planes, TChunkWriter& text) {
 
 void TDisplayData::Assign(const TBitPlanes& planes) { planes_ = planes; }
 
-void TDisplayData::WriteText(const TByteSink& sink, std::size_t buffers) const {
-  TChunkWriter text(sink, buffers);
+void TDisplayData::WriteText(const TByteSink& sink, TChunkWriter::TBuffers buffers) const {
+  TChunkWriter text(sink, std::move(buffers));
   WritePicture(planes_, text);
   text.Flush();
 }

@@ -34,8 +34,8 @@ class TDisplayData {
   void SaveToFile(const std::u16string& fileName) const;
 
   // Hands the text to `sink` in pieces, in order; the pieces joined are the file.
-  // `buffers` as for TChunkWriter: more than one lets the sink keep a piece a while.
-  void WriteText(const TByteSink& sink, std::size_t buffers = 1) const;
+  // `buffers` as for TChunkWriter: more than one lets the sink keep pieces a while.
+  void WriteText(const TByteSink& sink, TChunkWriter::TBuffers buffers = {}) const;
   // The size of that text, in bytes.
   [[nodiscard]] std::uint64_t TextBytes() const;
 

@@ -15,12 +15,14 @@ TReadAheadFile::TReadAheadFile(const std::u16string& path) : file_(path), size_(
   if (!size_ || *size_ < kMinFileBytes) {
     return;
   }
-  buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kPieces * (kLendHeadroom + kPieceBytes));
+  memory_ = platform::AllocateZeroed(kPieces * kSlotBytes);
+  if (!memory_) {
+    return;  // read as it comes
+  }
   try {
     worker_ = std::thread(&TReadAheadFile::ReadPieces, this);
   } catch (const std::system_error&) {
-    // No thread to be had: the file is read as it comes.
-    buffer_.reset();
+    memory_.reset();  // no thread to be had: read as it comes
   }
 }
 
@@ -36,7 +38,7 @@ TReadAheadFile::~TReadAheadFile() {
 }
 
 std::uint8_t* TReadAheadFile::PieceData(std::size_t index) const {
-  return buffer_.get() + index * (kLendHeadroom + kPieceBytes) + kLendHeadroom;
+  return memory_.get() + index * kSlotBytes + kLendHeadroom;
 }
 
 std::size_t TReadAheadFile::Read(std::span<std::uint8_t> buffer) {
@@ -45,16 +47,18 @@ std::size_t TReadAheadFile::Read(std::span<std::uint8_t> buffer) {
 }
 
 void TReadAheadFile::ReadPieces() {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    std::size_t index = 0;
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return stop_ || filled_ - released_ < kPieces; });
-      if (stop_) {
-        return;
-      }
-      index = static_cast<std::size_t>(filled_ % kPieces);
+    if (filled_ - released_ == kPieces) {
+      workerWaiting_ = true;
+      changed_.wait(lock, [this] { return stop_ || filled_ - released_ <= kPieces / 2; });
+      workerWaiting_ = false;
     }
+    if (stop_) {
+      return;
+    }
+    const auto index = static_cast<std::size_t>(filled_ % kPieces);
+    lock.unlock();
     // The piece is free: the reader has given it back and waits for filled_ to pass it.
     TPiece piece;
     try {
@@ -63,12 +67,12 @@ void TReadAheadFile::ReadPieces() {
       piece.error = std::current_exception();
     }
     const bool last = piece.error || piece.bytes < kPieceBytes;
-    {
-      const std::lock_guard lock(mutex_);
-      pieces_[index] = std::move(piece);
-      ++filled_;
+    lock.lock();
+    pieces_[index] = std::move(piece);
+    ++filled_;
+    if (readerWaiting_) {
+      changed_.notify_all();
     }
-    changed_.notify_all();
     if (last) {
       return;
     }
@@ -82,11 +86,18 @@ std::span<std::uint8_t> TReadAheadFile::LendPiece() {
   }
   std::unique_lock lock(mutex_);
   released_ = taken_;
-  changed_.notify_all();
-  changed_.wait(lock, [this] { return filled_ > taken_; });
+  // Woken only when it may go on: a wake-up that finds nothing to do costs a switch.
+  if (workerWaiting_ && filled_ - released_ <= kPieces / 2) {
+    changed_.notify_all();
+  }
+  if (filled_ == taken_) {
+    readerWaiting_ = true;
+    changed_.wait(lock, [this] { return filled_ > taken_; });
+    readerWaiting_ = false;
+  }
   const auto index = static_cast<std::size_t>(taken_ % kPieces);
   ++taken_;
-  TPiece& piece = pieces_[index];
+  const TPiece& piece = pieces_[index];
   if (piece.error) {
     ended_ = true;
     std::rethrow_exception(piece.error);
@@ -101,10 +112,14 @@ TWriteBehindFile::TWriteBehindFile(const std::u16string& path, std::uint64_t byt
   if (bytes < kMinOutputBytes) {
     return;
   }
+  memory_ = platform::AllocateZeroed(kBuffers * TChunkWriter::kStride);
+  if (!memory_) {
+    return;  // written as it comes
+  }
   try {
     worker_ = std::thread(&TWriteBehindFile::WritePieces, this);
   } catch (const std::system_error&) {
-    // No thread to be had: the pieces are written as they come.
+    memory_.reset();  // no thread to be had: written as it comes
   }
 }
 
@@ -119,11 +134,11 @@ TWriteBehindFile::~TWriteBehindFile() {
   }
 }
 
-void TWriteBehindFile::WaitWritten(std::unique_lock<std::mutex>& lock) {
-  changed_.wait(lock, [this] { return !busy_; });
-  if (error_) {
-    std::rethrow_exception(error_);
+TChunkWriter::TBuffers TWriteBehindFile::Buffers() const {
+  if (!worker_.joinable()) {
+    return {};
   }
+  return {.count = kBuffers, .memory = memory_};
 }
 
 void TWriteBehindFile::Write(std::span<const std::uint8_t> bytes) {
@@ -131,43 +146,65 @@ void TWriteBehindFile::Write(std::span<const std::uint8_t> bytes) {
     file_.Write(bytes);
     return;
   }
-  {
-    std::unique_lock lock(mutex_);
-    WaitWritten(lock);
-    pending_ = bytes;
-    busy_ = true;
+  std::unique_lock lock(mutex_);
+  // On return the chunk writer fills the buffer of the oldest piece queued when all
+  // but this one are: that piece must be written first.
+  if (count_ + 2 > kBuffers) {
+    makerWaiting_ = true;
+    changed_.wait(lock, [this] { return count_ <= kBuffers / 2 || error_; });
+    makerWaiting_ = false;
   }
-  changed_.notify_all();
+  if (error_) {
+    std::rethrow_exception(error_);
+  }
+  queue_[(head_ + count_) % kBuffers] = bytes;
+  ++count_;
+  if (writerWaiting_ && count_ >= kBuffers / 2) {
+    changed_.notify_all();
+  }
 }
 
 void TWriteBehindFile::Finish() {
-  if (worker_.joinable()) {
-    std::unique_lock lock(mutex_);
-    WaitWritten(lock);
+  if (!worker_.joinable()) {
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  finishing_ = true;
+  changed_.notify_all();
+  makerWaiting_ = true;
+  changed_.wait(lock, [this] { return count_ == 0 || error_; });
+  makerWaiting_ = false;
+  if (error_) {
+    std::rethrow_exception(error_);
   }
 }
 
 void TWriteBehindFile::WritePieces() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return busy_ || stop_; });
-    if (!busy_) {
+    writerWaiting_ = true;
+    changed_.wait(lock, [this] { return stop_ || count_ >= kBuffers / 2 || (finishing_ && count_ > 0); });
+    writerWaiting_ = false;
+    if (stop_) {
       return;
     }
-    const std::span<const std::uint8_t> bytes = pending_;
-    lock.unlock();
-    std::exception_ptr error;
-    try {
-      file_.Write(bytes);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    lock.lock();
-    busy_ = false;
-    error_ = error;
-    changed_.notify_all();
-    if (error) {
-      return;  // nothing after a failed piece is written
+    while (count_ > 0) {
+      const std::span<const std::uint8_t> bytes = queue_[head_];
+      lock.unlock();
+      try {
+        file_.Write(bytes);
+      } catch (...) {
+        lock.lock();
+        error_ = std::current_exception();
+        changed_.notify_all();
+        return;  // nothing after a failed piece is written
+      }
+      lock.lock();
+      head_ = (head_ + 1) % kBuffers;
+      --count_;
+      if (makerWaiting_ && count_ <= kBuffers / 2) {
+        changed_.notify_all();
+      }
     }
   }
 }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "base/byte_source.h"
+#include "base/chunk_writer.h"
 #include "platform/platform.h"
 
 namespace zeltra {
@@ -26,12 +27,15 @@ namespace zeltra {
 // it takes the piece that failed, as EReadError, exactly as if it had read it itself.
 class TReadAheadFile final : public TByteSource {
  public:
-  // The pieces and how many are read ahead of the one being decoded; together they
-  // take what the reader's own buffer would take four times.
-  static constexpr std::size_t kPieceBytes = 256 * 1024;
+  // The pieces read ahead of the one being decoded, in one block of huge pages where the
+  // system has them (a fault on each small page of fresh memory costs more than the
+  // read). The thread, once the pieces are full, waits until half of them are free:
+  // one wake-up per two pieces, not one per piece.
+  static constexpr std::size_t kSlotBytes = 512 * 1024;
   static constexpr std::size_t kPieces = 4;
+  static constexpr std::size_t kPieceBytes = kSlotBytes - kLendHeadroom;
   // Smaller files are read as they come: a thread costs more than it saves there.
-  static constexpr std::uint64_t kMinFileBytes = 2 * kPieceBytes;
+  static constexpr std::uint64_t kMinFileBytes = 2 * kSlotBytes;
 
   // Raises EFOpenError as platform::TInputFile does.
   explicit TReadAheadFile(const std::u16string& path);
@@ -54,7 +58,7 @@ class TReadAheadFile final : public TByteSource {
 
   platform::TInputFile file_;
   std::optional<std::uint64_t> size_;
-  std::unique_ptr<std::uint8_t[]> buffer_;  // left uninitialised, as the reader's own
+  std::shared_ptr<std::uint8_t[]> memory_;
   std::array<TPiece, kPieces> pieces_{};
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -63,18 +67,23 @@ class TReadAheadFile final : public TByteSource {
   std::uint64_t filled_ = 0;
   std::uint64_t taken_ = 0;
   std::uint64_t released_ = 0;
+  bool workerWaiting_ = false;
+  bool readerWaiting_ = false;
   bool stop_ = false;
   bool ended_ = false;  // the reader has taken the last piece, or the error
   std::thread worker_;
 };
 
 // A sink that writes an output file on a second thread while the pieces after it are
-// made: it keeps the piece it is handed until the next call (a TChunkWriter of
-// kBuffers buffers), so that the maker fills one buffer while the other is written.
+// made: it keeps the pieces it is handed in a ring of buffers (those of the TChunkWriter
+// that Buffers() describes), so that the maker fills one while others are written. As
+// for reading, each side that has to wait waits until half the ring has moved.
 // A write error comes out of the next call or Finish(), as EWriteError from the file.
 class TWriteBehindFile {
  public:
-  static constexpr std::size_t kBuffers = 2;
+  // As many of the chunk writer's buffers as one huge page holds.
+  static constexpr std::size_t kBuffers = (std::size_t{2} << 20U) / TChunkWriter::kStride;
+  static_assert(kBuffers >= 4);
   // Smaller outputs are written as they come.
   static constexpr std::uint64_t kMinOutputBytes = 1024 * 1024;
 
@@ -85,22 +94,26 @@ class TWriteBehindFile {
   TWriteBehindFile(const TWriteBehindFile&) = delete;
   TWriteBehindFile& operator=(const TWriteBehindFile&) = delete;
 
-  // Writes the piece, or hands it to the thread after the one before is written.
+  // Writes the piece, or queues it for the thread.
   void Write(std::span<const std::uint8_t> bytes);
   // Waits until everything is written; raises the write's error, if one came.
   void Finish();
-  // The number of buffers a TChunkWriter feeding this file must have.
-  [[nodiscard]] std::size_t Buffers() const { return worker_.joinable() ? kBuffers : 1; }
+  // The buffers a TChunkWriter feeding this file must use.
+  [[nodiscard]] TChunkWriter::TBuffers Buffers() const;
 
  private:
   void WritePieces();
-  void WaitWritten(std::unique_lock<std::mutex>& lock);
 
   platform::TOutputFile file_;
+  std::shared_ptr<std::uint8_t[]> memory_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::span<const std::uint8_t> pending_;
-  bool busy_ = false;  // pending_ holds a piece not yet written
+  std::array<std::span<const std::uint8_t>, kBuffers> queue_{};
+  std::size_t head_ = 0;   // the oldest piece not yet written
+  std::size_t count_ = 0;  // the pieces queued, the one being written among them
+  bool finishing_ = false;
+  bool writerWaiting_ = false;
+  bool makerWaiting_ = false;  // in Write() or Finish()
   bool stop_ = false;
   std::exception_ptr error_;
   std::thread worker_;
