@@ -68,8 +68,11 @@ void Run(const TParameters& parameters) {
     planes = ReadDisplayData(input);
   }
   const TPreview preview(std::move(planes), request.options);
-  platform::TOutputFile output(request.outputFileName);
-  WriteBmp(preview, [&output](std::span<const std::uint8_t> bytes) { output.Write(bytes); });
+  TWriteBehindFile output(request.outputFileName, Bmp24FileBytes(static_cast<std::uint64_t>(preview.Width()),
+                                                                 static_cast<std::uint64_t>(preview.Height())));
+  WriteBmp(
+      preview, [&output](std::span<const std::uint8_t> bytes) { output.Write(bytes); }, output.Buffers());
+  output.Finish();
 }
 
 }  // namespace zeltra::csv2bmp
