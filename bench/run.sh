@@ -186,7 +186,7 @@ for part in "${parts[@]}"; do
         per_pixel=$(awk -v t="${large[$format]}" -v e="$edge_large" 'BEGIN { printf "%.2f", t * 1000 / (e * e) }')
         against=$(ratio "${large[$format]}" "${floors[$format]}")
         growth=$(ratio "${large[$format]}" "${small[$format]}")
-        printf '%-8s %12s %12s %12s %14s %6s %-4s(%s) %10s (%s)\n' "$format" "$(ms "${small[$format]}")" \
+        printf '%-8s %12s %12s %12s %14s %6s %-7s (%s) %10s (%s)\n' "$format" "$(ms "${small[$format]}")" \
           "$(ms "${large[$format]}")" "$(ms "${floors[$format]}")" "$per_pixel" "$against" "[${pairs[$format]}]" \
           "$(verdict "$against" 1.6)" "$growth" "$(verdict "$growth" 4.4)"
       done

@@ -121,30 +121,35 @@ TEST(Conversion, ADotInADirectoryNameIsNotTheExtension) {
   EXPECT_TRUE(std::filesystem::exists(dir / "my.dir" / "pic.csv"));
 }
 
-// Pictures large enough that the input is read ahead and the output written behind by
-// second threads: the same bytes, whether the output is new, replaces the input, or the
-// input comes through a named pipe (read as it comes).
-TEST(Conversion, LargePicturesGiveTheSameDataWhicheverWayTheyAreRead) {
-  const TPicture picture = SamplePicture(1100, 600);  // 2.6 MB in, 1.2 MB out
+// Pictures large enough that the preview program reads its input ahead and writes its
+// picture behind on second threads: the pixel preview converts back to the same display
+// data, whether the output is new, replaces the input, or the input comes through a
+// named pipe (read as it comes).
+TEST(Conversion, LargePicturesComeBackThroughThePreviewWhicheverWayTheyAreRead) {
+  const TPicture picture = SamplePicture(1100, 600);  // 1.2 MB of display data, 2 MB of preview
   const std::string expected = ExpectedDisplayData(picture);
-  for (const TStorage storage : {TStorage::bits32, TStorage::bits24}) {
-    const TTempDir dir;
-    const std::vector<std::uint8_t> file = EncodeBmp(picture, {.storage = storage});
-    WriteFile(dir / "pic.bmp", file);
-    ASSERT_EQ(RunTool({"i=pic.bmp", "o=new.csv"}, InDir(dir)).status, 0);
-    EXPECT_EQ(ReadFile(dir / "new.csv"), expected);
-    ASSERT_EQ(RunTool({"i=pic.bmp", "o=pic.bmp"}, InDir(dir)).status, 0);
-    EXPECT_EQ(ReadFile(dir / "pic.bmp"), expected);
-    if (UnderLauncher()) {
-      continue;  // named pipes are POSIX only
-    }
-    ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
-    std::thread writer([&dir, &file] { WriteFile(dir / "pipe.bmp", file); });
-    const TRunResult result = RunTool({"i=pipe.bmp", "o=pipe.csv"}, InDir(dir));
-    writer.join();
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ReadFile(dir / "pipe.csv"), expected);
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(picture, {.storage = TStorage::bits24}));
+  ASSERT_EQ(RunTool({"i=pic.bmp", "o=pic.csv"}, InDir(dir)).status, 0);
+  ASSERT_EQ(ReadFile(dir / "pic.csv"), expected);
+  const auto comesBack = [&dir, &expected](const std::string& preview) {
+    ASSERT_EQ(RunTool({"i=" + preview, "o=back.csv"}, InDir(dir)).status, 0);
+    EXPECT_EQ(ReadFile(dir / "back.csv"), expected) << preview;
+  };
+  ASSERT_EQ(RunPreview({"i=pic.csv", "o=new.bmp", "style=pixel"}, InDir(dir)).status, 0);
+  comesBack("new.bmp");
+  WriteFile(dir / "same.csv", expected);
+  ASSERT_EQ(RunPreview({"i=same.csv", "o=same.csv", "style=pixel"}, InDir(dir)).status, 0);
+  comesBack("same.csv");
+  if (UnderLauncher()) {
+    return;  // named pipes are POSIX only
   }
+  ASSERT_EQ(::mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
+  std::thread writer([&dir, &expected] { WriteFile(dir / "pipe.csv", expected); });
+  const TRunResult result = RunPreview({"i=pipe.csv", "o=pipe.bmp", "style=pixel"}, InDir(dir));
+  writer.join();
+  ASSERT_EQ(result.status, 0) << result.err;
+  comesBack("pipe.bmp");
 }
 
 }  // namespace
