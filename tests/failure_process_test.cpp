@@ -223,6 +223,14 @@ TEST(Errors, AFullDiskIsAWriteError) {
   ExpectReport(RunTool({"i=pic.bmp", "o=/dev/full"}, InDir(dir)), "EWriteError", "ストリームへの書き込みエラー.");
 }
 
+TEST(Errors, AFullDiskIsAWriteErrorWhenAThreadWrites) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
+  const TTempDir dir;
+  // Display data of more than 1 MiB, written behind by a second thread.
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(1100, 600), {}));
+  ExpectReport(RunTool({"i=pic.bmp", "o=/dev/full"}, InDir(dir)), "EWriteError", "ストリームへの書き込みエラー.");
+}
+
 TEST(Errors, AFullDiskIsAWriteErrorWhenAThreadWritesThePreview) {
   if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;

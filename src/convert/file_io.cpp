@@ -209,20 +209,18 @@ void TWriteBehindFile::WritePieces() {
   }
 }
 
-// The converter reads and writes on its own thread. Reading ahead and writing behind
-// on a second one was measured on the 8192 x 8192 pictures (bench/README.md): it halves
-// the main thread's processor time, but the decoder then reads every byte from the
-// other core's cache, and the wall time stayed where it was; the preview program, whose
-// drawing costs more per byte, gains a fifth from them.
+// A large picture is read ahead while it is decoded and its text written behind while
+// the next pieces are formatted (bench/README.md has the figures).
 void TBitmap::LoadFromFile(const std::u16string& fileName) {
-  platform::TInputFile file(fileName);
+  TReadAheadFile file(fileName);
   TByteReader reader(file);
   LoadFromReader(reader);
 }
 
 void TDisplayData::SaveToFile(const std::u16string& fileName) const {
-  platform::TOutputFile file(fileName);
-  WriteText([&file](std::span<const std::uint8_t> text) { file.Write(text); });
+  TWriteBehindFile file(fileName, TextBytes());
+  WriteText([&file](std::span<const std::uint8_t> text) { file.Write(text); }, file.Buffers());
+  file.Finish();
 }
 
 }  // namespace zeltra
