@@ -223,6 +223,24 @@ TEST(Errors, AFullDiskIsAWriteError) {
   ExpectReport(RunTool({"i=pic.bmp", "o=/dev/full"}, InDir(dir)), "EWriteError", "ストリームへの書き込みエラー.");
 }
 
+TEST(Errors, AFullDiskIsAWriteErrorWhenAThreadWrites) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
+  const TTempDir dir;
+  // Display data of more than 1 MiB, written behind by a second thread.
+  WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(1100, 600), {}));
+  ExpectReport(RunTool({"i=pic.bmp", "o=/dev/full"}, InDir(dir)), "EWriteError", "ストリームへの書き込みエラー.");
+}
+
+TEST(Errors, AFullDiskIsAWriteErrorWhenAThreadWritesThePreview) {
+  if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
+  const TTempDir dir;
+  // A preview of more than 1 MiB, from display data of more than 1 MiB: read ahead and
+  // written behind by second threads.
+  WriteFile(dir / "pic.csv", ExpectedDisplayData(SamplePicture(1100, 600)));
+  ExpectReport(RunPreview({"i=pic.csv", "o=/dev/full", "style=pixel"}, InDir(dir)), "EWriteError",
+               "ストリームへの書き込みエラー.", PreviewPath().filename().string());
+}
+
 TEST(Errors, AnInputThatCannotBeOpenedIsAnOpenError) {
   if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TTempDir dir;

@@ -1,5 +1,8 @@
 // The tool as a user runs it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
 
 #include "process_support.h"
 #include "testing/bmp_builder.h"
@@ -116,6 +119,47 @@ TEST(Conversion, ADotInADirectoryNameIsNotTheExtension) {
   WriteFile(dir / "my.dir" / "pic", EncodeBmp(SamplePicture(3, 8), {}));
   ASSERT_EQ(RunTool({"i=my.dir/pic"}, InDir(dir)).status, 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "my.dir" / "pic.csv"));
+}
+
+// Pictures large enough that both programs read their input ahead and write their output
+// behind on second threads: the same display data, and the pixel preview converts back to
+// them, whether the output is new, replaces the input, or the input comes through a named
+// pipe (read as it comes).
+TEST(Conversion, LargePicturesGiveTheSameDataWhicheverWayTheyAreRead) {
+  const TPicture picture = SamplePicture(1100, 600);  // 1.2 MB of display data, 2 MB of preview
+  const std::string expected = ExpectedDisplayData(picture);
+  const TTempDir dir;
+  WriteFile(dir / "pic.bmp", EncodeBmp(picture, {.storage = TStorage::bits24}));
+  ASSERT_EQ(RunTool({"i=pic.bmp", "o=pic.csv"}, InDir(dir)).status, 0);
+  ASSERT_EQ(ReadFile(dir / "pic.csv"), expected);
+  WriteFile(dir / "self.bmp", EncodeBmp(picture, {}));
+  ASSERT_EQ(RunTool({"i=self.bmp", "o=self.bmp"}, InDir(dir)).status, 0);
+  EXPECT_EQ(ReadFile(dir / "self.bmp"), expected);
+  const auto comesBack = [&dir, &expected](const std::string& preview) {
+    ASSERT_EQ(RunTool({"i=" + preview, "o=back.csv"}, InDir(dir)).status, 0);
+    EXPECT_EQ(ReadFile(dir / "back.csv"), expected) << preview;
+  };
+  ASSERT_EQ(RunPreview({"i=pic.csv", "o=new.bmp", "style=pixel"}, InDir(dir)).status, 0);
+  comesBack("new.bmp");
+  WriteFile(dir / "same.csv", expected);
+  ASSERT_EQ(RunPreview({"i=same.csv", "o=same.csv", "style=pixel"}, InDir(dir)).status, 0);
+  comesBack("same.csv");
+  if (UnderLauncher()) {
+    return;  // named pipes are POSIX only
+  }
+  const std::vector<std::uint8_t> bmp = EncodeBmp(picture, {.storage = TStorage::bits32});
+  ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
+  std::thread bmpWriter([&dir, &bmp] { WriteFile(dir / "pipe.bmp", bmp); });
+  const TRunResult converted = RunTool({"i=pipe.bmp", "o=piped.csv"}, InDir(dir));
+  bmpWriter.join();
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  EXPECT_EQ(ReadFile(dir / "piped.csv"), expected);
+  ASSERT_EQ(::mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
+  std::thread writer([&dir, &expected] { WriteFile(dir / "pipe.csv", expected); });
+  const TRunResult result = RunPreview({"i=pipe.csv", "o=pipe.preview.bmp", "style=pixel"}, InDir(dir));
+  writer.join();
+  ASSERT_EQ(result.status, 0) << result.err;
+  comesBack("pipe.preview.bmp");
 }
 
 }  // namespace

@@ -28,6 +28,16 @@ class TByteSource {
   [[nodiscard]] virtual std::span<const std::uint8_t> InPlace() const { return {}; }
   // Marks `count` bytes of InPlace() as read.
   virtual void Consume(std::size_t count) { static_cast<void>(count); }
+
+  // Bytes before every lent piece that the reader may overwrite, so that it can put the
+  // end of one piece before the next without copying the piece.
+  static constexpr std::size_t kLendHeadroom = 16;
+  // True where the source fills pieces of its own (a file read ahead by another thread)
+  // and lends them instead of copying them out through Read().
+  [[nodiscard]] virtual bool LendsPieces() const { return false; }
+  // The next piece where LendsPieces(), with kLendHeadroom writable bytes before it; it
+  // stays valid until the next call. Empty at the end. Raises what Read() would.
+  virtual std::span<std::uint8_t> LendPiece() { return {}; }
 };
 
 class TMemorySource final : public TByteSource {

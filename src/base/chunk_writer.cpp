@@ -5,8 +5,13 @@
 
 namespace zeltra {
 
-TChunkWriter::TChunkWriter(TByteSink sink)
-    : sink_(std::move(sink)), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kCapacity + kSlack)) {}
+TChunkWriter::TChunkWriter(TByteSink sink, TBuffers buffers) : sink_(std::move(sink)), buffers_(std::move(buffers)) {
+  buffers_.count = std::max<std::size_t>(buffers_.count, 1);
+  if (!buffers_.memory) {
+    buffers_.memory = std::make_unique_for_overwrite<std::uint8_t[]>(buffers_.count * kStride);
+  }
+  current_ = buffers_.memory.get();
+}
 
 void TChunkWriter::Append(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -19,8 +24,13 @@ void TChunkWriter::Append(std::span<const std::uint8_t> bytes) {
 
 void TChunkWriter::Flush() {
   if (used_ > 0) {
-    sink_(std::span<const std::uint8_t>(buffer_.get(), used_));
+    sink_(std::span<const std::uint8_t>(current_, used_));
     used_ = 0;
+    if (buffers_.count > 1) {
+      const std::size_t next =
+          (static_cast<std::size_t>(current_ - buffers_.memory.get()) / kStride + 1) % buffers_.count;
+      current_ = buffers_.memory.get() + next * kStride;
+    }
   }
 }
 

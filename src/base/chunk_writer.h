@@ -14,6 +14,12 @@ namespace zeltra {
 
 using TByteSink = std::function<void(std::span<const std::uint8_t>)>;
 
+// The buffers of a TChunkWriter: how many, and where, if not its own.
+struct TChunkBuffers {
+  std::size_t count = 1;
+  std::shared_ptr<std::uint8_t[]> memory;
+};
+
 class TChunkWriter {
  public:
   // Big enough that a large picture costs few system calls, small enough to stay in cache.
@@ -24,7 +30,14 @@ class TChunkWriter {
 
   // The writer keeps its own copy of the sink, so that a temporary one cannot be left
   // dangling; what the sink refers to must outlive the writer.
-  explicit TChunkWriter(TByteSink sink);
+  //
+  // With more than one buffer the writer fills the next while the sink may still hold
+  // the pieces it was handed (a file written by another thread): a piece's bytes stay
+  // unchanged until the sink has returned from count - 1 more calls. `memory`, when
+  // given, holds count * kStride bytes and is used instead of memory of its own.
+  using TBuffers = TChunkBuffers;
+  static constexpr std::size_t kStride = kCapacity + kSlack;
+  explicit TChunkWriter(TByteSink sink, TBuffers buffers = {});
 
   // Room for `count` bytes (at most kCapacity) at the end, handing on what is held
   // first when there is not enough; the bytes count once Commit() says so.
@@ -33,7 +46,7 @@ class TChunkWriter {
     if (Room() < count) {
       Flush();
     }
-    return buffer_.get() + used_;
+    return current_ + used_;
   }
   void Commit(std::size_t count) {
     ZELTRA_ASSERT(count <= Room());
@@ -53,7 +66,8 @@ class TChunkWriter {
 
  private:
   TByteSink sink_;
-  std::unique_ptr<std::uint8_t[]> buffer_;  // left uninitialised: only what is written is touched
+  TBuffers buffers_;       // left uninitialised: only what is written is touched
+  std::uint8_t* current_;  // the buffer being filled
   std::size_t used_ = 0;
 };
 

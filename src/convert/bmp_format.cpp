@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "base/assert.h"
 
@@ -35,7 +36,8 @@ std::uint64_t Bmp24FileBytes(std::uint64_t width, std::uint64_t height) {
   return fileBytes;
 }
 
-void WriteBmp24(std::int32_t width, std::int32_t height, const TByteSink& sink, const TBmpRowWriter& writeRow) {
+void WriteBmp24(std::int32_t width, std::int32_t height, const TByteSink& sink, const TBmpRowWriter& writeRow,
+                TChunkBuffers buffers) {
   ZELTRA_ASSERT(width >= 0 && height >= 0);
   ZELTRA_ASSERT(Bmp24FileBytes(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) <= kMaxBmpBytes);
   const auto rowBytes = StoredRowBytes(static_cast<std::uint64_t>(width), kBitsPerPixel24);
@@ -58,7 +60,7 @@ void WriteBmp24(std::int32_t width, std::int32_t height, const TByteSink& sink, 
   PutLittleEndian(info, kInfoXPixelsPerMetreField, kPixelsPerMetre, 4);
   PutLittleEndian(info, kInfoYPixelsPerMetreField, kPixelsPerMetre, 4);
 
-  TChunkWriter out(sink);
+  TChunkWriter out(sink, std::move(buffers));
   out.Append(header);
   const auto padding = static_cast<std::size_t>(rowBytes - static_cast<std::uint64_t>(width) * kBytesPerPixel24);
   for (std::int32_t y = height - 1; y >= 0; --y) {

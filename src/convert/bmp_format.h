@@ -83,7 +83,8 @@ using TBmpRowWriter = std::function<void(std::int32_t y, TChunkWriter& out)>;
 
 // A 24-bit BMP file with a 40-byte header, rows bottom-up and padded, handed to `sink`
 // in pieces; `writeRow` draws each row, from the bottom one up. The caller has made
-// sure that the file stays within kMaxBmpBytes.
-void WriteBmp24(std::int32_t width, std::int32_t height, const TByteSink& sink, const TBmpRowWriter& writeRow);
+// sure that the file stays within kMaxBmpBytes. `buffers` as for TChunkWriter.
+void WriteBmp24(std::int32_t width, std::int32_t height, const TByteSink& sink, const TBmpRowWriter& writeRow,
+                TChunkBuffers buffers = {});
 
 }  // namespace zeltra

@@ -19,13 +19,49 @@ TByteReader::TByteReader(TByteSource& source) : source_(source) {
     source.Consume(bytes.size());
     return;
   }
+  if (source.LendsPieces()) {
+    lent_ = true;
+    data_ = tail_.data();
+    return;
+  }
   buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
   data_ = buffer_.get();
+}
+
+bool TByteReader::RefillLent() {
+  // Only Borrow() leaves bytes behind when it refills, fewer than a unit.
+  const std::size_t kept = end_ - pos_;
+  ZELTRA_ASSERT(kept <= tail_.size());
+  // Saved first: the piece they lie in is given back by the next LendPiece().
+  std::memmove(tail_.data(), data_ + pos_, kept);
+  data_ = tail_.data();
+  pos_ = 0;
+  end_ = kept;
+  if (sourceEnded_ || sourceAllowance_ == 0) {
+    return false;
+  }
+  const std::span<std::uint8_t> piece = source_.LendPiece();
+  if (piece.empty()) {
+    sourceEnded_ = true;
+    return false;
+  }
+  const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), sourceAllowance_));
+  sourceAllowance_ -= size;
+  // The headroom before the piece takes the bytes kept, so that they and the piece are
+  // one run.
+  std::uint8_t* start = piece.data() - kept;
+  std::memcpy(start, tail_.data(), kept);
+  data_ = start;
+  end_ = kept + size;
+  return true;
 }
 
 bool TByteReader::Refill() {
   if (inPlace_) {
     return false;
+  }
+  if (lent_) {
+    return RefillLent();
   }
   const std::size_t kept = end_ - pos_;
   if (kept > 0 && pos_ > 0) {
@@ -51,8 +87,8 @@ std::span<const std::uint8_t> TByteReader::Borrow(std::size_t count, std::size_t
   if (count == 0) {
     return {};
   }
-  if (end_ - pos_ < std::min(count, unit)) {
-    Refill();
+  // Lent pieces may be shorter than a unit; a buffer refill is not.
+  while (end_ - pos_ < std::min(count, unit) && Refill()) {
   }
   std::size_t size = std::min(count, end_ - pos_);
   if (size >= unit) {

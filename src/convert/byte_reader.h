@@ -3,6 +3,7 @@
 // the limit set on it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -51,6 +52,7 @@ class TByteReader {
   // Moves the bytes not yet taken to the front and fills the buffer behind them;
   // false when no new byte came.
   bool Refill();
+  bool RefillLent();
 
   TByteSource& source_;
   // Left uninitialised: a small file touches only the pages it fills. Not made for a
@@ -60,6 +62,10 @@ class TByteReader {
   // and end_ count from here.
   const std::uint8_t* data_ = nullptr;
   bool inPlace_ = false;
+  // Reading the pieces the source lends (LendsPieces()): the bytes not yet taken of one
+  // piece go into the headroom before the next, or here at the end.
+  bool lent_ = false;
+  std::array<std::uint8_t, TByteSource::kLendHeadroom> tail_{};
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool sourceEnded_ = false;

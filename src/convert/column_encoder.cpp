@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "base/chunk_writer.h"
 #include "convert/display_data_format.h"
@@ -81,10 +82,15 @@ void WritePicture(const TBitPlanes& planes, TChunkWriter& text) {
 
 void TDisplayData::Assign(const TBitPlanes& planes) { planes_ = planes; }
 
-void TDisplayData::WriteText(const TByteSink& sink) const {
-  TChunkWriter text(sink);
+void TDisplayData::WriteText(const TByteSink& sink, TChunkWriter::TBuffers buffers) const {
+  TChunkWriter text(sink, std::move(buffers));
   WritePicture(planes_, text);
   text.Flush();
+}
+
+std::uint64_t TDisplayData::TextBytes() const {
+  // A picture that can be decoded has lines far below 2^64 bytes.
+  return static_cast<std::uint64_t>(Count()) * LineBytes(static_cast<std::uint64_t>(planes_.GroupCount())).value_or(0);
 }
 
 void EncodeColumns(TDisplayData& lines, const TBitmap& bitmap) { lines.Assign(bitmap.Planes()); }

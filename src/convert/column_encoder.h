@@ -34,7 +34,10 @@ class TDisplayData {
   void SaveToFile(const std::u16string& fileName) const;
 
   // Hands the text to `sink` in pieces, in order; the pieces joined are the file.
-  void WriteText(const TByteSink& sink) const;
+  // `buffers` as for TChunkWriter: more than one lets the sink keep pieces a while.
+  void WriteText(const TByteSink& sink, TChunkWriter::TBuffers buffers = {}) const;
+  // The size of that text, in bytes.
+  [[nodiscard]] std::uint64_t TextBytes() const;
 
  private:
   TBitPlanes planes_;

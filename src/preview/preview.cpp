@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "base/errors.h"
@@ -203,10 +204,11 @@ void TPreview::RenderRow(std::int32_t y, const TByteSink& sink) const {
   out.Flush();
 }
 
-void WriteBmp(const TPreview& preview, const TByteSink& sink) {
+void WriteBmp(const TPreview& preview, const TByteSink& sink, TChunkBuffers buffers) {
   // The size was checked against kMaxBmpBytes when the preview was made.
-  WriteBmp24(preview.Width(), preview.Height(), sink,
-             [&preview](std::int32_t y, TChunkWriter& out) { preview.RenderRow(y, out); });
+  WriteBmp24(
+      preview.Width(), preview.Height(), sink,
+      [&preview](std::int32_t y, TChunkWriter& out) { preview.RenderRow(y, out); }, std::move(buffers));
 }
 
 }  // namespace zeltra

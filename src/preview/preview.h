@@ -63,7 +63,7 @@ class TPreview {
 };
 
 // The preview as a 24-bit BMP file with a 40-byte header, rows bottom-up, handed to
-// `sink` in pieces.
-void WriteBmp(const TPreview& preview, const TByteSink& sink);
+// `sink` in pieces; `buffers` as for TChunkWriter.
+void WriteBmp(const TPreview& preview, const TByteSink& sink, TChunkBuffers buffers = {});
 
 }  // namespace zeltra

@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
+#include "convert/file_io.h"
 #include "platform/platform.h"
 #include "preview/display_data_reader.h"
 #include "tool/parameters.h"
@@ -63,12 +64,15 @@ void Run(const TParameters& parameters) {
   // picture file is touched: a failure leaves an old file of that name as it was.
   TBitPlanes planes;
   {
-    platform::TInputFile input(request.inputFileName);
+    TReadAheadFile input(request.inputFileName);
     planes = ReadDisplayData(input);
   }
   const TPreview preview(std::move(planes), request.options);
-  platform::TOutputFile output(request.outputFileName);
-  WriteBmp(preview, [&output](std::span<const std::uint8_t> bytes) { output.Write(bytes); });
+  TWriteBehindFile output(request.outputFileName, Bmp24FileBytes(static_cast<std::uint64_t>(preview.Width()),
+                                                                 static_cast<std::uint64_t>(preview.Height())));
+  WriteBmp(
+      preview, [&output](std::span<const std::uint8_t> bytes) { output.Write(bytes); }, output.Buffers());
+  output.Finish();
 }
 
 }  // namespace zeltra::csv2bmp

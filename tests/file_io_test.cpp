@@ -1,0 +1,240 @@
+// Reading and writing files on a second thread: the reader over lent pieces gives what
+// it gives over memory, the chunk writer keeps a handed piece while the next is filled,
+// and the files read ahead and written behind hold exactly the bytes of plain ones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/chunk_writer.h"
+#include "base/errors.h"
+#include "base/text.h"
+#include "convert/byte_reader.h"
+#include "convert/file_io.h"
+#include "test_support.h"
+
+namespace zeltra::test {
+namespace {
+
+std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::uint8_t> bytes(count);
+  for (std::uint8_t& byte : bytes) {
+    byte = static_cast<std::uint8_t>(random());
+  }
+  return bytes;
+}
+
+// Lends the bytes in pieces of the sizes given, in turn, each in a buffer of its own
+// with the headroom before it; the last piece handed is overwritten with junk when the
+// next is asked for, as a source reusing its buffers would.
+class TLendingSource final : public TByteSource {
+ public:
+  TLendingSource(std::span<const std::uint8_t> bytes, std::vector<std::size_t> sizes)
+      : bytes_(bytes), sizes_(std::move(sizes)) {}
+  std::size_t Read(std::span<std::uint8_t> /*buffer*/) override {
+    ADD_FAILURE() << "a lending source is not read";
+    return 0;
+  }
+  [[nodiscard]] bool LendsPieces() const override { return true; }
+  std::span<std::uint8_t> LendPiece() override {
+    std::fill(piece_.begin(), piece_.end(), std::uint8_t{0xEE});
+    const std::size_t size = std::min(sizes_[next_++ % sizes_.size()], bytes_.size() - offset_);
+    piece_.assign(kLendHeadroom + size, 0xEE);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset_), size, piece_.begin() + kLendHeadroom);
+    offset_ += size;
+    return std::span(piece_).subspan(kLendHeadroom);
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::vector<std::size_t> sizes_;
+  std::size_t next_ = 0;
+  std::size_t offset_ = 0;
+  std::vector<std::uint8_t> piece_;
+};
+
+// Every kind of read the decoders make, in a fixed mix, with a limit set part way;
+// what the reader gave, in order.
+std::vector<std::uint8_t> ReadMix(TByteReader& reader) {
+  std::vector<std::uint8_t> got;
+  std::uint8_t byte = 0;
+  for (int round = 0; round < 400; ++round) {
+    if (round == 300) {
+      reader.SetLimit(5000);
+    }
+    switch (round % 5) {
+      case 0:
+        if (reader.ReadByte(byte)) {
+          got.push_back(byte);
+        }
+        break;
+      case 1: {
+        // As the decoders take pixels: piece by piece until the count is had, each piece
+        // whole units, at least one while the data allow.
+        const auto unit = static_cast<std::size_t>(round % 4 + 1);
+        std::size_t left = static_cast<std::size_t>(round % 13 + 1) * unit;
+        while (left > 0) {
+          const std::span<const std::uint8_t> piece = reader.Borrow(left, unit);
+          if (piece.empty()) {
+            break;
+          }
+          EXPECT_TRUE(piece.size() % unit == 0 || piece.size() < unit);
+          got.insert(got.end(), piece.begin(), piece.end());
+          left -= std::min(left, piece.size());
+          if (piece.size() < unit) {
+            break;
+          }
+        }
+        break;
+      }
+      case 2: {
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(round % 37));
+        out.resize(reader.ReadUpTo(out));
+        got.insert(got.end(), out.begin(), out.end());
+        break;
+      }
+      case 3:
+        got.push_back(static_cast<std::uint8_t>(reader.SkipUpTo(static_cast<std::uint64_t>(round % 7))));
+        break;
+      default: {
+        std::vector<std::uint8_t> out(1000);
+        out.resize(reader.ReadUpTo(out));
+        got.insert(got.end(), out.begin(), out.end());
+        break;
+      }
+    }
+  }
+  return got;
+}
+
+TEST(LentPieces, TheReaderGivesWhatItGivesOverMemoryForAnyPieceSizes) {
+  const std::vector<std::uint8_t> bytes = RandomBytes(20000, 1);
+  TMemorySource memory(bytes);
+  TByteReader memoryReader(memory);
+  const std::vector<std::uint8_t> expected = ReadMix(memoryReader);
+  const std::vector<std::vector<std::size_t>> cases{{1}, {2}, {3}, {1, 2, 3, 5}, {7, 4096}, {20000}, {100000}};
+  for (const std::vector<std::size_t>& sizes : cases) {
+    TLendingSource source(bytes, sizes);
+    TByteReader reader(source);
+    EXPECT_EQ(ReadMix(reader), expected) << "first piece size " << sizes.front();
+  }
+}
+
+TEST(ChunkWriter, HandedPiecesStayUnchangedUntilTheSinkHasReturnedFromCountLessOneMoreCalls) {
+  const std::vector<std::uint8_t> bytes = RandomBytes(9 * TChunkWriter::kCapacity + 12345, 2);
+  for (const std::size_t count : {std::size_t{2}, std::size_t{4}, TWriteBehindFile::kBuffers}) {
+    std::vector<std::uint8_t> joined;
+    // The pieces still held, with copies of what they said when handed.
+    std::deque<std::pair<std::span<const std::uint8_t>, std::vector<std::uint8_t>>> held;
+    TChunkWriter writer(
+        [&](std::span<const std::uint8_t> piece) {
+          for (const auto& [span, copy] : held) {
+            EXPECT_TRUE(std::equal(span.begin(), span.end(), copy.begin(), copy.end())) << count;
+          }
+          joined.insert(joined.end(), piece.begin(), piece.end());
+          held.emplace_back(piece, std::vector<std::uint8_t>(piece.begin(), piece.end()));
+          if (held.size() == count) {
+            held.pop_front();  // its buffer is filled next, after this call returns
+          }
+        },
+        {.count = count});
+    for (std::size_t at = 0; at < bytes.size(); at += 1000) {
+      writer.Append(std::span(bytes).subspan(at, std::min<std::size_t>(1000, bytes.size() - at)));
+    }
+    writer.Flush();
+    EXPECT_EQ(joined, bytes) << count;
+  }
+}
+
+class FileThreads : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("zeltra-file-io-" + std::to_string(std::random_device()()) + "-" +
+                                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  [[nodiscard]] std::u16string Path(const std::string& name) const { return Widen((dir_ / name).string()); }
+  void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  [[nodiscard]] std::vector<std::uint8_t> Contents(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(FileThreads, AFileReadAheadGivesItsBytesWhateverItsSize) {
+  constexpr std::size_t kPiece = TReadAheadFile::kPieceBytes;
+  // Below the threshold, at whole pieces (an empty last piece), and beyond the pieces
+  // held at once.
+  const std::vector<std::size_t> sizes{0, 1000, 2 * kPiece - 1, 2 * kPiece, 3 * kPiece, 9 * kPiece + 77};
+  for (const std::size_t size : sizes) {
+    const std::vector<std::uint8_t> bytes = RandomBytes(size, static_cast<unsigned>(size));
+    Write("in.bin", bytes);
+    TReadAheadFile file(Path("in.bin"));
+    EXPECT_EQ(file.LendsPieces(), size >= TReadAheadFile::kMinFileBytes) << size;
+    EXPECT_EQ(file.Size(), size);
+    TByteReader reader(file);
+    std::vector<std::uint8_t> got(size + 10);
+    got.resize(reader.ReadUpTo(got));
+    EXPECT_EQ(got, bytes) << size;
+  }
+}
+
+TEST_F(FileThreads, AReaderLeftPartWayStopsTheThread) {
+  Write("in.bin", RandomBytes(20 * TReadAheadFile::kPieceBytes, 3));
+  TReadAheadFile file(Path("in.bin"));
+  TByteReader reader(file);
+  EXPECT_EQ(reader.SkipUpTo(TReadAheadFile::kPieceBytes + 5), TReadAheadFile::kPieceBytes + 5);
+  // Destroyed here with most of the file unread: the thread must end, not wait.
+}
+
+TEST_F(FileThreads, AMissingFileIsAnOpenError) { EXPECT_THROW(TReadAheadFile file(Path("missing.bin")), EFOpenError); }
+
+TEST_F(FileThreads, AFileWrittenBehindHoldsEveryPieceInOrder) {
+  for (const std::size_t size : {std::size_t{1000}, std::size_t{20 * TChunkWriter::kCapacity + 999}}) {
+    const std::vector<std::uint8_t> bytes = RandomBytes(size, 4);
+    {
+      TWriteBehindFile file(Path("out.bin"), size);
+      EXPECT_EQ(file.Buffers().count, size >= TWriteBehindFile::kMinOutputBytes ? TWriteBehindFile::kBuffers : 1U);
+      TChunkWriter writer([&file](std::span<const std::uint8_t> piece) { file.Write(piece); }, file.Buffers());
+      writer.Append(bytes);
+      writer.Flush();
+      file.Finish();
+    }
+    EXPECT_EQ(Contents("out.bin"), bytes) << size;
+  }
+}
+
+#ifndef _WIN32
+TEST_F(FileThreads, AFullDiskIsAWriteErrorFromTheWriteAfterOrTheFinish) {
+  const std::vector<std::uint8_t> bytes = RandomBytes(6 * TChunkWriter::kCapacity, 5);
+  TWriteBehindFile file(u"/dev/full", bytes.size());
+  ASSERT_EQ(file.Buffers().count, TWriteBehindFile::kBuffers);
+  EXPECT_THROW(
+      {
+        TChunkWriter writer([&file](std::span<const std::uint8_t> piece) { file.Write(piece); }, file.Buffers());
+        writer.Append(bytes);
+        writer.Flush();
+        file.Finish();
+      },
+      EWriteError);
+}
+#endif
+
+}  // namespace
+}  // namespace zeltra::test
