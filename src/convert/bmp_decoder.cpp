@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "base/errors.h"
@@ -13,6 +14,10 @@
 namespace zeltra {
 
 namespace {
+// Pictures whose pixel data reach this size have their planes made present at once;
+// for smaller ones, the pages' first touches cost less than a thread.
+constexpr std::uint64_t kPrefaultFrom = std::uint64_t{16} << 20U;
+
 // The fields of the 40-byte info header; a core header is widened into this form.
 struct TInfoHeader {
   std::uint32_t headerSize = 0;
@@ -207,6 +212,14 @@ TBitmap DecodeBmp(TByteReader& reader) {
   }
 
   TBitPlanes planes(header.width, header.height);
+  // A file that holds all its stored pixels paints every byte of the planes: the memory
+  // is made present at once. One that claims more than it holds is not given it.
+  const std::uint64_t storedBytes = StoredRowBytes(static_cast<std::uint64_t>(header.width), header.bitCount) *
+                                    static_cast<std::uint64_t>(header.height);
+  if (const std::optional<std::uint64_t> size = reader.SourceSize();
+      !header.runLength && size.has_value() && *size >= storedBytes && storedBytes >= kPrefaultFrom) {
+    planes.Prefault();
+  }
   TPlaneWriter writer(planes, header.bottomUp);
   if (header.runLength) {
     ReadRunLengthPixels(reader, layout, writer);

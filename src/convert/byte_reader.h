@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "base/byte_source.h"
@@ -47,6 +48,9 @@ class TByteReader {
 
   // From here on, at most `count` more bytes are delivered.
   void SetLimit(std::uint64_t count);
+
+  // How many bytes the source holds in all, where it can tell (a regular file, memory).
+  [[nodiscard]] std::optional<std::uint64_t> SourceSize() const { return source_.Size(); }
 
  private:
   // Moves the bytes not yet taken to the front and fills the buffer behind them;

@@ -75,6 +75,12 @@ class TOutputFile {
 // nothing until they are first written.
 std::shared_ptr<std::uint8_t[]> AllocateZeroed(std::size_t bytes);
 
+// Makes the pages of a large block from AllocateZeroed present at once, the work shared
+// with a second thread, for a block every page of which is about to be written: on the
+// machines measured, the system's zeroing of fresh pages costs as much as decoding into
+// them. Only advice; where the system cannot, the pages come as they are first touched.
+void Prefault(std::uint8_t* bytes, std::size_t count);
+
 // The file name, without directory, of the executable as it was started.
 std::u16string ModuleFileName();
 

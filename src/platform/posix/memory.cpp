@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -50,6 +51,24 @@ std::shared_ptr<std::uint8_t[]> AllocateZeroed(std::size_t bytes) {
   }
 #endif
   return AllocateWithCalloc(bytes);
+}
+
+void Prefault(std::uint8_t* bytes, std::size_t count) {
+#if defined(MADV_POPULATE_WRITE)
+  // Halves on 2 MiB boundaries, so that each thread populates whole huge pages.
+  constexpr std::size_t kAlign = std::size_t{2} << 20U;
+  const std::size_t half = count / 2 / kAlign * kAlign;
+  if (half == 0) {
+    ::madvise(bytes, count, MADV_POPULATE_WRITE);
+    return;
+  }
+  std::thread other([bytes, half, count] { ::madvise(bytes + half, count - half, MADV_POPULATE_WRITE); });
+  ::madvise(bytes, half, MADV_POPULATE_WRITE);
+  other.join();
+#else
+  static_cast<void>(bytes);
+  static_cast<void>(count);
+#endif
 }
 
 }  // namespace zeltra::platform

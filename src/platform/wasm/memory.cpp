@@ -14,4 +14,10 @@ std::shared_ptr<std::uint8_t[]> AllocateZeroed(std::size_t bytes) {
   return {memory, [](std::uint8_t* p) { std::free(p); }};
 }
 
+// The pages come as they are first touched.
+void Prefault(std::uint8_t* bytes, std::size_t count) {
+  static_cast<void>(bytes);
+  static_cast<void>(count);
+}
+
 }  // namespace zeltra::platform
