@@ -76,6 +76,7 @@ constexpr TDirectCase kDirectCases[] = {
     {"32-bit fields in the fourth byte", 32, true, 0xFF000000, 0x00FF0000, 0x0000FF00},
     {"32-bit single and shared bits", 32, true, 0x80000001, 0x00000001, 0x00800000},
     {"32-bit no green", 32, true, 0x000003FF, 0, 0x3FF00000},
+    {"8-bit, 256 colours of any bytes", 8, false, 0, 0, 0},
 };
 
 std::vector<std::uint8_t> DirectFile(const TDirectCase& c, int width, int height, std::mt19937& random) {
@@ -84,11 +85,21 @@ std::vector<std::uint8_t> DirectFile(const TDirectCase& c, int width, int height
   if (c.bitFields) {
     file.U32(c.red).U32(c.green).U32(c.blue);
   }
+  if (c.bitCount == 8) {
+    // Every index in use, and entries that light each channel or not at random.
+    for (int entry = 0; entry < 256; ++entry) {
+      file.U8(random() % 2 == 0 ? 0U : random() & 0xFFU)
+          .U8(random() % 2 == 0 ? 0U : 1U)
+          .U8(random() % 2 == 0 ? 0U : 0x80U)
+          .U8(0);
+    }
+  }
   const std::uint64_t bytes =
       StoredRowBytes(static_cast<std::uint64_t>(width), c.bitCount) * static_cast<std::uint64_t>(height);
   for (std::uint64_t i = 0; i < bytes; ++i) {
     // Mostly zero, so that dark and lit channels both come often; any value otherwise.
-    file.U8(random() % 3 == 0 ? random() & 0xFFU : 0U);
+    // Palette indices are any byte.
+    file.U8(c.bitCount == 8 || random() % 3 == 0 ? random() & 0xFFU : 0U);
   }
   return file.Data();
 }

@@ -6,6 +6,7 @@
 // where ZELTRA_SSE2_FILES and ZELTRA_AVX2_FILES say; called only at that vector level.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +24,16 @@ std::size_t DecodeMasked16Sse2(const std::uint8_t* bytes, std::size_t count, con
 std::size_t DecodeMasked32Avx2(const std::uint8_t* bytes, std::size_t count, const TChannelMasks& masks,
                                std::uint8_t* codes);
 std::size_t DecodeMasked16Avx2(const std::uint8_t* bytes, std::size_t count, const TChannelMasks& masks,
+                               std::uint8_t* codes);
+// A palette's codes as three tables of 256 bits, one per channel: bit i % 8 of byte
+// i / 8 is whether index i lights the channel. Small enough for byte shuffles to look up.
+struct TPaletteBits {
+  std::array<std::array<std::uint8_t, 32>, 3> planes{};
+};
+TPaletteBits PaletteBits(const TColourTableCodes& codes);
+
+// 8-bit palette indices.
+std::size_t DecodeIndexed8Avx2(const std::uint8_t* bytes, std::size_t count, const TPaletteBits& palette,
                                std::uint8_t* codes);
 // 24-bit pixels, blue, green, red.
 std::size_t DecodeRgb24Avx2(const std::uint8_t* bytes, std::size_t count, std::uint8_t* codes);

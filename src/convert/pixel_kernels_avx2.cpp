@@ -91,6 +91,38 @@ std::size_t DecodeMasked16Avx2(const std::uint8_t* bytes, std::size_t count, con
   return i;
 }
 
+std::size_t DecodeIndexed8Avx2(const std::uint8_t* bytes, std::size_t count, const TPaletteBits& palette,
+                               std::uint8_t* codes) {
+  // Each channel's 32-byte table as two 16-byte halves, each in both lanes of a vector.
+  __m256i low[3];   // NOLINT: vector types do not go into std::array without warnings
+  __m256i high[3];  // NOLINT
+  for (std::size_t p = 0; p < 3; ++p) {
+    low[p] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.planes[p].data())));
+    high[p] =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.planes[p].data() + 16)));
+  }
+  const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
+                                         1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const __m256i index = Load(bytes + i);
+    // Byte index / 8 of the tables (0 to 31), and the bit index % 8 within it.
+    const __m256i byte = _mm256_and_si256(_mm256_srli_epi16(index, 3), _mm256_set1_epi8(0x1F));
+    // Bit 4 of the byte number, moved to bit 7, picks the table's upper half.
+    const __m256i upper = _mm256_slli_epi16(byte, 3);
+    const __m256i bit = _mm256_shuffle_epi8(bitOf, _mm256_and_si256(index, _mm256_set1_epi8(7)));
+    __m256i code = _mm256_setzero_si256();
+    for (std::size_t p = 0; p < 3; ++p) {
+      const __m256i entry =
+          _mm256_blendv_epi8(_mm256_shuffle_epi8(low[p], byte), _mm256_shuffle_epi8(high[p], byte), upper);
+      const __m256i on = _mm256_cmpeq_epi8(_mm256_and_si256(entry, bit), bit);
+      code = _mm256_or_si256(code, _mm256_and_si256(on, _mm256_set1_epi8(static_cast<char>(1U << p))));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(codes + i), code);
+  }
+  return i;
+}
+
 std::size_t DecodeRgb24Avx2(const std::uint8_t* bytes, std::size_t count, std::uint8_t* codes) {
   // Four pixels of 3 bytes spread into four 32-bit lanes, in each half; the top byte zero.
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //

@@ -61,13 +61,29 @@ std::size_t DecodeRgb24Words(const std::uint8_t* bytes, std::size_t count, std::
   return i;
 }
 
+}  // namespace
+
+kernels::TPaletteBits kernels::PaletteBits(const TColourTableCodes& codes) {
+  TPaletteBits bits;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    for (std::size_t p = 0; p < bits.planes.size(); ++p) {
+      if ((codes[i] & (1U << p)) != 0) {
+        bits.planes[p][i / 8] = static_cast<std::uint8_t>(bits.planes[p][i / 8] | (1U << (i % 8)));
+      }
+    }
+  }
+  return bits;
+}
+
+namespace {
 // The decoders: plain loops, one pixel at a time, which are also the reference the
 // vector paths are tested against; above the plain level, 16-, 24- and 32-bit pixels
 // go through whole vectors (pixel_kernels.h) and 24-bit ones without AVX2 through
 // 64-bit words. Palette pixels take their codes from tables at every level.
 class TRowDecoder {
  public:
-  explicit TRowDecoder(const TPixelLayout& layout) : layout_(layout), level_(ActiveSimdLevel()) {
+  explicit TRowDecoder(const TPixelLayout& layout)
+      : layout_(layout), level_(ActiveSimdLevel()), paletteBits_(kernels::PaletteBits(layout.paletteCodes)) {
     if (layout.bitCount == 1 || layout.bitCount == 4) {
       // The codes of all the pixels of a byte, for every byte value.
       const unsigned bits = layout.bitCount;
@@ -120,7 +136,13 @@ class TRowDecoder {
   }
 
   void DecodeIndexed8(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
-    for (std::size_t i = 0; i < codes.size(); ++i) {
+    std::size_t i = 0;
+#if ZELTRA_AVX2_FILES
+    if (level_ >= TSimdLevel::slAvx2) {
+      i = kernels::DecodeIndexed8Avx2(bytes, codes.size(), paletteBits_, codes.data());
+    }
+#endif
+    for (; i < codes.size(); ++i) {
       codes[i] = layout_.paletteCodes[bytes[i]];
     }
   }
@@ -185,6 +207,7 @@ class TRowDecoder {
   const TPixelLayout& layout_;
   const TSimdLevel level_;
   std::array<std::array<std::uint8_t, 8>, kByteValues> byteCodes_{};
+  kernels::TPaletteBits paletteBits_;
 };
 }  // namespace
 
