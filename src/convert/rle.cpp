@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "base/assert.h"
@@ -33,9 +34,15 @@ class TLitRunPixels {
       std::fill_n(out, count, codes_[first]);
       return;
     }
-    const std::array<std::uint8_t, 2> codes{codes_[first], codes_[second]};
-    for (std::size_t i = 0; i < count; ++i) {
-      out[i] = codes[i % 2];
+    // The two codes alternating, eight at a time from one word, then the rest.
+    const auto pair = static_cast<std::uint64_t>(codes_[first] | (codes_[second] << 8U));
+    const std::uint64_t word = pair * 0x0001000100010001ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      std::memcpy(out + i, &word, sizeof word);
+    }
+    for (; i < count; ++i) {
+      out[i] = i % 2 == 0 ? codes_[first] : codes_[second];
     }
   }
 

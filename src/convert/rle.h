@@ -77,15 +77,16 @@ class TRunLengthParser {
   // `count` indices stored one by one, padded to an even number of bytes.
   bool PutAbsoluteRun(std::uint8_t count) {
     const std::size_t bytes = fourBit_ ? (count + 1U) / 2U : count;
-    std::array<std::uint8_t, kLongestRun + 1> stored{};  // the longest run, padded
+    // The longest run, padded; only what was read is used.
+    std::array<std::uint8_t, kLongestRun + 1> stored;  // NOLINT(cppcoreguidelines-pro-type-member-init)
     const auto data = std::span(stored).first(bytes + bytes % 2);
     const std::size_t got = reader_.ReadUpTo(data);
     const std::size_t pixels = std::min<std::size_t>(count, fourBit_ ? got * 2 : got);
     if (fourBit_) {
-      std::array<std::uint8_t, kLongestRun> indices{};
-      for (std::size_t i = 0; i < pixels; ++i) {
-        const auto byte = static_cast<unsigned>(stored[i / 2]);
-        indices[i] = static_cast<std::uint8_t>(i % 2 == 0 ? byte >> 4U : byte & 0xFU);
+      std::array<std::uint8_t, kLongestRun + 1> indices;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+      for (std::size_t b = 0; b < (pixels + 1) / 2; ++b) {
+        indices[2 * b] = static_cast<std::uint8_t>(stored[b] >> 4U);
+        indices[2 * b + 1] = static_cast<std::uint8_t>(stored[b] & 0xFU);
       }
       pixels_.Stored(std::span<const std::uint8_t>(indices).first(pixels));
     } else {
