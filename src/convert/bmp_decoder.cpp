@@ -14,9 +14,11 @@
 namespace zeltra {
 
 namespace {
-// Pictures whose pixel data reach this size have their planes made present at once;
-// for smaller ones, the pages' first touches cost less than a thread.
-constexpr std::uint64_t kPrefaultFrom = std::uint64_t{16} << 20U;
+// Planes of this size or more are made present at once where the file will paint them
+// all; for smaller ones, the pages' first touches cost less than a thread.
+constexpr std::uint64_t kPrefaultFrom = std::uint64_t{4} << 20U;
+// The most pixels two bytes of run-length data can give: one run of 255.
+constexpr std::uint64_t kMostPixelsPerRunPair = 255;
 
 // The fields of the 40-byte info header; a core header is widened into this form.
 struct TInfoHeader {
@@ -165,6 +167,24 @@ void CheckBuildable(const TInfoHeader& info) {
   }
 }
 
+// Whether decoding the file will write every byte of the planes, so that making their
+// memory present at once costs nothing that painting would not: a file of known size
+// that can hold all its pixels. One that claims more than it can hold is not given the
+// memory, which painting would never touch.
+bool PlanesAllPainted(const TBmpHeader& header, std::optional<std::uint64_t> fileSize, const TBitPlanes& planes) {
+  const std::uint64_t planeBytes = static_cast<std::uint64_t>(planes.Width()) * TBitPlanes::kPlanes *
+                                   static_cast<std::uint64_t>(planes.GroupCount());
+  if (!fileSize.has_value() || planeBytes < kPrefaultFrom) {
+    return false;
+  }
+  const auto width = static_cast<std::uint64_t>(header.width);
+  const auto height = static_cast<std::uint64_t>(header.height);
+  if (header.runLength) {
+    return *fileSize / 2 * kMostPixelsPerRunPair >= width * height;
+  }
+  return *fileSize >= StoredRowBytes(width, header.bitCount) * height;
+}
+
 }  // namespace
 
 bool ReadBmpHeader(TByteReader& reader, TBmpHeader& header) {
@@ -212,12 +232,7 @@ TBitmap DecodeBmp(TByteReader& reader) {
   }
 
   TBitPlanes planes(header.width, header.height);
-  // A file that holds all its stored pixels paints every byte of the planes: the memory
-  // is made present at once. One that claims more than it holds is not given it.
-  const std::uint64_t storedBytes = StoredRowBytes(static_cast<std::uint64_t>(header.width), header.bitCount) *
-                                    static_cast<std::uint64_t>(header.height);
-  if (const std::optional<std::uint64_t> size = reader.SourceSize();
-      !header.runLength && size.has_value() && *size >= storedBytes && storedBytes >= kPrefaultFrom) {
+  if (PlanesAllPainted(header, reader.SourceSize(), planes)) {
     planes.Prefault();
   }
   TPlaneWriter writer(planes, header.bottomUp);
