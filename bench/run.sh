@@ -56,6 +56,13 @@ trap 'rm -rf "$work"' EXIT
 
 now_us() { echo "${EPOCHREALTIME/./}"; }
 
+# Makes an input picture and waits until the system has written it out: the write-back
+# of hundreds of megabytes would otherwise run beside the first timed runs.
+make_input() {
+  "$make_bmp" "$@"
+  sync
+}
+
 # Median of the numbers on standard input.
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -150,7 +157,7 @@ for part in "${parts[@]}"; do
   case "$part" in
     big)
       for format in 32 24; do
-        "$make_bmp" "$format" 8192 8192 "$work/big.bmp"
+        make_input "$format" 8192 8192 "$work/big.bmp"
         against_floor "$work/big.bmp" "$work/out.csv" "${RUNS_BIG:-11}" "$tool" "i=$work/big.bmp" "o=$work/out.csv"
         report_floor "8192x8192 $format-bit" 1.3
         report_rss "8192x8192 $format-bit" "$(peak_rss_kib "$tool" "i=$work/big.bmp" "o=$work/out.csv")" 32
@@ -158,7 +165,7 @@ for part in "${parts[@]}"; do
       done
       ;;
     nominal)
-      "$make_bmp" 32 256 24 "$work/nominal.bmp"
+      make_input 32 256 24 "$work/nominal.bmp"
       against_floor "$work/nominal.bmp" "$work/out.csv" "${RUNS_NOMINAL:-51}" "$tool" "i=$work/nominal.bmp" "o=$work/out.csv"
       report_floor "256x24 32-bit" 1.5
       printf '%-34s peak resident memory %d KiB\n' "256x24 32-bit" "$(peak_rss_kib "$tool" "i=$work/nominal.bmp" "o=$work/out.csv")"
@@ -169,11 +176,11 @@ for part in "${parts[@]}"; do
       read -r edge_small edge_large <<<"${FORMAT_SIZES:-4096 8192}"
       formats=(32 24 16 16bf 32bf 8 4 1 rle8 rle4)
       for format in "${formats[@]}"; do
-        "$make_bmp" "$format" "$edge_small" "$edge_small" "$work/small.bmp"
+        make_input "$format" "$edge_small" "$edge_small" "$work/small.bmp"
         time_tool "$work/small.bmp" "${RUNS_FORMATS:-7}"
         small[$format]=$tool_us
         rm -f "$work/small.bmp"
-        "$make_bmp" "$format" "$edge_large" "$edge_large" "$work/large.bmp"
+        make_input "$format" "$edge_large" "$edge_large" "$work/large.bmp"
         against_floor "$work/large.bmp" "$work/out.csv" "${RUNS_FORMATS:-7}" "$tool" "i=$work/large.bmp" "o=$work/out.csv"
         large[$format]=$a_us
         floors[$format]=$b_us
@@ -193,7 +200,7 @@ for part in "${parts[@]}"; do
       echo "(against floor: ratio of medians [median of pair ratios], limit 1.6; growth limit 4.4)"
       ;;
     preview)
-      "$make_bmp" 32 8192 8192 "$work/big.bmp"
+      make_input 32 8192 8192 "$work/big.bmp"
       "$tool" "i=$work/big.bmp" "o=$work/big.csv"
       rm -f "$work/big.bmp"
       against_floor "$work/big.csv" "$work/out.bmp" "${RUNS_BIG:-11}" "$preview" "i=$work/big.csv" "o=$work/out.bmp" style=pixel
@@ -207,7 +214,7 @@ for part in "${parts[@]}"; do
       rm -f "$work"/big.*
 
       for edge in 1024 2048; do
-        "$make_bmp" 32 "$edge" "$edge" "$work/led.bmp"
+        make_input 32 "$edge" "$edge" "$work/led.bmp"
         "$tool" "i=$work/led.bmp" "o=$work/led$edge.csv"
         rm -f "$work/led.bmp"
       done
@@ -229,7 +236,7 @@ for part in "${parts[@]}"; do
         "$(ms "$a_us")" "$(ms "$b_us")" "$(ratio "$b_us" "$a_us")" "$(verdict "$(ratio "$b_us" "$a_us")" 4.4)"
       rm -f "$work"/led*.csv
 
-      "$make_bmp" 32 256 24 "$work/nominal.bmp"
+      make_input 32 256 24 "$work/nominal.bmp"
       "$tool" "i=$work/nominal.bmp" "o=$work/nominal.csv"
       for style in led pixel; do
         against_floor "$work/nominal.csv" "$work/out.bmp" "${RUNS_NOMINAL:-51}" "$preview" "i=$work/nominal.csv" \
@@ -239,7 +246,7 @@ for part in "${parts[@]}"; do
       rm -f "$work"/nominal.*
       ;;
     fit)
-      "$make_bmp" 24 4000 3000 "$work/photo.bmp"
+      make_input 24 4000 3000 "$work/photo.bmp"
       a=("$fit" "i=$work/photo.bmp" "o=$work/out.bmp" size=256x24 fit=contain colours=diffuse)
       b=("$tool" "i=$work/photo.bmp" "o=$work/out.csv")
       alternate "${RUNS_BIG:-11}"
@@ -249,7 +256,7 @@ for part in "${parts[@]}"; do
       rm -f "$work/photo.bmp"
       # Source rows stream through the resampler, so memory follows the target, not the
       # 549 MiB input.
-      "$make_bmp" 24 16000 12000 "$work/huge.bmp"
+      make_input 24 16000 12000 "$work/huge.bmp"
       rss=$("$gnu_time" -v "$fit" "i=$work/huge.bmp" "o=$work/out.bmp" size=256x24 fit=contain colours=diffuse 2>&1 >/dev/null |
         awk -F': ' '/Maximum resident set size/ { print $2 }')
       report_rss "16000x12000 24-bit to 256x24" "$rss" 64
