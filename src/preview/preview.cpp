@@ -126,8 +126,8 @@ void RenderPixels(const std::uint8_t* codes, std::size_t count, std::uint8_t* to
 // Not inlined: GCC 12, seeing the whole row, stores these pieces with aligned vector
 // stores to places that are not aligned.
 template <std::size_t Bytes>
-[[gnu::noinline]] void CopyCells(const std::uint8_t* codes, std::size_t count, const std::uint8_t* cells, std::size_t cellStride,
-               std::size_t cellBytes, std::uint8_t* to) {
+[[gnu::noinline]] void CopyCells(const std::uint8_t* codes, std::size_t count, const std::uint8_t* cells,
+                                 std::size_t cellStride, std::size_t cellBytes, std::uint8_t* to) {
   for (std::size_t c = 0; c < count; ++c, to += cellBytes) {
     std::memcpy(to, cells + codes[c] * cellStride, Bytes);
   }
