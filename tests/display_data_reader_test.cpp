@@ -15,15 +15,6 @@
 namespace zeltra::test {
 namespace {
 
-std::span<const std::uint8_t> BytesOf(const std::string& text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-TBitPlanes ReadText(const std::string& text) {
-  TMemorySource source(BytesOf(text));
-  return ReadDisplayData(source);
-}
-
 // A source that cannot tell its size, as a pipe.
 class TPipeSource final : public TByteSource {
  public:

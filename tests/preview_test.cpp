@@ -14,15 +14,6 @@
 namespace zeltra::test {
 namespace {
 
-std::span<const std::uint8_t> BytesOf(const std::string& text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-TBitPlanes ReadText(const std::string& text) {
-  TMemorySource source(BytesOf(text));
-  return ReadDisplayData(source);
-}
-
 const std::string kGood = "0x80,0x00,0xFF\r\n";
 
 // The bytes of the preview's BMP file.

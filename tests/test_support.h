@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
+#include "preview/display_data_reader.h"
 #include "testing/bmp_builder.h"
 
 namespace zeltra::test {
@@ -49,6 +51,16 @@ inline std::string TextOf(const TDisplayData& lines) {
   std::string text;
   lines.WriteText([&text](std::span<const std::uint8_t> piece) { text.append(piece.begin(), piece.end()); });
   return text;
+}
+
+inline std::span<const std::uint8_t> BytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Display data text read as the checker reads a file.
+inline TBitPlanes ReadText(const std::string& text) {
+  TMemorySource source(BytesOf(text));
+  return ReadDisplayData(source);
 }
 
 // The display data text of a BMP file held in memory.

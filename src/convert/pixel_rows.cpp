@@ -110,13 +110,13 @@ class TRowDecoder {
         DecodeIndexed8(bytes.data(), codes);
         break;
       case 16:
-        DecodeMasked16(bytes.data(), codes);
+        DecodeMasked<2>(bytes.data(), codes);
         break;
       case 24:
         DecodeRgb24(bytes.data(), codes);
         break;
       default:
-        DecodeMasked32(bytes.data(), codes);
+        DecodeMasked<4>(bytes.data(), codes);
         break;
     }
   }
@@ -147,25 +147,6 @@ class TRowDecoder {
     }
   }
 
-  void DecodeMasked16(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
-    const TChannelMasks masks = layout_.masks;
-    std::size_t i = 0;
-#if ZELTRA_AVX2_FILES
-    if (level_ >= TSimdLevel::slAvx2) {
-      i = kernels::DecodeMasked16Avx2(bytes, codes.size(), masks, codes.data());
-    }
-#endif
-#if ZELTRA_SSE2_FILES
-    if (level_ >= TSimdLevel::slSse2) {
-      i += kernels::DecodeMasked16Sse2(bytes + 2 * i, codes.size() - i, masks, codes.data() + i);
-    }
-#endif
-    for (; i < codes.size(); ++i) {
-      const auto value = static_cast<std::uint32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8U));
-      codes[i] = masks.Code(value);
-    }
-  }
-
   void DecodeRgb24(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
     std::size_t i = 0;
 #if ZELTRA_AVX2_FILES
@@ -182,24 +163,29 @@ class TRowDecoder {
     }
   }
 
-  void DecodeMasked32(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
+  // 16- or 32-bit pixels under the masks: whole vectors first, then one by one.
+  template <std::size_t kPixelBytes>
+  void DecodeMasked(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
     const TChannelMasks masks = layout_.masks;
     std::size_t i = 0;
 #if ZELTRA_AVX2_FILES
     if (level_ >= TSimdLevel::slAvx2) {
-      i = kernels::DecodeMasked32Avx2(bytes, codes.size(), masks, codes.data());
+      i = (kPixelBytes == 2 ? kernels::DecodeMasked16Avx2 : kernels::DecodeMasked32Avx2)(bytes, codes.size(), masks,
+                                                                                         codes.data());
     }
 #endif
 #if ZELTRA_SSE2_FILES
     if (level_ >= TSimdLevel::slSse2) {
-      i += kernels::DecodeMasked32Sse2(bytes + 4 * i, codes.size() - i, masks, codes.data() + i);
+      i += (kPixelBytes == 2 ? kernels::DecodeMasked16Sse2 : kernels::DecodeMasked32Sse2)(
+          bytes + kPixelBytes * i, codes.size() - i, masks, codes.data() + i);
     }
 #endif
     for (; i < codes.size(); ++i) {
-      const std::uint8_t* pixel = bytes + 4 * i;
-      const std::uint32_t value = static_cast<std::uint32_t>(pixel[0]) | (static_cast<std::uint32_t>(pixel[1]) << 8U) |
-                                  (static_cast<std::uint32_t>(pixel[2]) << 16U) |
-                                  (static_cast<std::uint32_t>(pixel[3]) << 24U);
+      const std::uint8_t* pixel = bytes + kPixelBytes * i;  // little-endian
+      std::uint32_t value = 0;
+      for (std::size_t b = 0; b < kPixelBytes; ++b) {
+        value |= static_cast<std::uint32_t>(pixel[b]) << (8U * b);
+      }
       codes[i] = masks.Code(value);
     }
   }
