@@ -35,6 +35,10 @@ TPaletteBits PaletteBits(const TColourTableCodes& codes);
 // 8-bit palette indices.
 std::size_t DecodeIndexed8Avx2(const std::uint8_t* bytes, std::size_t count, const TPaletteBits& palette,
                                std::uint8_t* codes);
+// 4-bit palette indices, two to a byte, the left one in the high nibble; `count` pixels
+// from a byte boundary.
+std::size_t DecodeIndexed4Avx2(const std::uint8_t* bytes, std::size_t count, const TPaletteBits& palette,
+                               std::uint8_t* codes);
 // 24-bit pixels, blue, green, red.
 std::size_t DecodeRgb24Avx2(const std::uint8_t* bytes, std::size_t count, std::uint8_t* codes);
 

@@ -91,21 +91,22 @@ std::size_t DecodeMasked16Avx2(const std::uint8_t* bytes, std::size_t count, con
   return i;
 }
 
-std::size_t DecodeIndexed8Avx2(const std::uint8_t* bytes, std::size_t count, const TPaletteBits& palette,
-                               std::uint8_t* codes) {
-  // Each channel's 32-byte table as two 16-byte halves, each in both lanes of a vector.
-  __m256i low[3];   // NOLINT: vector types do not go into std::array without warnings
-  __m256i high[3];  // NOLINT
-  for (std::size_t p = 0; p < 3; ++p) {
-    low[p] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.planes[p].data())));
-    high[p] =
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(palette.planes[p].data() + 16)));
+namespace {
+// A palette's three 256-bit tables, each as two 16-byte halves in both lanes of a vector.
+class TPaletteLookup {
+ public:
+  explicit TPaletteLookup(const TPaletteBits& palette) {
+    for (std::size_t p = 0; p < 3; ++p) {
+      const auto* table = reinterpret_cast<const __m128i*>(palette.planes[p].data());
+      low_[p] = _mm256_broadcastsi128_si256(_mm_loadu_si128(table));
+      high_[p] = _mm256_broadcastsi128_si256(_mm_loadu_si128(table + 1));
+    }
   }
-  const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
-                                         1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-  std::size_t i = 0;
-  for (; i + 32 <= count; i += 32) {
-    const __m256i index = Load(bytes + i);
+
+  // The codes of 32 palette indices.
+  [[nodiscard]] __m256i Codes(__m256i index) const {
+    const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,  //
+                                           1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
     // Byte index / 8 of the tables (0 to 31), and the bit index % 8 within it.
     const __m256i byte = _mm256_and_si256(_mm256_srli_epi16(index, 3), _mm256_set1_epi8(0x1F));
     // Bit 4 of the byte number, moved to bit 7, picks the table's upper half.
@@ -114,11 +115,41 @@ std::size_t DecodeIndexed8Avx2(const std::uint8_t* bytes, std::size_t count, con
     __m256i code = _mm256_setzero_si256();
     for (std::size_t p = 0; p < 3; ++p) {
       const __m256i entry =
-          _mm256_blendv_epi8(_mm256_shuffle_epi8(low[p], byte), _mm256_shuffle_epi8(high[p], byte), upper);
+          _mm256_blendv_epi8(_mm256_shuffle_epi8(low_[p], byte), _mm256_shuffle_epi8(high_[p], byte), upper);
       const __m256i on = _mm256_cmpeq_epi8(_mm256_and_si256(entry, bit), bit);
       code = _mm256_or_si256(code, _mm256_and_si256(on, _mm256_set1_epi8(static_cast<char>(1U << p))));
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(codes + i), code);
+    return code;
+  }
+
+ private:
+  __m256i low_[3];   // NOLINT: vector types do not go into std::array without warnings
+  __m256i high_[3];  // NOLINT
+};
+}  // namespace
+
+std::size_t DecodeIndexed8Avx2(const std::uint8_t* bytes, std::size_t count, const TPaletteBits& palette,
+                               std::uint8_t* codes) {
+  const TPaletteLookup lookup(palette);
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(codes + i), lookup.Codes(Load(bytes + i)));
+  }
+  return i;
+}
+
+std::size_t DecodeIndexed4Avx2(const std::uint8_t* bytes, std::size_t count, const TPaletteBits& palette,
+                               std::uint8_t* codes) {
+  const TPaletteLookup lookup(palette);
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    // 16 bytes, the left pixel of each in its high nibble, into 32 indices in order.
+    const __m128i packed = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i / 2));
+    const __m128i left = _mm_and_si128(_mm_srli_epi16(packed, 4), nibble);
+    const __m128i right = _mm_and_si128(packed, nibble);
+    const __m256i index = _mm256_set_m128i(_mm_unpackhi_epi8(left, right), _mm_unpacklo_epi8(left, right));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(codes + i), lookup.Codes(index));
   }
   return i;
 }

@@ -104,7 +104,7 @@ class TRowDecoder {
         DecodePacked<8>(bytes.data(), codes);
         break;
       case 4:
-        DecodePacked<2>(bytes.data(), codes);
+        DecodeIndexed4(bytes.data(), codes);
         break;
       case 8:
         DecodeIndexed8(bytes.data(), codes);
@@ -133,6 +133,17 @@ class TRowDecoder {
     if (const std::size_t rest = codes.size() - whole * perByte; rest > 0) {
       std::memcpy(out, byteCodes_[bytes[whole]].data(), rest);
     }
+  }
+
+  void DecodeIndexed4(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {
+    std::size_t i = 0;
+#if ZELTRA_AVX2_FILES
+    if (level_ >= TSimdLevel::slAvx2) {
+      i = kernels::DecodeIndexed4Avx2(bytes, codes.size(), paletteBits_, codes.data());
+    }
+#endif
+    // The kernel stops on a byte boundary: an even number of pixels.
+    DecodePacked<2>(bytes + i / 2, codes.subspan(i));
   }
 
   void DecodeIndexed8(const std::uint8_t* bytes, std::span<std::uint8_t> codes) const {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/assert.h"
+#include "base/simd.h"
+#include "convert/pixel_kernels.h"
 
 namespace zeltra {
 
@@ -16,6 +18,8 @@ class TLitRunPixels {
  public:
   TLitRunPixels(const TPixelLayout& layout, TPlaneWriter& writer)
       : codes_(layout.paletteCodes),
+        level_(ActiveSimdLevel()),
+        paletteBits_(kernels::PaletteBits(layout.paletteCodes)),
         writer_(writer),
         fill_(layout.paletteCodes[0]),
         // Room for at least one whole run, and for a whole row of the usual widths.
@@ -48,7 +52,14 @@ class TLitRunPixels {
 
   void Stored(std::span<const std::uint8_t> indices) {
     std::uint8_t* out = Reserve(indices.size());
-    for (std::size_t i = 0; i < indices.size(); ++i) {
+    std::size_t i = 0;
+#if ZELTRA_AVX2_FILES
+    // Absolute runs are often long: whole vectors of indices at a time.
+    if (level_ >= TSimdLevel::slAvx2) {
+      i = kernels::DecodeIndexed8Avx2(indices.data(), indices.size(), paletteBits_, out);
+    }
+#endif
+    for (; i < indices.size(); ++i) {
       out[i] = codes_[indices[i]];
     }
   }
@@ -89,6 +100,8 @@ class TLitRunPixels {
   }
 
   const TColourTableCodes& codes_;
+  const TSimdLevel level_;
+  const kernels::TPaletteBits paletteBits_;
   TPlaneWriter& writer_;
   std::uint8_t fill_;
   // The codes of the runs read since the last put, from the writer's position on.
