@@ -22,6 +22,7 @@ TBitPlanes::TBitPlanes(std::int32_t width, std::int32_t height) : width_(width),
   if (bytes == 0) {
     return;
   }
+  avx2_ = ZELTRA_AVX2_FILES != 0 && ActiveSimdLevel() >= TSimdLevel::slAvx2;
   bytes_ = platform::AllocateZeroed(bytes);
   if (!bytes_) {
     Raise(EOutOfMemory());
@@ -30,7 +31,6 @@ TBitPlanes::TBitPlanes(std::int32_t width, std::int32_t height) : width_(width),
 
 void TBitPlanes::Prefault() {
   if (bytes_) {
-    // The size was checked when the planes were made.
     platform::Prefault(bytes_.get(),
                        static_cast<std::size_t>(width_) * kPlanes * static_cast<std::size_t>(GroupCount()));
   }
@@ -84,13 +84,12 @@ void TBitPlanes::Paint(std::int32_t y, std::int32_t x, std::span<const std::uint
   const std::int32_t g = y / kRowsPerGroup;
   const std::int32_t end = x + static_cast<std::int32_t>(codes.size());
   const std::uint8_t* code = codes.data();
-  const bool avx2 = ZELTRA_AVX2_FILES != 0 && ActiveSimdLevel() >= TSimdLevel::slAvx2;
   while (x < end) {
     const std::int32_t t = x / kTileColumns;
     const std::int32_t count = std::min(end, t * kTileColumns + TileWidth(t)) - x;
     const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
     std::uint8_t* red = bytes_.get() + Offset(t, g, x);
-    if (count == kTileColumns && avx2) {
+    if (count == kTileColumns && avx2_) {
 #if ZELTRA_AVX2_FILES
       kernels::PaintTileAvx2(code, bit, red);
 #endif

@@ -44,6 +44,10 @@ class TBitPlanes {
   [[nodiscard]] std::int32_t Height() const { return height_; }
   [[nodiscard]] std::int32_t GroupCount() const { return height_ / kRowsPerGroup; }
   [[nodiscard]] bool Keeps(std::int32_t y) const { return y < GroupCount() * kRowsPerGroup; }
+  // The bytes of all the planes (checked when the planes were made).
+  [[nodiscard]] std::size_t ByteCount() const {
+    return static_cast<std::size_t>(width_) * kPlanes * static_cast<std::size_t>(GroupCount());
+  }
 
   [[nodiscard]] std::int32_t TileCount() const { return (width_ + kTileColumns - 1) / kTileColumns; }
   // kTileColumns, but for a last tile that the width leaves narrower.
@@ -82,6 +86,9 @@ class TBitPlanes {
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
+  // Whether whole tiles are painted with AVX2: the level when the planes were made,
+  // asked once rather than for every row.
+  bool avx2_ = false;
   // Copies share the bytes, and so do the display data made from the picture: the
   // bytes are written only while the picture is decoded, before anyone can copy it.
   std::shared_ptr<std::uint8_t[]> bytes_;

@@ -172,9 +172,7 @@ void CheckBuildable(const TInfoHeader& info) {
 // that can hold all its pixels. One that claims more than it can hold is not given the
 // memory, which painting would never touch.
 bool PlanesAllPainted(const TBmpHeader& header, std::optional<std::uint64_t> fileSize, const TBitPlanes& planes) {
-  const std::uint64_t planeBytes = static_cast<std::uint64_t>(planes.Width()) * TBitPlanes::kPlanes *
-                                   static_cast<std::uint64_t>(planes.GroupCount());
-  if (!fileSize.has_value() || planeBytes < kPrefaultFrom) {
+  if (!fileSize.has_value() || planes.ByteCount() < kPrefaultFrom) {
     return false;
   }
   const auto width = static_cast<std::uint64_t>(header.width);
