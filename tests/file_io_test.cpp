@@ -18,7 +18,9 @@
 #include "base/chunk_writer.h"
 #include "base/errors.h"
 #include "base/text.h"
+#include "convert/bitmap.h"
 #include "convert/byte_reader.h"
+#include "convert/column_encoder.h"
 #include "convert/file_io.h"
 #include "test_support.h"
 
@@ -64,13 +66,19 @@ class TLendingSource final : public TByteSource {
 };
 
 // Every kind of read the decoders make, in a fixed mix, with a limit set part way;
-// what the reader gave, in order.
+// what the reader gave, in order. After each read the reader's position must be the
+// count of bytes taken (a skip's too), and right after the limit its allowance the limit.
 std::vector<std::uint8_t> ReadMix(TByteReader& reader) {
   std::vector<std::uint8_t> got;
+  // A skip puts its count into what was got: the bytes skipped and those counts.
+  std::uint64_t skipped = 0;
+  std::uint64_t counts = 0;
   std::uint8_t byte = 0;
   for (int round = 0; round < 400; ++round) {
+    EXPECT_EQ(reader.Position(), got.size() - counts + skipped) << "round " << round;
     if (round == 300) {
       reader.SetLimit(5000);
+      EXPECT_EQ(reader.Allowance(), 5000U);
     }
     switch (round % 5) {
       case 0:
@@ -103,9 +111,13 @@ std::vector<std::uint8_t> ReadMix(TByteReader& reader) {
         got.insert(got.end(), out.begin(), out.end());
         break;
       }
-      case 3:
-        got.push_back(static_cast<std::uint8_t>(reader.SkipUpTo(static_cast<std::uint64_t>(round % 7))));
+      case 3: {
+        const std::uint64_t count = reader.SkipUpTo(static_cast<std::uint64_t>(round % 7));
+        got.push_back(static_cast<std::uint8_t>(count));
+        skipped += count;
+        ++counts;
         break;
+      }
       default: {
         std::vector<std::uint8_t> out(1000);
         out.resize(reader.ReadUpTo(out));
@@ -201,6 +213,37 @@ TEST_F(FileThreads, AReaderLeftPartWayStopsTheThread) {
   TByteReader reader(file);
   EXPECT_EQ(reader.SkipUpTo(TReadAheadFile::kPieceBytes + 5), TReadAheadFile::kPieceBytes + 5);
   // Destroyed here with most of the file unread: the thread must end, not wait.
+}
+
+// Enough pixels for the planes to pass a mebibyte, so that the file is read and decoded
+// in two halves; 3203 rows split inside a group and leave three below the last one, and
+// 1003 columns end inside a tile.
+TEST_F(FileThreads, APictureOfStoredPixelsDecodedOnTwoThreadsIsThePictureStored) {
+  const TPicture picture = SamplePicture(1003, 3203);
+  const std::string expected = ExpectedDisplayData(picture);
+  for (const TBmpVariant& variant : LosslessVariants()) {
+    Write("in.bmp", EncodeBmp(picture, variant.options));
+    TBitmap bitmap;
+    bitmap.LoadFromFile(Path("in.bmp"));
+    TDisplayData lines;
+    EncodeColumns(lines, bitmap);
+    EXPECT_EQ(TextOf(lines), expected) << variant.name;
+  }
+}
+
+// A file that does not hold all its rows is decoded on one thread, as from memory: the
+// rows it lacks take the colour of zero bytes.
+TEST_F(FileThreads, ALargeFileCutShortIsDecodedAsTheSameBytesInMemory) {
+  const std::vector<std::uint8_t> file = EncodeBmp(SamplePicture(1003, 3203), {.storage = TStorage::bits24});
+  for (const std::size_t cut : {std::size_t{1}, std::size_t{3010}, file.size() / 2}) {
+    const std::vector<std::uint8_t> bytes(file.begin(), file.end() - static_cast<std::ptrdiff_t>(cut));
+    Write("in.bmp", bytes);
+    TBitmap bitmap;
+    bitmap.LoadFromFile(Path("in.bmp"));
+    TDisplayData lines;
+    EncodeColumns(lines, bitmap);
+    EXPECT_EQ(TextOf(lines), DisplayDataOf(bytes)) << cut;
+  }
 }
 
 TEST_F(FileThreads, AMissingFileIsAnOpenError) { EXPECT_THROW(TReadAheadFile file(Path("missing.bin")), EFOpenError); }

@@ -29,6 +29,14 @@ class TByteSource {
   // Marks `count` bytes of InPlace() as read.
   virtual void Consume(std::size_t count) { static_cast<void>(count); }
 
+  // True where the source is a regular file whose bytes can be read from any offset,
+  // by several threads at once, through ReadAt(); a source that says so reads only
+  // that way itself.
+  [[nodiscard]] virtual bool ReadsAt() const { return false; }
+  // Fills the buffer from `offset` on as far as it can; fewer bytes than asked only at
+  // the end. Raises what Read() would. Asked only where ReadsAt().
+  virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer);
+
   // Bytes before every lent piece that the reader may overwrite, so that it can put the
   // end of one piece before the next without copying the piece.
   static constexpr std::size_t kLendHeadroom = 16;
@@ -38,6 +46,22 @@ class TByteSource {
   // The next piece where LendsPieces(), with kLendHeadroom writable bytes before it; it
   // stays valid until the next call. Empty at the end. Raises what Read() would.
   virtual std::span<std::uint8_t> LendPiece() { return {}; }
+};
+
+// The bytes from `offset` to `offset + size` of a source that ReadsAt(), read in
+// order, as a source of their own for one thread.
+class TRangeSource final : public TByteSource {
+ public:
+  TRangeSource(TByteSource& source, std::uint64_t offset, std::uint64_t size)
+      : source_(source), offset_(offset), size_(size) {}
+  std::size_t Read(std::span<std::uint8_t> buffer) override;
+  [[nodiscard]] std::optional<std::uint64_t> Size() const override { return size_; }
+
+ private:
+  TByteSource& source_;
+  std::uint64_t offset_;
+  std::uint64_t size_;
+  std::uint64_t done_ = 0;
 };
 
 class TMemorySource final : public TByteSource {

@@ -23,6 +23,7 @@ TBitPlanes::TBitPlanes(std::int32_t width, std::int32_t height) : width_(width),
     return;
   }
   avx2_ = ZELTRA_AVX2_FILES != 0 && ActiveSimdLevel() >= TSimdLevel::slAvx2;
+  sse2_ = ZELTRA_SSE2_FILES != 0 && ActiveSimdLevel() >= TSimdLevel::slSse2;
   bytes_ = platform::AllocateZeroed(bytes);
   if (!bytes_) {
     Raise(EOutOfMemory());
@@ -151,6 +152,38 @@ void TBitPlanes::PaintGroups(std::int32_t first, std::int32_t last, std::uint8_t
   }
 }
 
+void TBitPlanes::SetGroup(std::int32_t g, const std::uint8_t* codes, std::size_t rowStride) {
+  ZELTRA_ASSERT(g >= 0 && g < GroupCount());
+  for (std::int32_t t = 0; t < TileCount(); ++t) {
+    const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
+    const std::uint8_t* tileCodes = codes + static_cast<std::size_t>(t) * kTileColumns;
+    std::uint8_t* red = bytes_.get() + Offset(t, g, t * kTileColumns);
+#if ZELTRA_AVX2_FILES
+    if (avx2_ && tileWidth == kTileColumns) {
+      kernels::SetTileGroupAvx2(tileCodes, rowStride, red);
+      continue;
+    }
+#endif
+#if ZELTRA_SSE2_FILES
+    if (sse2_ && tileWidth == kTileColumns) {
+      kernels::SetTileGroupSse2(tileCodes, rowStride, red);
+      continue;
+    }
+#endif
+    // A tile narrower than a vector.
+    for (std::size_t p = 0; p < kPlanes; ++p) {
+      std::uint8_t* plane = red + p * tileWidth;
+      for (std::size_t i = 0; i < tileWidth; ++i) {
+        unsigned byte = 0;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kRowsPerGroup); ++k) {
+          byte |= ((static_cast<unsigned>(tileCodes[k * rowStride + i]) >> p) & 1U) << (7U - k);
+        }
+        plane[i] = static_cast<std::uint8_t>(byte);
+      }
+    }
+  }
+}
+
 void TBitPlanes::SetColumn(std::int32_t x, std::span<const std::uint8_t> values) {
   ZELTRA_ASSERT(x >= 0 && x < width_);
   ZELTRA_ASSERT(values.size() == static_cast<std::size_t>(GroupCount()) * kPlanes);
@@ -171,6 +204,33 @@ std::uint8_t TBitPlanes::LitAt(std::int32_t x, std::int32_t y) const {
   return LitCode(red[0] & bit, red[tileWidth] & bit, red[2 * tileWidth] & bit);
 }
 
+TPlaneWriter::TPlaneWriter(TBitPlanes& planes, bool bottomUp, std::int32_t first, std::int32_t end)
+    : planes_(planes), bottomUp_(bottomUp), row_(first), end_(end) {
+  ZELTRA_ASSERT(0 <= first && first <= end && end <= planes.Height());
+  // Rows counted from the picture's top: the boundaries must not split a group.
+  const auto onBoundary = [&](std::int32_t row) {
+    const std::int32_t fromTop = bottomUp ? planes.Height() - row : row;
+    return row == 0 || row == planes.Height() || fromTop % TBitPlanes::kRowsPerGroup == 0;
+  };
+  ZELTRA_ASSERT(onBoundary(first) && onBoundary(end));
+  if (planes.SetsGroupsInVectors() && planes.GroupCount() > 0 && planes.Width() <= kMostGatheredColumns) {
+    gathered_ = std::make_unique_for_overwrite<std::uint8_t[]>(Stride() * TBitPlanes::kRowsPerGroup);
+  }
+}
+
+void TPlaneWriter::SetGatheredGroup(bool partly) {
+  if (partly) {
+    // The rest of the current row and the group's rows still to come in file order.
+    std::fill(GatheredRow() + x_, GatheredRow() + Stride(), std::uint8_t{0});
+    const std::int32_t slot = CurrentY() % TBitPlanes::kRowsPerGroup;
+    const std::int32_t from = bottomUp_ ? 0 : slot + 1;
+    const std::int32_t to = bottomUp_ ? slot : TBitPlanes::kRowsPerGroup;
+    std::fill(gathered_.get() + static_cast<std::size_t>(from) * Stride(),
+              gathered_.get() + static_cast<std::size_t>(to) * Stride(), std::uint8_t{0});
+  }
+  planes_.SetGroup(CurrentY() / TBitPlanes::kRowsPerGroup, gathered_.get(), Stride());
+}
+
 bool TPlaneWriter::NothingMoreKept() const {
   if (Done() || planes_.GroupCount() == 0) {
     return true;
@@ -183,7 +243,11 @@ void TPlaneWriter::Put(std::span<const std::uint8_t> codes) {
   const std::int32_t room = planes_.Width() - x_;
   const auto count = static_cast<std::int32_t>(std::min<std::size_t>(codes.size(), static_cast<std::size_t>(room)));
   if (RowKept() && count > 0) {
-    planes_.Paint(CurrentY(), x_, codes.first(static_cast<std::size_t>(count)));
+    if (gathered_) {
+      std::copy_n(codes.begin(), count, GatheredRow() + x_);
+    } else {
+      planes_.Paint(CurrentY(), x_, codes.first(static_cast<std::size_t>(count)));
+    }
   }
   x_ += count;
 }
@@ -192,7 +256,12 @@ void TPlaneWriter::PutRun(std::uint32_t count, std::uint8_t code) {
   const auto clipped =
       static_cast<std::int32_t>(std::min<std::uint32_t>(count, static_cast<std::uint32_t>(planes_.Width() - x_)));
   if (RowKept()) {
-    planes_.PaintRun(CurrentY(), x_, clipped, code);
+    if (gathered_) {
+      // Unlit pixels too: the gathered codes are those of the group before.
+      std::fill_n(GatheredRow() + x_, clipped, code);
+    } else {
+      planes_.PaintRun(CurrentY(), x_, clipped, code);
+    }
   }
   x_ += clipped;
 }
@@ -202,14 +271,23 @@ void TPlaneWriter::EndRow(std::uint8_t fill) {
     return;
   }
   PutRun(static_cast<std::uint32_t>(planes_.Width() - x_), fill);
+  if (gathered_ && RowKept() && EndsGroup()) {
+    x_ = planes_.Width();
+    SetGatheredGroup(false);
+  }
   ++row_;
   x_ = 0;
 }
 
 void TPlaneWriter::FillRest(std::uint8_t fill) {
   if (fill == 0) {
-    // The planes start unlit: nothing to do, however large the rest.
-    row_ = planes_.Height();
+    // The planes start unlit: nothing to do, however large the rest, but for a group
+    // whose first rows are gathered.
+    const bool begun = x_ > 0 || CurrentY() % TBitPlanes::kRowsPerGroup != (bottomUp_ ? 7 : 0);
+    if (gathered_ && RowKept() && begun) {
+      SetGatheredGroup(true);
+    }
+    row_ = end_;
     x_ = 0;
     return;
   }
@@ -221,16 +299,18 @@ void TPlaneWriter::FillRest(std::uint8_t fill) {
   }
   if (!Done() && !NothingMoreKept()) {
     // Every row from here to the end of the kept ones, in whole groups but perhaps for
-    // the last few rows of a top-down picture, which are not kept anyway.
+    // the last few rows of a top-down picture, which are not kept anyway. The writer's
+    // last row ends a group or the picture.
     const std::int32_t y = CurrentY();
     const std::int32_t group = y / TBitPlanes::kRowsPerGroup;
     if (bottomUp_) {
-      planes_.PaintGroups(0, group + 1, fill);
+      planes_.PaintGroups((planes_.Height() - end_) / TBitPlanes::kRowsPerGroup, group + 1, fill);
     } else {
-      planes_.PaintGroups(group, planes_.GroupCount(), fill);
+      const std::int32_t endGroup = (end_ + TBitPlanes::kRowsPerGroup - 1) / TBitPlanes::kRowsPerGroup;
+      planes_.PaintGroups(group, std::min(endGroup, planes_.GroupCount()), fill);
     }
   }
-  row_ = planes_.Height();
+  row_ = end_;
   x_ = 0;
 }
 

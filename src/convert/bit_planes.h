@@ -67,6 +67,11 @@ class TBitPlanes {
   void PaintRun(std::int32_t y, std::int32_t x, std::int32_t count, std::uint8_t code);
   // Lights every pixel of groups first to last - 1 with the same code.
   void PaintGroups(std::int32_t first, std::int32_t last, std::uint8_t code);
+  // Sets every pixel of group g from the codes of its eight rows, the top one first,
+  // Width() codes each, `rowStride` bytes apart: what the group held before is gone.
+  void SetGroup(std::int32_t g, const std::uint8_t* codes, std::size_t rowStride);
+  // Whether SetGroup() goes through vectors, and so costs less than painting eight rows.
+  [[nodiscard]] bool SetsGroupsInVectors() const { return avx2_ || sse2_; }
 
   // Sets the values of column x as a display data line holds them: red, green and
   // blue of every group, from the top down. `values` holds 3 x GroupCount() bytes.
@@ -86,9 +91,10 @@ class TBitPlanes {
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  // Whether whole tiles are painted with AVX2: the level when the planes were made,
-  // asked once rather than for every row.
+  // Whether whole tiles are painted with AVX2 or SSE2: the level when the planes were
+  // made, asked once rather than for every row.
   bool avx2_ = false;
+  bool sse2_ = false;
   // Copies share the bytes, and so do the display data made from the picture: the
   // bytes are written only while the picture is decoded, before anyone can copy it.
   std::shared_ptr<std::uint8_t[]> bytes_;
@@ -96,12 +102,24 @@ class TBitPlanes {
 
 // Puts decoded pixels into the planes in the order the file stores them: row after
 // row, left to right, bottom-up or top-down. Pixels past the end of a row are dropped.
+// A writer may be given only the file's rows first to end - 1, both on boundaries of
+// groups of the picture (or its ends): it then touches no byte of any other row, so
+// that writers of other rows can work beside it on other threads.
+//
+// Where the planes set groups in vectors and the rows are narrow enough, the codes of a
+// group's rows are gathered and the group set from them at once: each byte of the
+// planes is then written once, instead of once for every row. The plain way paints
+// every row as it comes, and is the reference the other is tested against.
 class TPlaneWriter {
  public:
-  TPlaneWriter(TBitPlanes& planes, bool bottomUp) : planes_(planes), bottomUp_(bottomUp) {}
+  // The widest rows gathered: eight of them stay in the processor's second-level cache.
+  static constexpr std::int32_t kMostGatheredColumns = 32768;
+
+  TPlaneWriter(TBitPlanes& planes, bool bottomUp) : TPlaneWriter(planes, bottomUp, 0, planes.Height()) {}
+  TPlaneWriter(TBitPlanes& planes, bool bottomUp, std::int32_t first, std::int32_t end);
 
   // Every row has been written.
-  [[nodiscard]] bool Done() const { return row_ >= planes_.Height(); }
+  [[nodiscard]] bool Done() const { return row_ >= end_; }
   // The current row is one that the planes keep.
   [[nodiscard]] bool RowKept() const { return !Done() && planes_.Keeps(CurrentY()); }
   // No row still to come is kept: the rest of the input cannot change the picture.
@@ -117,11 +135,25 @@ class TPlaneWriter {
 
  private:
   [[nodiscard]] std::int32_t CurrentY() const { return bottomUp_ ? planes_.Height() - 1 - row_ : row_; }
+  // The current row's place among the gathered codes.
+  [[nodiscard]] std::uint8_t* GatheredRow() const {
+    return gathered_.get() + static_cast<std::size_t>(CurrentY() % TBitPlanes::kRowsPerGroup) * Stride();
+  }
+  [[nodiscard]] std::size_t Stride() const { return static_cast<std::size_t>(planes_.Width()); }
+  // The current row is the last of its group in file order.
+  [[nodiscard]] bool EndsGroup() const {
+    return CurrentY() % TBitPlanes::kRowsPerGroup == (bottomUp_ ? 0 : TBitPlanes::kRowsPerGroup - 1);
+  }
+  // Sets the current row's group from what is gathered, the pixels not yet put unlit.
+  void SetGatheredGroup(bool partly);
 
   TBitPlanes& planes_;
   bool bottomUp_;
-  std::int32_t row_ = 0;  // in file order
+  std::int32_t row_;  // in file order
+  std::int32_t end_;  // the row after the last
   std::int32_t x_ = 0;
+  // The codes of the current group's rows, the top one first; none where not gathered.
+  std::unique_ptr<std::uint8_t[]> gathered_;
 };
 
 }  // namespace zeltra

@@ -17,6 +17,9 @@ namespace {
 // Planes of this size or more are made present at once where the file will paint them
 // all; for smaller ones, the pages' first touches cost less than a thread.
 constexpr std::uint64_t kPrefaultFrom = std::uint64_t{4} << 20U;
+// Planes of this size or more are decoded on threads where the caller can: smaller
+// pictures decode in about the time a thread takes to start.
+constexpr std::uint64_t kThreadsFrom = std::uint64_t{1} << 20U;
 // The most pixels two bytes of run-length data can give: one run of 255.
 constexpr std::uint64_t kMostPixelsPerRunPair = 255;
 
@@ -183,6 +186,25 @@ bool PlanesAllPainted(const TBmpHeader& header, std::optional<std::uint64_t> fil
   return *fileSize >= StoredRowBytes(width, header.bitCount) * height;
 }
 
+// Where a large picture's stored rows lie, when the reader's source holds them all and
+// can be read at offsets, and the limit lets every one through.
+std::optional<TStoredRows> RowsForThreads(const TBmpHeader& header, const TByteReader& reader,
+                                          const TBitPlanes& planes) {
+  const std::optional<std::uint64_t> fileSize = reader.SourceSize();
+  if (header.runLength || planes.ByteCount() < kThreadsFrom || !reader.Source().ReadsAt() || !fileSize) {
+    return std::nullopt;
+  }
+  const TStoredRows rows{.offset = reader.Position(),
+                         .rowBytes = StoredRowBytes(static_cast<std::uint64_t>(header.width), header.bitCount),
+                         .bottomUp = header.bottomUp};
+  // At most 4 bytes for each of fewer than 2^62 pixels.
+  const std::uint64_t bytes = rows.rowBytes * static_cast<std::uint64_t>(header.height);
+  if (reader.Allowance() < bytes || *fileSize < rows.offset || *fileSize - rows.offset < bytes) {
+    return std::nullopt;
+  }
+  return rows;
+}
+
 }  // namespace
 
 bool ReadBmpHeader(TByteReader& reader, TBmpHeader& header) {
@@ -215,7 +237,7 @@ bool ReadBmpHeader(TByteReader& reader, TBmpHeader& header) {
   return true;
 }
 
-TBitmap DecodeBmp(TByteReader& reader) {
+TBitmap DecodeBmp(TByteReader& reader, TStoredRowsDecoder onThreads) {
   TBmpHeader header;
   if (!ReadBmpHeader(reader, header)) {
     return {};
@@ -232,6 +254,10 @@ TBitmap DecodeBmp(TByteReader& reader) {
   TBitPlanes planes(header.width, header.height);
   if (PlanesAllPainted(header, reader.SourceSize(), planes)) {
     planes.Prefault();
+  }
+  if (const std::optional<TStoredRows> rows = RowsForThreads(header, reader, planes); rows && onThreads != nullptr) {
+    onThreads(reader.Source(), *rows, layout, planes);
+    return {std::move(planes), header.bitCount, header.compression};
   }
   TPlaneWriter writer(planes, header.bottomUp);
   if (header.runLength) {

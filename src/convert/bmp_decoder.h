@@ -38,11 +38,25 @@ struct TBmpHeader {
 // the reader at the pixel data, limited to their size. False for the empty file.
 bool ReadBmpHeader(TByteReader& reader, TBmpHeader& header);
 
+// Where a picture's stored rows lie in its source: from `offset` on, `rowBytes` each,
+// all of them there, the file's first row the picture's bottom one where `bottomUp`.
+struct TStoredRows {
+  std::uint64_t offset = 0;
+  std::uint64_t rowBytes = 0;
+  bool bottomUp = true;
+};
+// Decodes all the stored rows from a source that ReadsAt() into the planes, on more
+// threads than one, as ReadStoredPixels() would on one; raises what it would.
+using TStoredRowsDecoder = void (*)(TByteSource& source, const TStoredRows& rows, const TPixelLayout& layout,
+                                    TBitPlanes& planes);
+
 // Reads a whole BMP file from the reader. An empty file gives the empty picture. A
 // picture whose 24-bit pixels would exceed kMaxBmpBytes is refused before anything is
 // allocated, so that a small file cannot claim gigabytes.
 // Raises EReadError when the file ends inside its headers, masks or colour table, and
 // EInvalidGraphic when it is not a bitmap or describes an image that cannot be built.
-TBitmap DecodeBmp(TByteReader& reader);
+// A large picture of stored pixels that its source holds whole goes to `onThreads`
+// where given, and the source ReadsAt().
+TBitmap DecodeBmp(TByteReader& reader, TStoredRowsDecoder onThreads = nullptr);
 
 }  // namespace zeltra

@@ -16,6 +16,7 @@ TByteReader::TByteReader(TByteSource& source) : source_(source) {
     end_ = bytes.size();
     inPlace_ = true;
     sourceEnded_ = true;
+    taken_ = bytes.size();
     source.Consume(bytes.size());
     return;
   }
@@ -47,6 +48,7 @@ bool TByteReader::RefillLent() {
   }
   const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), sourceAllowance_));
   sourceAllowance_ -= size;
+  taken_ += size;
   // The headroom before the piece takes the bytes kept, so that they and the piece are
   // one run.
   std::uint8_t* start = piece.data() - kept;
@@ -75,6 +77,7 @@ bool TByteReader::Refill() {
   const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize - kept, sourceAllowance_));
   const std::size_t got = source_.Read(std::span(buffer_.get() + kept, want));
   sourceAllowance_ -= got;
+  taken_ += got;
   end_ += got;
   if (got < want) {
     sourceEnded_ = true;
@@ -141,11 +144,19 @@ void TByteReader::SkipExact(std::uint64_t count) {
 void TByteReader::SetLimit(std::uint64_t count) {
   const std::size_t buffered = end_ - pos_;
   if (count <= buffered) {
+    cut_ += buffered - count;
     end_ = pos_ + static_cast<std::size_t>(count);
     sourceAllowance_ = 0;
   } else {
     sourceAllowance_ = std::min(sourceAllowance_, count - buffered);
   }
+}
+
+std::uint64_t TByteReader::Allowance() const {
+  const std::uint64_t buffered = end_ - pos_;
+  return sourceAllowance_ > std::numeric_limits<std::uint64_t>::max() - buffered
+             ? std::numeric_limits<std::uint64_t>::max()
+             : buffered + sourceAllowance_;
 }
 
 namespace {

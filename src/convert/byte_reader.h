@@ -51,6 +51,11 @@ class TByteReader {
 
   // How many bytes the source holds in all, where it can tell (a regular file, memory).
   [[nodiscard]] std::optional<std::uint64_t> SourceSize() const { return source_.Size(); }
+  // The source's offset of the next byte to be read.
+  [[nodiscard]] std::uint64_t Position() const { return taken_ - cut_ - (end_ - pos_); }
+  // How many more bytes the limit lets through, the source's end aside.
+  [[nodiscard]] std::uint64_t Allowance() const;
+  [[nodiscard]] TByteSource& Source() const { return source_; }
 
  private:
   // Moves the bytes not yet taken to the front and fills the buffer behind them;
@@ -75,6 +80,10 @@ class TByteReader {
   bool sourceEnded_ = false;
   // Bytes that may still be taken from the source (beyond what is buffered).
   std::uint64_t sourceAllowance_ = std::numeric_limits<std::uint64_t>::max();
+  // Bytes taken from the source so far, and those of them that a limit cut off the end
+  // of the buffer: what Position() counts from.
+  std::uint64_t taken_ = 0;
+  std::uint64_t cut_ = 0;
 };
 
 // Little-endian fields of a block already read whole; the offsets are constants of the

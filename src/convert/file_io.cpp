@@ -7,6 +7,7 @@
 
 #include "base/assert.h"
 #include "convert/bitmap.h"
+#include "convert/bmp_decoder.h"
 #include "convert/column_encoder.h"
 
 namespace zeltra {
@@ -62,7 +63,8 @@ void TReadAheadFile::ReadPieces() {
     // The piece is free: the reader has given it back and waits for filled_ to pass it.
     TPiece piece;
     try {
-      piece.bytes = file_.Read(std::span(PieceData(index), kPieceBytes));
+      piece.bytes = file_.ReadAt(readOffset_, std::span(PieceData(index), kPieceBytes));
+      readOffset_ += piece.bytes;
     } catch (...) {
       piece.error = std::current_exception();
     }
@@ -209,12 +211,71 @@ void TWriteBehindFile::WritePieces() {
   }
 }
 
-// A large picture is read ahead while it is decoded and its text written behind while
-// the next pieces are formatted (bench/README.md has the figures).
+namespace {
+// Runs first() here and second() on a second thread, or after first() where no thread
+// can be had; once both are done, raises what first() raised, else what second() did.
+template <typename TFirst, typename TSecond>
+void OnTwoThreads(TFirst first, TSecond second) {
+  std::exception_ptr secondError;
+  const auto runSecond = [&]() noexcept {
+    try {
+      second();
+    } catch (...) {
+      secondError = std::current_exception();
+    }
+  };
+  std::thread other;
+  try {
+    other = std::thread(runSecond);
+  } catch (const std::system_error&) {
+    // Run below, after the first.
+  }
+  std::exception_ptr firstError;
+  try {
+    first();
+  } catch (...) {
+    firstError = std::current_exception();
+  }
+  if (other.joinable()) {
+    other.join();
+  } else {
+    runSecond();
+  }
+  if (firstError) {
+    std::rethrow_exception(firstError);
+  }
+  if (secondError) {
+    std::rethrow_exception(secondError);
+  }
+}
+
+// The rows in two halves, each read at its offset and decoded by a thread of its own:
+// reading the file costs as much as decoding it, and both halves of both go at once.
+// The halves meet on a boundary of groups, so that no byte of the planes is painted
+// by both.
+void DecodeRowsOnTwoThreads(TByteSource& file, const TStoredRows& rows, const TPixelLayout& layout,
+                            TBitPlanes& planes) {
+  const std::int32_t height = planes.Height();
+  const std::int32_t topRows =
+      (height / 2 + TBitPlanes::kRowsPerGroup / 2) / TBitPlanes::kRowsPerGroup * TBitPlanes::kRowsPerGroup;
+  const std::int32_t split = rows.bottomUp ? height - topRows : topRows;
+  const auto decode = [&](std::int32_t first, std::int32_t end) {
+    TRangeSource range(file, rows.offset + rows.rowBytes * static_cast<std::uint64_t>(first),
+                       rows.rowBytes * static_cast<std::uint64_t>(end - first));
+    TByteReader reader(range);
+    TPlaneWriter writer(planes, rows.bottomUp, first, end);
+    ReadStoredPixels(reader, layout, writer);
+  };
+  OnTwoThreads([&] { decode(0, split); }, [&] { decode(split, height); });
+}
+}  // namespace
+
+// A large picture of stored pixels is read and decoded in two halves at once, others
+// are read ahead while they are decoded (bench/README.md has the figures).
 void TBitmap::LoadFromFile(const std::u16string& fileName) {
   TReadAheadFile file(fileName);
   TByteReader reader(file);
-  LoadFromReader(reader);
+  *this = DecodeBmp(reader, &DecodeRowsOnTwoThreads);
 }
 
 void TDisplayData::SaveToFile(const std::u16string& fileName) const {

@@ -47,6 +47,11 @@ class TReadAheadFile final : public TByteSource {
   [[nodiscard]] std::optional<std::uint64_t> Size() const override { return size_; }
   [[nodiscard]] bool LendsPieces() const override { return worker_.joinable(); }
   std::span<std::uint8_t> LendPiece() override;
+  // While the thread reads ahead, it reads at offsets too, so that other readers may.
+  [[nodiscard]] bool ReadsAt() const override { return LendsPieces(); }
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+    return file_.ReadAt(offset, buffer);
+  }
 
  private:
   struct TPiece {
@@ -70,7 +75,8 @@ class TReadAheadFile final : public TByteSource {
   bool workerWaiting_ = false;
   bool readerWaiting_ = false;
   bool stop_ = false;
-  bool ended_ = false;  // the reader has taken the last piece, or the error
+  bool ended_ = false;            // the reader has taken the last piece, or the error
+  std::uint64_t readOffset_ = 0;  // the thread's own
   std::thread worker_;
 };
 

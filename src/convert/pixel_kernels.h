@@ -45,5 +45,10 @@ std::size_t DecodeRgb24Avx2(const std::uint8_t* bytes, std::size_t count, std::u
 // Lights row bit `bit` of a whole tile's 32 columns by their codes: red, green and blue
 // planes of one group, 32 bytes each, from `red` on.
 void PaintTileAvx2(const std::uint8_t* codes, std::uint8_t bit, std::uint8_t* red);
+// Sets a whole tile's 32 columns of one group from the codes of its eight rows, the top
+// one first, `rowStride` bytes apart: red, green and blue planes, 32 bytes each, from
+// `red` on, each byte with the top row in bit 7.
+void SetTileGroupAvx2(const std::uint8_t* codes, std::size_t rowStride, std::uint8_t* red);
+void SetTileGroupSse2(const std::uint8_t* codes, std::size_t rowStride, std::uint8_t* red);
 
 }  // namespace zeltra::kernels

@@ -2,6 +2,8 @@
 // vector. Built with -mavx2 and called only where the processor reports AVX2.
 #include <immintrin.h>
 
+#include <utility>
+
 #include "convert/pixel_kernels.h"
 
 namespace zeltra::kernels {
@@ -184,6 +186,39 @@ void PaintTileAvx2(const std::uint8_t* codes, std::uint8_t bit, std::uint8_t* re
     auto* bytes = reinterpret_cast<__m256i*>(red + 32 * plane);
     _mm256_storeu_si256(bytes, _mm256_or_si256(_mm256_loadu_si256(bytes), _mm256_and_si256(on, rowBit)));
   }
+}
+
+namespace {
+// Bit `plane` of each code moved to bit 7 - row of its byte, the other bits cleared. The
+// 16-bit shifts cannot carry a bit into the next byte: only one bit is left to move.
+template <int kPlane, int kRow>
+__m256i PlaneBit(__m256i codes) {
+  const __m256i bit = _mm256_and_si256(codes, _mm256_set1_epi8(static_cast<char>(1U << kPlane)));
+  constexpr int kShift = 7 - kRow - kPlane;
+  if constexpr (kShift > 0) {
+    return _mm256_slli_epi16(bit, kShift);
+  } else if constexpr (kShift < 0) {
+    return _mm256_srli_epi16(bit, -kShift);
+  } else {
+    return bit;
+  }
+}
+
+template <int kPlane, int... kRows>
+__m256i PlaneByte(const __m256i* rows, std::integer_sequence<int, kRows...> /*rows*/) {
+  return (... | PlaneBit<kPlane, kRows>(rows[kRows]));
+}
+}  // namespace
+
+void SetTileGroupAvx2(const std::uint8_t* codes, std::size_t rowStride, std::uint8_t* red) {
+  __m256i rows[8];  // NOLINT: vector types do not go into std::array without warnings
+  for (std::size_t k = 0; k < 8; ++k) {
+    rows[k] = Load(codes + k * rowStride);
+  }
+  constexpr auto kRows = std::make_integer_sequence<int, 8>{};
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(red), PlaneByte<0>(rows, kRows));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(red + 32), PlaneByte<1>(rows, kRows));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(red + 64), PlaneByte<2>(rows, kRows));
 }
 
 }  // namespace zeltra::kernels

@@ -1,6 +1,8 @@
 // 128-bit paths of the row decoders: four 32-bit or eight 16-bit pixels a vector.
 #include <emmintrin.h>
 
+#include <utility>
+
 #include "convert/pixel_kernels.h"
 
 namespace zeltra::kernels {
@@ -66,6 +68,41 @@ std::size_t DecodeMasked16Sse2(const std::uint8_t* bytes, std::size_t count, con
     _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + i), _mm_packus_epi16(a, b));
   }
   return i;
+}
+
+namespace {
+// Bit `plane` of each code moved to bit 7 - row of its byte, the other bits cleared. The
+// 16-bit shifts cannot carry a bit into the next byte: only one bit is left to move.
+template <int kPlane, int kRow>
+__m128i PlaneBit(__m128i codes) {
+  const __m128i bit = _mm_and_si128(codes, _mm_set1_epi8(static_cast<char>(1U << kPlane)));
+  constexpr int kShift = 7 - kRow - kPlane;
+  if constexpr (kShift > 0) {
+    return _mm_slli_epi16(bit, kShift);
+  } else if constexpr (kShift < 0) {
+    return _mm_srli_epi16(bit, -kShift);
+  } else {
+    return bit;
+  }
+}
+
+template <int kPlane, int... kRows>
+__m128i PlaneByte(const __m128i* rows, std::integer_sequence<int, kRows...> /*rows*/) {
+  return (... | PlaneBit<kPlane, kRows>(rows[kRows]));
+}
+}  // namespace
+
+void SetTileGroupSse2(const std::uint8_t* codes, std::size_t rowStride, std::uint8_t* red) {
+  constexpr auto kRows = std::make_integer_sequence<int, 8>{};
+  for (std::size_t half = 0; half < 32; half += 16) {
+    __m128i rows[8];  // NOLINT: vector types do not go into std::array without warnings
+    for (std::size_t k = 0; k < 8; ++k) {
+      rows[k] = Load(codes + k * rowStride + half);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(red + half), PlaneByte<0>(rows, kRows));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(red + 32 + half), PlaneByte<1>(rows, kRows));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(red + 64 + half), PlaneByte<2>(rows, kRows));
+  }
 }
 
 }  // namespace zeltra::kernels

@@ -19,6 +19,15 @@ std::intptr_t FromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>
 // Reads and writes go in pieces that a DWORD can count.
 constexpr std::size_t kMaxPiece = std::size_t{1} << 30U;
 DWORD PieceOf(std::size_t size) { return static_cast<DWORD>(size < kMaxPiece ? size : kMaxPiece); }
+
+// Where a read at an offset starts. On a handle opened for plain reads the call still
+// waits until it is done, and moves the file pointer too.
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFU);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32U);
+  return at;
+}
 }  // namespace
 
 bool InputFilePresent(const std::u16string& path) {
@@ -83,6 +92,25 @@ std::size_t TInputFile::Read(std::span<std::uint8_t> buffer) {
     }
     if (got == 0) {
       break;  // the end of the file
+    }
+    done += got;
+  }
+  return done;
+}
+
+std::size_t TInputFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
+  std::size_t done = 0;
+  while (done < buffer.size()) {
+    OVERLAPPED at = At(offset + done);
+    DWORD got = 0;
+    if (!::ReadFile(AsHandle(handle_), buffer.data() + done, PieceOf(buffer.size() - done), &got, &at)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) {
+        break;  // a read at an offset reports the end as an error
+      }
+      Raise(EReadError());
+    }
+    if (got == 0) {
+      break;
     }
     done += got;
   }
