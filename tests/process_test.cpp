@@ -121,12 +121,14 @@ TEST(Conversion, ADotInADirectoryNameIsNotTheExtension) {
   EXPECT_TRUE(std::filesystem::exists(dir / "my.dir" / "pic.csv"));
 }
 
-// Pictures large enough that both programs read their input ahead and write their output
-// behind on second threads: the same display data, and the pixel preview converts back to
-// them, whether the output is new, replaces the input, or the input comes through a named
-// pipe (read as it comes).
+// Pictures large enough that the converter reads and decodes a file in two halves on two
+// threads, the preview program reads its input ahead, and both write their output behind
+// on second threads: the same display data, and the pixel preview converts back to them,
+// whether the output is new, replaces the input, or the input comes through a named pipe
+// (read as it comes, on one thread).
 TEST(Conversion, LargePicturesGiveTheSameDataWhicheverWayTheyAreRead) {
-  const TPicture picture = SamplePicture(1100, 600);  // 1.2 MB of display data, 2 MB of preview
+  // Over a mebibyte of planes; 5.4 MB of display data, 8.6 MB of preview.
+  const TPicture picture = SamplePicture(1100, 2600);
   const std::string expected = ExpectedDisplayData(picture);
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(picture, {.storage = TStorage::bits24}));
