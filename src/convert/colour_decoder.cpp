@@ -122,33 +122,57 @@ class TStoredRowDecoder {
         blue_(header.masks.blue),
         alpha_(header.alphaMask) {}
 
+  // The bit count chosen once a row, not once a pixel.
   void Decode(const std::uint8_t* bytes, std::span<std::uint8_t> out) const {
-    const std::size_t width = out.size() / kRgbaBytes;
-    std::uint8_t* pixel = out.data();
-    for (std::size_t x = 0; x < width; ++x, pixel += kRgbaBytes) {
-      const TRgba colour = At(bytes, x);
-      std::copy(colour.begin(), colour.end(), pixel);
+    switch (header_.bitCount) {
+      case 1:
+        DecodeAs<1>(bytes, out);
+        break;
+      case 4:
+        DecodeAs<4>(bytes, out);
+        break;
+      case 8:
+        DecodeAs<8>(bytes, out);
+        break;
+      case 16:
+        DecodeAs<16>(bytes, out);
+        break;
+      case 24:
+        DecodeAs<24>(bytes, out);
+        break;
+      default:
+        DecodeAs<32>(bytes, out);
+        break;
     }
   }
 
  private:
+  template <unsigned kBitCount>
+  void DecodeAs(const std::uint8_t* bytes, std::span<std::uint8_t> out) const {
+    const std::size_t width = out.size() / kRgbaBytes;
+    std::uint8_t* pixel = out.data();
+    for (std::size_t x = 0; x < width; ++x, pixel += kRgbaBytes) {
+      const TRgba colour = At<kBitCount>(bytes, x);
+      std::copy(colour.begin(), colour.end(), pixel);
+    }
+  }
+
+  template <unsigned kBitCount>
   [[nodiscard]] TRgba At(const std::uint8_t* bytes, std::size_t x) const {
-    switch (header_.bitCount) {
-      case 1:
-        return Opaque(header_.colourTable[(unsigned{bytes[x / 8]} >> (7 - x % 8)) & 1U]);
-      case 4:
-        return Opaque(header_.colourTable[(unsigned{bytes[x / 2]} >> (x % 2 == 0 ? 4U : 0U)) & 0xFU]);
-      case 8:
-        return Opaque(header_.colourTable[bytes[x]]);
-      case 16:
-        return Masked(static_cast<std::uint32_t>(bytes[2 * x] | (bytes[2 * x + 1] << 8U)));
-      case 24:
-        return {bytes[3 * x + 2], bytes[3 * x + 1], bytes[3 * x], kOpaque};
-      default: {
-        const std::uint8_t* p = bytes + 4 * x;
-        return Masked(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U) |
-                      (static_cast<std::uint32_t>(p[2]) << 16U) | (static_cast<std::uint32_t>(p[3]) << 24U));
-      }
+    if constexpr (kBitCount == 1) {
+      return Opaque(header_.colourTable[(unsigned{bytes[x / 8]} >> (7 - x % 8)) & 1U]);
+    } else if constexpr (kBitCount == 4) {
+      return Opaque(header_.colourTable[(unsigned{bytes[x / 2]} >> (x % 2 == 0 ? 4U : 0U)) & 0xFU]);
+    } else if constexpr (kBitCount == 8) {
+      return Opaque(header_.colourTable[bytes[x]]);
+    } else if constexpr (kBitCount == 16) {
+      return Masked(static_cast<std::uint32_t>(bytes[2 * x] | (bytes[2 * x + 1] << 8U)));
+    } else if constexpr (kBitCount == 24) {
+      return {bytes[3 * x + 2], bytes[3 * x + 1], bytes[3 * x], kOpaque};
+    } else {
+      const std::uint8_t* p = bytes + 4 * x;
+      return Masked(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8U) |
+                    (static_cast<std::uint32_t>(p[2]) << 16U) | (static_cast<std::uint32_t>(p[3]) << 24U));
     }
   }
 
@@ -172,8 +196,9 @@ void ReadStoredColours(TByteReader& reader, const TBmpHeader& header, TColourRow
   decoder.Decode(zeros.data(), zeroPixel);
 
   while (!writer.Done()) {
-    std::fill(stored.begin(), stored.end(), std::uint8_t{0});
     const std::size_t got = reader.ReadUpTo(stored);
+    // The bytes the data do not reach.
+    std::fill(stored.begin() + static_cast<std::ptrdiff_t>(got), stored.end(), std::uint8_t{0});
     decoder.Decode(stored.data(), writer.WholeRow());
     writer.EndRow(zeroPixel);
     if (got < stored.size()) {

@@ -98,6 +98,9 @@ class TAxis {
   }
   // The weights of one target pixel together.
   [[nodiscard]] std::uint64_t Total() const { return shrink_ ? static_cast<std::uint64_t>(source_) : 1; }
+  // The weight of every source pixel that target pixel t takes but Low(t) and High(t):
+  // those lie wholly inside it.
+  [[nodiscard]] std::uint64_t InnerWeight() const { return shrink_ ? static_cast<std::uint64_t>(placed_) : 1; }
   // The first target pixel that takes source pixel i, or End().
   [[nodiscard]] std::int32_t FirstTaking(std::int64_t i) const {
     const auto found = std::lower_bound(high_.begin(), high_.end(), i);
@@ -145,6 +148,7 @@ class TResampler::TImpl {
     if (place.width == 0 || place.height == 0) {
       return;
     }
+    hasAlpha_ = info.hasAlpha;
     columns_ = TAxis(info.width, place.width, place.x, picture_.width);
     rows_ = TAxis(info.height, place.height, place.y, picture_.height);
     rowSums_ = Zeroed<std::uint64_t>(static_cast<std::size_t>(columns_.End() - columns_.First()) * kChannels);
@@ -184,20 +188,69 @@ class TResampler::TImpl {
     return linear;
   }
 
-  // The source row's weighted sums for every target column that the picture covers.
+  // The source row's weighted sums for every target column that the picture covers:
+  // the pixels at either end of a column with their own weights, those between, which
+  // all weigh the same, summed first and weighted once.
   void SumColumns(std::span<const std::uint8_t> rgba) {
     std::uint64_t* out = rowSums_.data();
+    const auto pixel = [&rgba](std::int64_t i) { return rgba.data() + static_cast<std::size_t>(i) * kRgbaBytes; };
     for (std::int32_t t = columns_.First(); t < columns_.End(); ++t, out += kChannels) {
+      const std::int64_t low = columns_.Low(t);
+      const std::int64_t high = columns_.High(t);
       std::array<std::uint64_t, kChannels> sum{};
-      for (std::int64_t i = columns_.Low(t); i <= columns_.High(t); ++i) {
+      const auto addWeighted = [&](std::int64_t i) {
         const std::uint64_t weight = columns_.Weight(t, i);
-        const auto linear = Linear(rgba.data() + static_cast<std::size_t>(i) * kRgbaBytes);
+        const auto linear = Linear(pixel(i));
         for (std::size_t c = 0; c < kChannels; ++c) {
           sum[c] += weight * linear[c];
+        }
+      };
+      addWeighted(low);
+      if (high > low) {
+        addWeighted(high);
+        const std::array<std::uint64_t, kChannels> inner =
+            hasAlpha_ ? InnerSum<true>(pixel(low + 1), pixel(high)) : InnerSum<false>(pixel(low + 1), pixel(high));
+        for (std::size_t c = 0; c < kChannels; ++c) {
+          sum[c] += columns_.InnerWeight() * inner[c];
         }
       }
       std::copy(sum.begin(), sum.end(), out);
     }
+  }
+
+  // The linear values of the pixels from `first` to `end` summed, channel by channel.
+  // Without alpha every pixel is opaque and goes straight through the table.
+  // Summed in 32 bits a block at a time: a block's sum stays below 2^32.
+  template <bool kAlpha>
+  [[nodiscard]] std::array<std::uint64_t, kChannels> InnerSum(const std::uint8_t* first,
+                                                              const std::uint8_t* end) const {
+    constexpr std::size_t kBlockPixels = std::size_t{1} << 16U;
+    static_assert(kBlockPixels * kLinearFull <= std::uint64_t{1} << 32U);
+    std::array<std::uint64_t, kChannels> sum{};
+    for (const std::uint8_t* block = first; block != end;) {
+      const std::uint8_t* blockEnd =
+          static_cast<std::size_t>(end - block) / kRgbaBytes > kBlockPixels ? block + kBlockPixels * kRgbaBytes : end;
+      std::uint32_t red = 0;
+      std::uint32_t green = 0;
+      std::uint32_t blue = 0;
+      for (const std::uint8_t* p = block; p != blockEnd; p += kRgbaBytes) {
+        if constexpr (kAlpha) {
+          const auto linear = Linear(p);
+          red += linear[0];
+          green += linear[1];
+          blue += linear[2];
+        } else {
+          red += kLinearOfLevel[p[0]];
+          green += kLinearOfLevel[p[1]];
+          blue += kLinearOfLevel[p[2]];
+        }
+      }
+      sum[0] += red;
+      sum[1] += green;
+      sum[2] += blue;
+      block = blockEnd;
+    }
+    return sum;
   }
 
   void AddToRow(std::int32_t y, std::uint64_t weight) {
@@ -231,6 +284,7 @@ class TResampler::TImpl {
   }
 
   TFitMode mode_;
+  bool hasAlpha_ = false;
   std::array<std::uint32_t, kChannels> backgroundLinear_{};
   TRgbPicture picture_;
   TAxis columns_;
