@@ -116,10 +116,14 @@ TInputFile::TInputFile(const std::u16string& path) {
 
 TInputFile::~TInputFile() { ::close(static_cast<int>(handle_)); }
 
-std::size_t TInputFile::Read(std::span<std::uint8_t> buffer) {
+namespace {
+// Fills the buffer as far as the file goes, by calls of read(to, count, done), which
+// reads `count` bytes into `to`, `done` being those read before; EReadError on failure.
+template <typename TRead>
+std::size_t ReadFully(std::span<std::uint8_t> buffer, TRead read) {
   std::size_t done = 0;
   while (done < buffer.size()) {
-    const ssize_t got = ::read(static_cast<int>(handle_), buffer.data() + done, buffer.size() - done);
+    const ssize_t got = read(buffer.data() + done, buffer.size() - done, done);
     if (got < 0) {
       if (errno == EINTR) {
         continue;
@@ -133,24 +137,19 @@ std::size_t TInputFile::Read(std::span<std::uint8_t> buffer) {
   }
   return done;
 }
+}  // namespace
+
+std::size_t TInputFile::Read(std::span<std::uint8_t> buffer) {
+  const int fd = static_cast<int>(handle_);
+  return ReadFully(buffer,
+                   [fd](std::uint8_t* to, std::size_t count, std::size_t /*done*/) { return ::read(fd, to, count); });
+}
 
 std::size_t TInputFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t got = ::pread(static_cast<int>(handle_), buffer.data() + done, buffer.size() - done,
-                                static_cast<off_t>(offset + done));
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      Raise(EReadError());
-    }
-    if (got == 0) {
-      break;
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
+  const int fd = static_cast<int>(handle_);
+  return ReadFully(buffer, [fd, offset](std::uint8_t* to, std::size_t count, std::size_t done) {
+    return ::pread(fd, to, count, static_cast<off_t>(offset + done));
+  });
 }
 
 std::optional<std::uint64_t> TInputFile::Size() const {

@@ -83,11 +83,19 @@ TInputFile::TInputFile(const std::u16string& path) {
 
 TInputFile::~TInputFile() { ::CloseHandle(AsHandle(handle_)); }
 
-std::size_t TInputFile::Read(std::span<std::uint8_t> buffer) {
+namespace {
+// Fills the buffer as far as the file goes, by calls of read(to, count, done, got),
+// which reads `count` bytes into `to`, `done` being those read before, and says how
+// many it got; EReadError on failure. A read at an offset reports the end as an error.
+template <typename TRead>
+std::size_t ReadFully(std::span<std::uint8_t> buffer, TRead read) {
   std::size_t done = 0;
   while (done < buffer.size()) {
     DWORD got = 0;
-    if (!::ReadFile(AsHandle(handle_), buffer.data() + done, PieceOf(buffer.size() - done), &got, nullptr)) {
+    if (!read(buffer.data() + done, PieceOf(buffer.size() - done), done, got)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF) {
+        break;
+      }
       Raise(EReadError());
     }
     if (got == 0) {
@@ -97,24 +105,21 @@ std::size_t TInputFile::Read(std::span<std::uint8_t> buffer) {
   }
   return done;
 }
+}  // namespace
+
+std::size_t TInputFile::Read(std::span<std::uint8_t> buffer) {
+  const HANDLE file = AsHandle(handle_);
+  return ReadFully(buffer, [file](std::uint8_t* to, DWORD count, std::size_t /*done*/, DWORD& got) {
+    return ::ReadFile(file, to, count, &got, nullptr) != FALSE;
+  });
+}
 
 std::size_t TInputFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
+  const HANDLE file = AsHandle(handle_);
+  return ReadFully(buffer, [file, offset](std::uint8_t* to, DWORD count, std::size_t done, DWORD& got) {
     OVERLAPPED at = At(offset + done);
-    DWORD got = 0;
-    if (!::ReadFile(AsHandle(handle_), buffer.data() + done, PieceOf(buffer.size() - done), &got, &at)) {
-      if (::GetLastError() == ERROR_HANDLE_EOF) {
-        break;  // a read at an offset reports the end as an error
-      }
-      Raise(EReadError());
-    }
-    if (got == 0) {
-      break;
-    }
-    done += got;
-  }
-  return done;
+    return ::ReadFile(file, to, count, &got, &at) != FALSE;
+  });
 }
 
 std::optional<std::uint64_t> TInputFile::Size() const {
