@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "base/errors.h"
@@ -20,18 +22,28 @@ using TRgba = std::array<std::uint8_t, kRgbaBytes>;
 
 TRgba Opaque(const TRgb& colour) { return {colour.red, colour.green, colour.blue, kOpaque}; }
 
-// A buffer of `count` bytes, or EOutOfMemory: a width near the limits must end in a
-// report, not in std::bad_alloc.
-std::vector<std::uint8_t> Buffer(std::uint64_t count) {
-  if (count > SIZE_MAX) {
-    Raise(EOutOfMemory());
+// A zeroed buffer of `count` bytes, or EOutOfMemory: a width near the limits must end
+// in a report. Asked for without exceptions, so that an allocator that answers with
+// nothing (as the sanitizers' does past the limit a fuzzing run sets) reports it too.
+class TBuffer {
+ public:
+  explicit TBuffer(std::uint64_t count) {
+    if (count > SIZE_MAX) {
+      Raise(EOutOfMemory());
+    }
+    size_ = static_cast<std::size_t>(count);
+    bytes_.reset(new (std::nothrow) std::uint8_t[std::max<std::size_t>(size_, 1)]());
+    if (!bytes_) {
+      Raise(EOutOfMemory());
+    }
   }
-  try {
-    return std::vector<std::uint8_t>(static_cast<std::size_t>(count));
-  } catch (const std::bad_alloc&) {
-    Raise(EOutOfMemory());
-  }
-}
+
+  [[nodiscard]] std::span<std::uint8_t> Bytes() const { return {bytes_.get(), size_}; }
+
+ private:
+  std::size_t size_ = 0;
+  std::unique_ptr<std::uint8_t[]> bytes_;
+};
 
 // One channel of a 16- or 32-bit pixel: the bits under its mask, scaled to 0-255.
 class TChannelScale {
@@ -65,7 +77,7 @@ class TChannelScale {
 class TColourRowWriter {
  public:
   TColourRowWriter(const TColourImageInfo& info, TColourRowSink& sink)
-      : info_(info), sink_(sink), row_(Buffer(static_cast<std::uint64_t>(info.width) * kRgbaBytes)) {}
+      : info_(info), sink_(sink), row_(static_cast<std::uint64_t>(info.width) * kRgbaBytes) {}
 
   [[nodiscard]] bool Done() const { return y_ >= info_.height; }
   [[nodiscard]] std::int32_t X() const { return x_; }
@@ -74,7 +86,7 @@ class TColourRowWriter {
 
   void PutRun(std::uint32_t count, const TRgba& pixel) {
     const auto clipped = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(info_.width - x_));
-    std::uint8_t* out = row_.data() + static_cast<std::size_t>(x_) * kRgbaBytes;
+    std::uint8_t* out = row_.Bytes().data() + static_cast<std::size_t>(x_) * kRgbaBytes;
     for (std::uint32_t i = 0; i < clipped; ++i, out += kRgbaBytes) {
       std::copy(pixel.begin(), pixel.end(), out);
     }
@@ -84,7 +96,7 @@ class TColourRowWriter {
   // The row's pixels, for a decoder that writes the whole row at once.
   [[nodiscard]] std::span<std::uint8_t> WholeRow() {
     x_ = info_.width;
-    return row_;
+    return row_.Bytes();
   }
 
   // Gives the rest of the current row `fill` and hands the row on.
@@ -93,7 +105,7 @@ class TColourRowWriter {
       return;
     }
     PutRun(static_cast<std::uint32_t>(info_.width - x_), fill);
-    sink_.Row(info_.bottomUp ? info_.height - 1 - y_ : y_, row_);
+    sink_.Row(info_.bottomUp ? info_.height - 1 - y_ : y_, row_.Bytes());
     ++y_;
     x_ = 0;
   }
@@ -107,7 +119,7 @@ class TColourRowWriter {
  private:
   const TColourImageInfo& info_;
   TColourRowSink& sink_;
-  std::vector<std::uint8_t> row_;
+  TBuffer row_;
   std::int32_t y_ = 0;  // rows handed on
   std::int32_t x_ = 0;
 };
@@ -189,7 +201,8 @@ class TStoredRowDecoder {
 
 void ReadStoredColours(TByteReader& reader, const TBmpHeader& header, TColourRowWriter& writer) {
   const TStoredRowDecoder decoder(header);
-  std::vector<std::uint8_t> stored = Buffer(StoredRowBytes(static_cast<std::uint64_t>(header.width), header.bitCount));
+  const TBuffer storedRow(StoredRowBytes(static_cast<std::uint64_t>(header.width), header.bitCount));
+  const std::span<std::uint8_t> stored = storedRow.Bytes();
   // A pixel whose bytes are all zero: what the pixels the data do not reach show.
   const std::vector<std::uint8_t> zeros(4);
   TRgba zeroPixel{};
