@@ -30,8 +30,8 @@ class TByteSource {
   virtual void Consume(std::size_t count) { static_cast<void>(count); }
 
   // True where the source is a regular file whose bytes can be read from any offset,
-  // by several threads at once, through ReadAt(); a source that says so reads only
-  // that way itself.
+  // by several threads at once, through ReadAt() (whether Read() may be used beside it
+  // is the source's to say).
   [[nodiscard]] virtual bool ReadsAt() const { return false; }
   // Fills the buffer from `offset` on as far as it can; fewer bytes than asked only at
   // the end. Raises what Read() would. Asked only where ReadsAt().

@@ -152,8 +152,9 @@ void TBitPlanes::PaintGroups(std::int32_t first, std::int32_t last, std::uint8_t
   }
 }
 
-void TBitPlanes::SetGroup(std::int32_t g, const std::uint8_t* codes, std::size_t rowStride) {
+void TBitPlanes::SetGroup(std::int32_t g, const std::uint8_t* codes) {
   ZELTRA_ASSERT(g >= 0 && g < GroupCount());
+  const auto rowStride = static_cast<std::size_t>(width_);
   for (std::int32_t t = 0; t < TileCount(); ++t) {
     const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
     const std::uint8_t* tileCodes = codes + static_cast<std::size_t>(t) * kTileColumns;
@@ -218,19 +219,6 @@ TPlaneWriter::TPlaneWriter(TBitPlanes& planes, bool bottomUp, std::int32_t first
   }
 }
 
-void TPlaneWriter::SetGatheredGroup(bool partly) {
-  if (partly) {
-    // The rest of the current row and the group's rows still to come in file order.
-    std::fill(GatheredRow() + x_, GatheredRow() + Stride(), std::uint8_t{0});
-    const std::int32_t slot = CurrentY() % TBitPlanes::kRowsPerGroup;
-    const std::int32_t from = bottomUp_ ? 0 : slot + 1;
-    const std::int32_t to = bottomUp_ ? slot : TBitPlanes::kRowsPerGroup;
-    std::fill(gathered_.get() + static_cast<std::size_t>(from) * Stride(),
-              gathered_.get() + static_cast<std::size_t>(to) * Stride(), std::uint8_t{0});
-  }
-  planes_.SetGroup(CurrentY() / TBitPlanes::kRowsPerGroup, gathered_.get(), Stride());
-}
-
 bool TPlaneWriter::NothingMoreKept() const {
   if (Done() || planes_.GroupCount() == 0) {
     return true;
@@ -272,8 +260,7 @@ void TPlaneWriter::EndRow(std::uint8_t fill) {
   }
   PutRun(static_cast<std::uint32_t>(planes_.Width() - x_), fill);
   if (gathered_ && RowKept() && EndsGroup()) {
-    x_ = planes_.Width();
-    SetGatheredGroup(false);
+    SetGatheredGroup();
   }
   ++row_;
   x_ = 0;
@@ -282,10 +269,16 @@ void TPlaneWriter::EndRow(std::uint8_t fill) {
 void TPlaneWriter::FillRest(std::uint8_t fill) {
   if (fill == 0) {
     // The planes start unlit: nothing to do, however large the rest, but for a group
-    // whose first rows are gathered.
-    const bool begun = x_ > 0 || CurrentY() % TBitPlanes::kRowsPerGroup != (bottomUp_ ? 7 : 0);
-    if (gathered_ && RowKept() && begun) {
-      SetGatheredGroup(true);
+    // whose first rows are gathered: the rest of the current row and the group's rows
+    // still to come in file order are unlit.
+    if (gathered_ && RowKept() && (x_ > 0 || !StartsGroup())) {
+      std::fill(GatheredRow() + x_, GatheredRow() + Stride(), std::uint8_t{0});
+      const std::int32_t slot = CurrentY() % TBitPlanes::kRowsPerGroup;
+      const std::int32_t from = bottomUp_ ? 0 : slot + 1;
+      const std::int32_t to = bottomUp_ ? slot : TBitPlanes::kRowsPerGroup;
+      std::fill(gathered_.get() + static_cast<std::size_t>(from) * Stride(),
+                gathered_.get() + static_cast<std::size_t>(to) * Stride(), std::uint8_t{0});
+      SetGatheredGroup();
     }
     row_ = end_;
     x_ = 0;
@@ -293,8 +286,7 @@ void TPlaneWriter::FillRest(std::uint8_t fill) {
   }
   // Row by row up to the next boundary of a group, then whole groups at once, so
   // that a tall picture cut short costs no more than its size in bytes.
-  const auto groupAligned = [this] { return x_ == 0 && CurrentY() % TBitPlanes::kRowsPerGroup == (bottomUp_ ? 7 : 0); };
-  while (!Done() && !NothingMoreKept() && !(groupAligned() && planes_.Keeps(CurrentY()))) {
+  while (!Done() && !NothingMoreKept() && !(x_ == 0 && StartsGroup() && planes_.Keeps(CurrentY()))) {
     EndRow(fill);
   }
   if (!Done() && !NothingMoreKept()) {

@@ -68,8 +68,8 @@ class TBitPlanes {
   // Lights every pixel of groups first to last - 1 with the same code.
   void PaintGroups(std::int32_t first, std::int32_t last, std::uint8_t code);
   // Sets every pixel of group g from the codes of its eight rows, the top one first,
-  // Width() codes each, `rowStride` bytes apart: what the group held before is gone.
-  void SetGroup(std::int32_t g, const std::uint8_t* codes, std::size_t rowStride);
+  // Width() codes each: what the group held before is gone.
+  void SetGroup(std::int32_t g, const std::uint8_t* codes);
   // Whether SetGroup() goes through vectors, and so costs less than painting eight rows.
   [[nodiscard]] bool SetsGroupsInVectors() const { return avx2_ || sse2_; }
 
@@ -140,12 +140,15 @@ class TPlaneWriter {
     return gathered_.get() + static_cast<std::size_t>(CurrentY() % TBitPlanes::kRowsPerGroup) * Stride();
   }
   [[nodiscard]] std::size_t Stride() const { return static_cast<std::size_t>(planes_.Width()); }
-  // The current row is the last of its group in file order.
+  // The current row is the first, or the last, of its group in file order.
+  [[nodiscard]] bool StartsGroup() const {
+    return CurrentY() % TBitPlanes::kRowsPerGroup == (bottomUp_ ? TBitPlanes::kRowsPerGroup - 1 : 0);
+  }
   [[nodiscard]] bool EndsGroup() const {
     return CurrentY() % TBitPlanes::kRowsPerGroup == (bottomUp_ ? 0 : TBitPlanes::kRowsPerGroup - 1);
   }
-  // Sets the current row's group from what is gathered, the pixels not yet put unlit.
-  void SetGatheredGroup(bool partly);
+  // Sets the current row's group from what is gathered.
+  void SetGatheredGroup() { planes_.SetGroup(CurrentY() / TBitPlanes::kRowsPerGroup, gathered_.get()); }
 
   TBitPlanes& planes_;
   bool bottomUp_;

@@ -255,9 +255,11 @@ TBitmap DecodeBmp(TByteReader& reader, TStoredRowsDecoder onThreads) {
   if (PlanesAllPainted(header, reader.SourceSize(), planes)) {
     planes.Prefault();
   }
-  if (const std::optional<TStoredRows> rows = RowsForThreads(header, reader, planes); rows && onThreads != nullptr) {
-    onThreads(reader.Source(), *rows, layout, planes);
-    return {std::move(planes), header.bitCount, header.compression};
+  if (onThreads != nullptr) {
+    if (const std::optional<TStoredRows> rows = RowsForThreads(header, reader, planes)) {
+      onThreads(reader.Source(), *rows, layout, planes);
+      return {std::move(planes), header.bitCount, header.compression};
+    }
   }
   TPlaneWriter writer(planes, header.bottomUp);
   if (header.runLength) {

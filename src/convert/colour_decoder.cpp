@@ -25,6 +25,8 @@ TRgba Opaque(const TRgb& colour) { return {colour.red, colour.green, colour.blue
 // A zeroed buffer of `count` bytes, or EOutOfMemory: a width near the limits must end
 // in a report. Asked for without exceptions, so that an allocator that answers with
 // nothing (as the sanitizers' does past the limit a fuzzing run sets) reports it too.
+// Not platform::AllocateZeroed: it maps large blocks outside the allocator, past any
+// such limit.
 class TBuffer {
  public:
   explicit TBuffer(std::uint64_t count) {
@@ -132,33 +134,32 @@ class TStoredRowDecoder {
         red_(header.masks.red),
         green_(header.masks.green),
         blue_(header.masks.blue),
-        alpha_(header.alphaMask) {}
+        alpha_(header.alphaMask),
+        decode_(RowLoop(header.bitCount)) {}
 
-  // The bit count chosen once a row, not once a pixel.
-  void Decode(const std::uint8_t* bytes, std::span<std::uint8_t> out) const {
-    switch (header_.bitCount) {
+  void Decode(const std::uint8_t* bytes, std::span<std::uint8_t> out) const { (this->*decode_)(bytes, out); }
+
+ private:
+  using TRowLoop = void (TStoredRowDecoder::*)(const std::uint8_t*, std::span<std::uint8_t>) const;
+
+  // The loop for the picture's bit count, chosen once rather than for every pixel.
+  static TRowLoop RowLoop(std::uint16_t bitCount) {
+    switch (bitCount) {
       case 1:
-        DecodeAs<1>(bytes, out);
-        break;
+        return &TStoredRowDecoder::DecodeAs<1>;
       case 4:
-        DecodeAs<4>(bytes, out);
-        break;
+        return &TStoredRowDecoder::DecodeAs<4>;
       case 8:
-        DecodeAs<8>(bytes, out);
-        break;
+        return &TStoredRowDecoder::DecodeAs<8>;
       case 16:
-        DecodeAs<16>(bytes, out);
-        break;
+        return &TStoredRowDecoder::DecodeAs<16>;
       case 24:
-        DecodeAs<24>(bytes, out);
-        break;
+        return &TStoredRowDecoder::DecodeAs<24>;
       default:
-        DecodeAs<32>(bytes, out);
-        break;
+        return &TStoredRowDecoder::DecodeAs<32>;
     }
   }
 
- private:
   template <unsigned kBitCount>
   void DecodeAs(const std::uint8_t* bytes, std::span<std::uint8_t> out) const {
     const std::size_t width = out.size() / kRgbaBytes;
@@ -197,6 +198,7 @@ class TStoredRowDecoder {
   TChannelScale green_;
   TChannelScale blue_;
   TChannelScale alpha_;
+  TRowLoop decode_;
 };
 
 void ReadStoredColours(TByteReader& reader, const TBmpHeader& header, TColourRowWriter& writer) {
