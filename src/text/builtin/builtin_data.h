@@ -1,0 +1,41 @@
+// The stored form of a built-in font, as scripts/import_fonts.py writes it: two byte
+// strings that the font reads in place.
+//
+// `index` holds one entry of kEntryBytes per glyph, sorted by code point, big-endian:
+// the code point (3 bytes), the offset of the glyph's rows in `rows` (3 bytes), width,
+// height (1 byte each), xOffset, yOffset (1 byte each, two's complement), advance
+// (1 byte). `rows` holds the glyphs' rows as TGlyph gives them; glyphs drawn alike share
+// theirs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zeltra::text::builtin {
+
+// The bytes of one index entry: code point 3, offset 3, the five metrics 1 each.
+inline constexpr std::size_t kEntryBytes = 11;
+
+struct TFontData {
+  std::int32_t ascent;
+  std::int32_t descent;
+  std::string_view index;
+  std::string_view rows;
+};
+
+// The member fonts of the built-in families, one generated source each.
+extern const TFontData kMisaki8;
+extern const TFontData kShinonome12Latin;
+extern const TFontData kShinonome12Kana;
+extern const TFontData kShinonome12;
+extern const TFontData kShinonome16Latin;
+extern const TFontData kShinonome16Kana;
+extern const TFontData kShinonome16;
+extern const TFontData kAyu20Latin;
+extern const TFontData kAyu20Kana;
+extern const TFontData kAyu20;
+extern const TFontData kSony24Kana;
+extern const TFontData kEfont24;
+
+}  // namespace zeltra::text::builtin
