@@ -4,6 +4,8 @@ and checks every glyph written against its source. Python 3 standard library onl
 
   import_fonts.py generate OUTDIR        write the sources (the fonts as FONTS says)
   import_fonts.py check OUTDIR           read the sources back, compare with the files
+  import_fonts.py crosscheck             the PCF reader against pcf2bdf's BDF
+  import_fonts.py sizes OUTDIR           the stored bytes, raw and gzip-compressed
   import_fonts.py dump FONTFILE [CODE]   a font file's glyphs (BDF, PCF, PCF.gz, TTF strike)
 
 The readers here know BDF, PCF (plain or gzip-compressed) and the embedded bitmap
@@ -408,29 +410,46 @@ def LoadJis():
     return {((i // 94 + 0x21) << 8) | (i % 94 + 0x21): forms for i, forms in enumerate(table) if forms}
 
 
-MISC = "/usr/share/fonts/X11/misc/"
-# size -> (package of the main font, [(role, symbol, file, package)]); roles: latin
+# size -> [(role, symbol, file name, package)], the file found where the package's list
+# (dpkg -L) has it; roles: latin
 # (ISO 8859-1 member), kana (JIS X 0201 member), main (JIS X 0208 or ISO 10646 member).
 FONTS = {
-    8: [("main", "Misaki8", "/usr/share/fonts/truetype/misaki/misaki_gothic_2nd.ttf", "fonts-misaki")],
-    12: [("latin", "Shinonome12Latin", MISC + "shnm6x12a.pcf.gz", "xfonts-shinonome"),
-         ("kana", "Shinonome12Kana", MISC + "shnm6x12r.pcf.gz", "xfonts-shinonome"),
-         ("main", "Shinonome12", MISC + "shnmk12.pcf.gz", "xfonts-shinonome")],
-    16: [("latin", "Shinonome16Latin", MISC + "shnm8x16a.pcf.gz", "xfonts-shinonome"),
-         ("kana", "Shinonome16Kana", MISC + "shnm8x16r.pcf.gz", "xfonts-shinonome"),
-         ("main", "Shinonome16", MISC + "shnmk16.pcf.gz", "xfonts-shinonome")],
-    20: [("latin", "Ayu20Latin", MISC + "10x20gm.pcf.gz", "xfonts-ayu"),
-         ("kana", "Ayu20Kana", MISC + "10x20grkm.pcf.gz", "xfonts-ayu"),
-         ("main", "Ayu20", MISC + "k20gm.pcf.gz", "xfonts-ayu")],
-    24: [("kana", "Sony24Kana", MISC + "12x24rk.pcf.gz", "xfonts-base"),
-         ("main", "Efont24", MISC + "b24.pcf.gz", "xfonts-efont-unicode")],
+    8: [("main", "Misaki8", "misaki_gothic_2nd.ttf", "fonts-misaki")],
+    12: [("latin", "Shinonome12Latin", "shnm6x12a.pcf.gz", "xfonts-shinonome"),
+         ("kana", "Shinonome12Kana", "shnm6x12r.pcf.gz", "xfonts-shinonome"),
+         ("main", "Shinonome12", "shnmk12.pcf.gz", "xfonts-shinonome")],
+    16: [("latin", "Shinonome16Latin", "shnm8x16a.pcf.gz", "xfonts-shinonome"),
+         ("kana", "Shinonome16Kana", "shnm8x16r.pcf.gz", "xfonts-shinonome"),
+         ("main", "Shinonome16", "shnmk16.pcf.gz", "xfonts-shinonome")],
+    20: [("latin", "Ayu20Latin", "10x20gm.pcf.gz", "xfonts-ayu"),
+         ("kana", "Ayu20Kana", "10x20grkm.pcf.gz", "xfonts-ayu"),
+         ("main", "Ayu20", "k20gm.pcf.gz", "xfonts-ayu")],
+    24: [("kana", "Sony24Kana", "12x24rk.pcf.gz", "xfonts-base"),
+         ("main", "Efont24", "b24.pcf.gz", "xfonts-efont-unicode")],
 }
 # efont's 30000-odd glyphs would not fit the page's budget: of an ISO 10646 font only
 # the code points that the JIS tables reach, and U+0020-U+00FF, are kept, the same
 # repertoire as the JIS-coded families'.
 JIS_REPERTOIRE = {"Efont24"}
+# The licence of each package's fonts, as its copyright file says (the paragraph of the
+# font files; xfonts-base: that of font-sony-misc, where 12x24rk comes from).
+LICENCES = {
+    "fonts-misaki": "free licence with unlimited permission (Original)",
+    "xfonts-shinonome": "public domain",
+    "xfonts-ayu": "public domain",
+    "xfonts-efont-unicode": "BSD-3-Clause",
+    "xfonts-base": "Sony Corp. permission notice (MIT-style)",
+}
 LATIN = range(0x20, 0x100)
 KANA = range(0xFF61, 0xFFA0)
+
+
+def InstalledPath(package, name):
+    files = subprocess.run(["dpkg", "-L", package], check=True, capture_output=True, text=True).stdout.split()
+    found = [f for f in files if os.path.basename(f) == name]
+    if len(found) != 1:
+        raise ValueError("%s: %d files named %s" % (package, len(found), name))
+    return found[0]
 
 
 def UnicodeGlyphs(font, jis):
@@ -474,7 +493,8 @@ def Members(jis):
     for size, members in FONTS.items():
         roles = [m[0] for m in members]
         out[size] = []
-        for role, symbol, path, package in members:
+        for role, symbol, name, package in members:
+            path = InstalledPath(package, name)
             font = ReadFont(path, ppem=size)
             glyphs = MemberGlyphs(role, roles, UnicodeGlyphs(font, jis))
             if symbol in JIS_REPERTOIRE:
@@ -579,7 +599,7 @@ constexpr char kRows[] =
 extern const TFontData k%(symbol)s{%(ascent)d, %(descent)d, {kIndex, sizeof kIndex - 1}, {kRows, sizeof kRows - 1}};
 
 }  // namespace zeltra::text::builtin
-""" % dict(package=package, version=version, file=os.path.basename(path), role=RoleName(role), size=size,
+""" % dict(package=package, version=version, file=os.path.basename(path), role=RoleName(role, font), size=size,
            count=len(glyphs), index=Literal(index), rows=Literal(rows), symbol=symbol, ascent=font.ascent,
            descent=font.descent)
     with open(os.path.join(outdir, name), "w", encoding="ascii", newline="\n") as f:
@@ -587,8 +607,10 @@ extern const TFontData k%(symbol)s{%(ascent)d, %(descent)d, {kIndex, sizeof kInd
     return name, len(index), len(rows)
 
 
-def RoleName(role):
-    return {"latin": "ISO 8859-1", "kana": "JIS X 0201", "main": "main"}[role]
+def RoleName(role, font):
+    if role == "main":
+        return "JIS X 0208" if font.charset.upper().startswith("JISX0208") else "ISO 10646"
+    return {"latin": "ISO 8859-1", "kana": "JIS X 0201"}[role]
 
 
 def Snake(symbol):
@@ -633,7 +655,31 @@ def Generate(outdir):
                   (name, len(glyphs), n_index, n_rows, font.ascent, font.descent,
                    "  strike formats %s" % font.formats if hasattr(font, "formats") else ""))
     print("in all: index %d bytes, rows %d bytes" % (total_index, total_rows))
+    WriteList(outdir, members, versions)
     return versions
+
+
+def WriteList(outdir, members, versions):
+    """FONTS.txt (which file of which package each member is) and LICENSES/ (each
+    package's copyright file as Debian ships it)."""
+    licences = os.path.join(outdir, "LICENSES")
+    os.makedirs(licences, exist_ok=True)
+    lines = [
+        "# The built-in fonts, written by scripts/import-fonts.sh: do not edit.",
+        "# size\trole\tsource file\tDebian package\tversion\tlicence\tlicence text",
+    ]
+    for size, family in members.items():
+        for role, symbol, path, package, glyphs, font in family:
+            text = "LICENSES/%s.copyright" % package
+            lines.append("\t".join([str(size), RoleName(role, font), os.path.basename(path), package, versions[package],
+                                    LICENCES[package], text]))
+    for package in sorted(versions):
+        with open("/usr/share/doc/%s/copyright" % package, "rb") as f:
+            data = f.read()
+        with open(os.path.join(licences, package + ".copyright"), "wb") as f:
+            f.write(data)
+    with open(os.path.join(outdir, "FONTS.txt"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
 
 
 def Check(outdir):
@@ -662,6 +708,44 @@ def Check(outdir):
         sys.exit("check: %d differences" % bad)
 
 
+def CrossCheck():
+    """The PCF reader against pcf2bdf's BDF (Debian's pcf2bdf, where it is installed):
+    the same glyphs, code for code, and the same line metrics."""
+    bad = 0
+    for family in FONTS.values():
+        for role, symbol, name, package in family:
+            if not name.endswith(".pcf.gz"):
+                continue
+            path = InstalledPath(package, name)
+            ours = ReadFont(path)
+            bdf = subprocess.run(["pcf2bdf", path], check=True, capture_output=True).stdout
+            theirs = ReadBdf(path + " (pcf2bdf)", bdf)
+            same = (ours.ascent, ours.descent) == (theirs.ascent, theirs.descent)
+            same = same and ours.glyphs.keys() == theirs.glyphs.keys()
+            same = same and all(ours.glyphs[c].Key() == theirs.glyphs[c].Key() for c in ours.glyphs)
+            print("%s: %d glyphs, %s" % (path, len(ours.glyphs), "as pcf2bdf reads it" if same else "DIFFERS"))
+            bad += not same
+    if bad:
+        sys.exit("crosscheck: %d fonts differ" % bad)
+
+
+def Sizes(outdir):
+    """The stored bytes of each font and of all, raw and gzip-compressed, and the sources'."""
+    names = sorted(n for n in os.listdir(outdir) if n.startswith("font_") and n.endswith(".cpp"))
+    data = source = b""
+    print("%-28s %9s %9s %9s %9s" % ("", "data", "gzipped", "source", "gzipped"))
+    for name in names:
+        with open(os.path.join(outdir, name), "rb") as f:
+            text = f.read()
+        stored = ReadLiteral(text.decode("ascii"), "kIndex") + ReadLiteral(text.decode("ascii"), "kRows")
+        data += stored
+        source += text
+        print("%-28s %9d %9d %9d %9d" % (name, len(stored), len(gzip.compress(stored, 9)), len(text),
+                                         len(gzip.compress(text, 9))))
+    print("%-28s %9d %9d %9d %9d" % ("in all", len(data), len(gzip.compress(data, 9)), len(source),
+                                     len(gzip.compress(source, 9))))
+
+
 def Dump(path, code=None):
     font = ReadFont(path, ppem=8)
     print("%s: %s, ascent %d, descent %d, %d glyphs" % (path, font.charset, font.ascent, font.descent,
@@ -682,6 +766,10 @@ def Main():
         Generate(sys.argv[2])
     elif len(sys.argv) >= 3 and sys.argv[1] == "check":
         Check(sys.argv[2])
+    elif len(sys.argv) >= 2 and sys.argv[1] == "crosscheck":
+        CrossCheck()
+    elif len(sys.argv) >= 3 and sys.argv[1] == "sizes":
+        Sizes(sys.argv[2])
     elif len(sys.argv) >= 3 and sys.argv[1] == "dump":
         Dump(sys.argv[2], int(sys.argv[3], 0) if len(sys.argv) > 3 else None)
     else:
