@@ -31,9 +31,9 @@ class TBuiltinFont final : public TFont {
 // JIS X 0201 font only the half-width katakana U+FF61-U+FF9F, the main font (coded in
 // JIS X 0208 or ISO 10646) the rest, and the rest also where the family has no such
 // member. The line's height and baseline are the main font's.
-class TFontFamily final : public TFont {
+class TBuiltinFamily final : public TFont {
  public:
-  constexpr TFontFamily(const TFont* latin, const TFont* kana, const TFont& main)
+  constexpr TBuiltinFamily(const TFont* latin, const TFont* kana, const TFont& main)
       : latin_(latin), kana_(kana), main_(main) {}
 
   [[nodiscard]] std::int32_t Ascent() const override { return main_.Ascent(); }
@@ -58,6 +58,6 @@ class TFontFamily final : public TFont {
 [[nodiscard]] std::span<const std::int32_t> BuiltinFontSizes();
 
 // The built-in family of `size` dots a line, or nothing for a size that is not built in.
-[[nodiscard]] const TFontFamily* BuiltinFont(std::int32_t size);
+[[nodiscard]] const TBuiltinFamily* BuiltinFont(std::int32_t size);
 
 }  // namespace zeltra::text
