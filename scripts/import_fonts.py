@@ -596,7 +596,7 @@ constexpr char kRows[] =
 
 }  // namespace
 
-extern const TFontData k%(symbol)s{%(ascent)d, %(descent)d, {kIndex, sizeof kIndex - 1}, {kRows, sizeof kRows - 1}};
+extern const TFontData k%(symbol)s{%(ascent)d, %(descent)d, kIndex, sizeof kIndex - 1, kRows, sizeof kRows - 1};
 
 }  // namespace zeltra::text::builtin
 """ % dict(package=package, version=version, file=os.path.basename(path), role=RoleName(role, font), size=size,

@@ -16,7 +16,7 @@ constexpr char32_t kLatinLast = 0xFF;
 constexpr char32_t kKanaFirst = 0xFF61;
 constexpr char32_t kKanaLast = 0xFF9F;
 
-std::uint32_t Unsigned(std::string_view bytes, std::size_t at, std::size_t count) {
+std::uint32_t Unsigned(const char* bytes, std::size_t at, std::size_t count) {
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < count; ++i) {
     value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
@@ -24,7 +24,7 @@ std::uint32_t Unsigned(std::string_view bytes, std::size_t at, std::size_t count
   return value;
 }
 
-std::int32_t Signed(std::string_view bytes, std::size_t at) {
+std::int32_t Signed(const char* bytes, std::size_t at) {
   return static_cast<std::int8_t>(static_cast<std::uint8_t>(bytes[at]));
 }
 
@@ -53,9 +53,9 @@ constinit const std::array<TBuiltinFamily, 5> kFamilies = {
 }  // namespace
 
 std::optional<TGlyph> TBuiltinFont::Find(char32_t codePoint) const {
-  const std::string_view index = data_.index;
+  const char* index = data_.index;
   std::size_t low = 0;
-  std::size_t high = index.size() / builtin::kEntryBytes;
+  std::size_t high = data_.indexSize / builtin::kEntryBytes;
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
     const std::size_t at = middle * builtin::kEntryBytes;
@@ -74,8 +74,8 @@ std::optional<TGlyph> TBuiltinFont::Find(char32_t codePoint) const {
       // At most 255 x 255 x 32 bytes: no overflow.
       const std::size_t offset = Unsigned(index, at + 3, 3);
       const std::size_t size = glyph.RowBytes() * static_cast<std::size_t>(glyph.height);
-      ZELTRA_ASSERT(offset <= data_.rows.size() && size <= data_.rows.size() - offset);
-      glyph.rows = {reinterpret_cast<const std::uint8_t*>(data_.rows.data()) + offset, size};
+      ZELTRA_ASSERT(offset <= data_.rowsSize && size <= data_.rowsSize - offset);
+      glyph.rows = {reinterpret_cast<const std::uint8_t*>(data_.rows) + offset, size};
       return glyph;
     }
   }

@@ -21,7 +21,7 @@ class TBuiltinFont final : public TFont {
   [[nodiscard]] std::int32_t Descent() const override { return data_.descent; }
   [[nodiscard]] std::optional<TGlyph> Find(char32_t codePoint) const override;
   // How many glyphs the font has.
-  [[nodiscard]] std::size_t GlyphCount() const { return data_.index.size() / builtin::kEntryBytes; }
+  [[nodiscard]] std::size_t GlyphCount() const { return data_.indexSize / builtin::kEntryBytes; }
 
  private:
   const builtin::TFontData& data_;

@@ -8,9 +8,10 @@
 // theirs.
 #pragma once
 
+// Only the smallest headers here: every generated source includes this file, and the
+// builds compile those many times.
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace zeltra::text::builtin {
 
@@ -20,8 +21,10 @@ inline constexpr std::size_t kEntryBytes = 11;
 struct TFontData {
   std::int32_t ascent;
   std::int32_t descent;
-  std::string_view index;
-  std::string_view rows;
+  const char* index;
+  std::size_t indexSize;
+  const char* rows;
+  std::size_t rowsSize;
 };
 
 // The member fonts of the built-in families, one generated source each.

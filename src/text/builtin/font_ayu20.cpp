@@ -14708,6 +14708,6 @@ constexpr char kRows[] =
 
 }  // namespace
 
-extern const TFontData kAyu20{17, 3, {kIndex, sizeof kIndex - 1}, {kRows, sizeof kRows - 1}};
+extern const TFontData kAyu20{17, 3, kIndex, sizeof kIndex - 1, kRows, sizeof kRows - 1};
 
 }  // namespace zeltra::text::builtin

@@ -122,6 +122,6 @@ constexpr char kRows[] =
 
 }  // namespace
 
-extern const TFontData kAyu20Kana{17, 3, {kIndex, sizeof kIndex - 1}, {kRows, sizeof kRows - 1}};
+extern const TFontData kAyu20Kana{17, 3, kIndex, sizeof kIndex - 1, kRows, sizeof kRows - 1};
 
 }  // namespace zeltra::text::builtin

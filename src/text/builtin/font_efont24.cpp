@@ -17918,6 +17918,6 @@ constexpr char kRows[] =
 
 }  // namespace
 
-extern const TFontData kEfont24{22, 2, {kIndex, sizeof kIndex - 1}, {kRows, sizeof kRows - 1}};
+extern const TFontData kEfont24{22, 2, kIndex, sizeof kIndex - 1, kRows, sizeof kRows - 1};
 
 }  // namespace zeltra::text::builtin

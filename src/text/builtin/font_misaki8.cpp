@@ -3993,6 +3993,6 @@ constexpr char kRows[] =
 
 }  // namespace
 
-extern const TFontData kMisaki8{7, 1, {kIndex, sizeof kIndex - 1}, {kRows, sizeof kRows - 1}};
+extern const TFontData kMisaki8{7, 1, kIndex, sizeof kIndex - 1, kRows, sizeof kRows - 1};
 
 }  // namespace zeltra::text::builtin

@@ -6768,6 +6768,6 @@ constexpr char kRows[] =
 
 }  // namespace
 
-extern const TFontData kShinonome12{10, 2, {kIndex, sizeof kIndex - 1}, {kRows, sizeof kRows - 1}};
+extern const TFontData kShinonome12{10, 2, kIndex, sizeof kIndex - 1, kRows, sizeof kRows - 1};
 
 }  // namespace zeltra::text::builtin

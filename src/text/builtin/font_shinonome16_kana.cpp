@@ -67,6 +67,6 @@ constexpr char kRows[] =
 
 }  // namespace
 
-extern const TFontData kShinonome16Kana{14, 2, {kIndex, sizeof kIndex - 1}, {kRows, sizeof kRows - 1}};
+extern const TFontData kShinonome16Kana{14, 2, kIndex, sizeof kIndex - 1, kRows, sizeof kRows - 1};
 
 }  // namespace zeltra::text::builtin

@@ -136,6 +136,6 @@ constexpr char kRows[] =
 
 }  // namespace
 
-extern const TFontData kSony24Kana{22, 2, {kIndex, sizeof kIndex - 1}, {kRows, sizeof kRows - 1}};
+extern const TFontData kSony24Kana{22, 2, kIndex, sizeof kIndex - 1, kRows, sizeof kRows - 1};
 
 }  // namespace zeltra::text::builtin
