@@ -3,8 +3,8 @@
 # hold them: installs the packages with apt-get, converts their files (scripts/
 # import_fonts.py), writes the list of fonts with each package's version and licence
 # (FONTS.txt) and each package's copyright file (LICENSES/), then reads the sources back
-# and compares every glyph with its font file (and, where pcf2bdf is installed, the PCF
-# reader with pcf2bdf's reading).
+# and compares every glyph with its font file (and, where pcf2bdf and python3-freetype
+# are installed, the readers with theirs).
 #   scripts/import-fonts.sh           install, convert, check
 #   scripts/import-fonts.sh --check   only compare the sources in the tree with the files
 # Needs root or sudo to install; python3 (standard library only) and clang-format.
@@ -45,7 +45,10 @@ if [ "$check_only" = no ]; then
   python3 scripts/import_fonts.py sizes "$out"
 fi
 python3 scripts/import_fonts.py check "$out"
-# The PCF reader itself against another one, where Debian's pcf2bdf is installed.
+# The readers themselves against others, where Debian's pcf2bdf is installed (and,
+# for the TrueType strike, python3-freetype: Debian's own python3 sees it).
 if command -v pcf2bdf >/dev/null; then
-  python3 scripts/import_fonts.py crosscheck
+  python=python3
+  [ -x /usr/bin/python3 ] && python=/usr/bin/python3
+  "$python" scripts/import_fonts.py crosscheck
 fi

@@ -4,7 +4,8 @@ and checks every glyph written against its source. Python 3 standard library onl
 
   import_fonts.py generate OUTDIR        write the sources (the fonts as FONTS says)
   import_fonts.py check OUTDIR           read the sources back, compare with the files
-  import_fonts.py crosscheck             the PCF reader against pcf2bdf's BDF
+  import_fonts.py crosscheck             the PCF reader against pcf2bdf's BDF, the
+                                         strike reader against FreeType
   import_fonts.py sizes OUTDIR           the stored bytes, raw and gzip-compressed
   import_fonts.py dump FONTFILE [CODE]   a font file's glyphs (BDF, PCF, PCF.gz, TTF strike)
 
@@ -725,8 +726,44 @@ def CrossCheck():
             same = same and all(ours.glyphs[c].Key() == theirs.glyphs[c].Key() for c in ours.glyphs)
             print("%s: %d glyphs, %s" % (path, len(ours.glyphs), "as pcf2bdf reads it" if same else "DIFFERS"))
             bad += not same
+    bad += CrossCheckStrikes()
     if bad:
         sys.exit("crosscheck: %d fonts differ" % bad)
+
+
+def CrossCheckStrikes():
+    """The TrueType strike reader against FreeType itself (Debian's python3-freetype,
+    where it is installed): each glyph as FreeType renders it from the strike."""
+    try:
+        import freetype  # not needed by the import; only this check uses it
+    except ImportError:
+        print("no FreeType module (python3-freetype): the strikes are not cross-checked")
+        return 0
+    bad = 0
+    for size, family in FONTS.items():
+        for role, symbol, name, package in family:
+            if not name.endswith(".ttf"):
+                continue
+            path = InstalledPath(package, name)
+            ours = ReadFont(path, ppem=size)
+            face = freetype.Face(path)
+            face.set_pixel_sizes(0, size)
+            differ = (face.size.ascender >> 6, -(face.size.descender >> 6)) != (ours.ascent, ours.descent)
+            for c, g in ours.glyphs.items():
+                face.load_char(chr(c), freetype.FT_LOAD_RENDER | freetype.FT_LOAD_TARGET_MONO)
+                slot, bitmap = face.glyph, face.glyph.bitmap
+                rows = bytearray()
+                for y in range(bitmap.rows):
+                    rows += bytes(bitmap.buffer[y * bitmap.pitch:y * bitmap.pitch + RowBytes(bitmap.width)])
+                theirs = Glyph(bitmap.width, bitmap.rows, slot.bitmap_left, slot.bitmap_top - bitmap.rows,
+                               slot.advance.x >> 6, CleanRows(bitmap.width, bitmap.rows, rows))
+                differ = differ or theirs.Key() != g.Key()
+            # FreeType's map may also list U+0000 for .notdef, which is no glyph here.
+            missing = {c for c, _ in face.get_chars() if c} - ours.glyphs.keys()
+            differ = differ or bool(missing)
+            print("%s: %d glyphs, %s" % (path, len(ours.glyphs), "as FreeType draws them" if not differ else "DIFFERS"))
+            bad += differ
+    return bad
 
 
 def Sizes(outdir):
