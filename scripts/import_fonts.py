@@ -15,8 +15,8 @@ width x height dots, its lower left corner xOffset right of the pen and yOffset 
 the baseline, the pen moving by advance.
 """
 import gzip
-import importlib.util
 import os
+import runpy
 import struct
 import subprocess
 import sys
@@ -404,10 +404,7 @@ def ReadFont(path, ppem=None):
 
 def LoadJis():
     here = os.path.dirname(os.path.abspath(__file__))
-    spec = importlib.util.spec_from_file_location("make_jis_tables", os.path.join(here, "make-jis-tables.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    table = module.Table()
+    table = runpy.run_path(os.path.join(here, "make-jis-tables.py"))["Table"]()
     return {((i // 94 + 0x21) << 8) | (i % 94 + 0x21): forms for i, forms in enumerate(table) if forms}
 
 
