@@ -519,14 +519,20 @@ LIMIT_3 = 1 << 24
 
 
 def Literal(data, indent="    "):
-    """A C++ string literal of data, split into lines of at most about 110 columns."""
-    lines, line = [], []
-    width = 0
-    for b in data:
+    """A C++ string literal of data, split into lines of at most about 110 columns. An
+    octal escape takes as few digits as it can: three only where an octal digit follows."""
+    pieces = []
+    for i, b in enumerate(data):
         if 0x20 <= b < 0x7F and b not in (0x22, 0x5C, 0x3F):
-            piece = chr(b)
+            pieces.append(chr(b))
         else:
-            piece = "\\%03o" % b  # always three digits: never joins the next character
+            follows = data[i + 1] if i + 1 < len(data) else None
+            digit_follows = follows is not None and 0x30 <= follows <= 0x37
+            pieces.append("\\%03o" % b if digit_follows else "\\%o" % b)
+    lines, line, width = [], [], 0
+    for piece in pieces:
+        # A line ends after a whole piece, and a short escape that a digit would follow on
+        # the next line is still whole: each line is a literal of its own.
         line.append(piece)
         width += len(piece)
         if width >= 110:
@@ -630,8 +636,11 @@ def ReadLiteral(text, name):
         i = 0
         while i < len(body):
             if body[i] == "\\":
-                out.append(int(body[i + 1:i + 4], 8))
-                i += 4
+                digits = 1
+                while digits < 3 and i + 1 + digits < len(body) and body[i + 1 + digits] in "01234567":
+                    digits += 1
+                out.append(int(body[i + 1:i + 1 + digits], 8))
+                i += 1 + digits
             else:
                 out.append(ord(body[i]))
                 i += 1
