@@ -472,6 +472,21 @@ TTextLayout LayOutTextAuto(const TMarkedText& text, std::span<const TFont* const
                                  Number(std::max<std::int64_t>(needs.widest, 0)), Number(needs.height)})));
 }
 
+std::vector<std::u32string> BrokenLines(const TMarkedText& text, const TFont& font, const TTextOptions& options) {
+  const TFlatText flat = Flatten(text);
+  const TFontGlyphs glyphs = Resolve(flat, font);
+  const TMeasure measure = TMeasurer(flat, glyphs, options).Measure();
+  std::vector<std::u32string> lines;
+  lines.reserve(measure.rows.size());
+  for (const TRow& row : measure.rows) {
+    std::u32string& line = lines.emplace_back();
+    for (std::size_t i = row.begin; i < row.end; ++i) {
+      line.push_back(flat.chars[i].codePoint);
+    }
+  }
+  return lines;
+}
+
 std::u16string MissingListText(std::span<const char32_t> missing) {
   std::u16string list;
   for (const char32_t c : missing) {

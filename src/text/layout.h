@@ -97,6 +97,12 @@ struct TTextLayout {
 [[nodiscard]] TTextLayout LayOutTextAuto(const TMarkedText& text, std::span<const TFont* const> candidates,
                                          const TTextOptions& options);
 
+// The lines as LayOutText lays them out, each as its characters: with wrap (width not
+// 0) every line of the text broken as it would be, a word that no line holds on a line
+// of its own. Raises nothing: for the tests and for showing where the breaks fall.
+[[nodiscard]] std::vector<std::u32string> BrokenLines(const TMarkedText& text, const TFont& font,
+                                                      const TTextOptions& options);
+
 // The characters as the messages list them: "U+55B6 営, U+696D 業".
 [[nodiscard]] std::u16string MissingListText(std::span<const char32_t> missing);
 // The warning for characters drawn as boxes.
