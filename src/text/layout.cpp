@@ -1,6 +1,8 @@
 #include "text/layout.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -295,6 +297,18 @@ void CheckOptions(const TTextOptions& options) {
   }
 }
 
+// Each byte of a glyph's row as the masks of its eight dots in the picture's order, the
+// byte's top bit (its leftmost dot) first.
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kDotMasks = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> masks{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (unsigned dot = 0; dot < 8; ++dot) {
+      masks[byte][dot] = ((byte >> (7 - dot)) & 1U) != 0 ? 0xFF : 0x00;
+    }
+  }
+  return masks;
+}();
+
 // floor(value / 2), for a margin that may be negative.
 std::int64_t HalfDown(std::int64_t value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
 
@@ -302,6 +316,8 @@ class TPainter {
  public:
   explicit TPainter(TTextPicture& picture) : picture_(picture) {}
 
+  // A byte of the glyph's bits at a time: eight dots blended in one 64-bit word where
+  // they all lie inside the picture, one by one at its edges.
   void Glyph(const TGlyph& glyph, std::int64_t pen, std::int64_t baseline, TSignColour colour) {
     const std::int64_t left = pen + glyph.xOffset;
     const std::int64_t top = baseline - (static_cast<std::int64_t>(glyph.yOffset) + glyph.height);
@@ -309,10 +325,38 @@ class TPainter {
     const std::int64_t c1 = std::min<std::int64_t>(glyph.width, picture_.width - left);
     const std::int64_t r0 = std::max<std::int64_t>(0, -top);
     const std::int64_t r1 = std::min<std::int64_t>(glyph.height, picture_.height - top);
+    if (c0 >= c1 || r0 >= r1) {
+      return;
+    }
+    const auto rowBytes = static_cast<std::int64_t>(glyph.RowBytes());
+    const std::uint64_t splat = std::uint64_t{colour} * 0x0101010101010101U;
     for (std::int64_t r = r0; r < r1; ++r) {
-      for (std::int64_t c = c0; c < c1; ++c) {
-        if (glyph.Ink(static_cast<std::int32_t>(c), static_cast<std::int32_t>(r))) {
-          Set(left + c, top + r, colour);
+      std::uint8_t* row =
+          picture_.dots.data() + static_cast<std::size_t>(top + r) * static_cast<std::size_t>(picture_.width);
+      const std::uint8_t* bits = glyph.rows.data() + r * rowBytes;
+      const std::int64_t lastByte = (c1 + 7) / 8 - 1;
+      for (std::int64_t b = c0 / 8; b <= lastByte; ++b) {
+        // Bits past the glyph's width are 0 in a well-made font; masked all the same.
+        const std::uint8_t byte = b * 8 + 8 <= glyph.width
+                                      ? bits[b]
+                                      : static_cast<std::uint8_t>(bits[b] & (0xFF00U >> (glyph.width - b * 8)));
+        if (byte == 0) {
+          continue;
+        }
+        const std::int64_t x = left + b * 8;
+        if (x >= 0 && x + 8 <= picture_.width) {
+          std::uint64_t mask = 0;
+          std::uint64_t dots = 0;
+          std::memcpy(&mask, kDotMasks[byte].data(), sizeof mask);
+          std::memcpy(&dots, row + x, sizeof dots);
+          dots = (dots & ~mask) | (splat & mask);
+          std::memcpy(row + x, &dots, sizeof dots);
+          continue;
+        }
+        for (std::int64_t c = std::max(b * 8, c0); c < std::min(b * 8 + 8, c1); ++c) {
+          if (((byte >> (7 - (c - b * 8))) & 1U) != 0) {
+            row[left + c] = colour;
+          }
         }
       }
     }
