@@ -199,6 +199,19 @@ TEST(TextWrap, BreaksGreedilyAtSpacesAndBetweenCjkCharacters) {
   EXPECT_EQ(Broken("ab cd ef", 5, false), "ab cd ef");
 }
 
+TEST(TextWrap, SpacingCountsBetweenGlyphsOnly) {
+  TTextOptions options = Options(5, 24);
+  options.wrap = true;
+  options.spacing = 1;
+  std::vector<std::u32string> lines = BrokenLines(ParseMarkup(U"abc def", scWhite), WrapFont(), options);
+  EXPECT_EQ(lines, (std::vector<std::u32string>{U"abc", U"def"}));  // "abc" is 1 + 1 + 1 + 2 x 1 = 5 wide
+  lines = BrokenLines(ParseMarkup(U"abcd", scWhite), WrapFont(), options);
+  EXPECT_EQ(lines, (std::vector<std::u32string>{U"abcd"}));  // 7 wide, alone: too wide
+  EXPECT_EQ(TextErrorOf([&] { (void)LayOutText(ParseMarkup(U"ab abcd", scWhite), WrapFont(), options); }),
+            "テキストの \"abcd\" の幅は 7 ドットで、折り返しても画像の幅 5 ドットに収まりません。size=0x24 "
+            "か小さいフォントを指定してください");
+}
+
 TEST(TextWrap, CharacterClasses) {
   struct TCase {
     char32_t before;

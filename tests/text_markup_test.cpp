@@ -109,6 +109,17 @@ TEST(TextDecoding, RefusesControlCharactersNamingThem) {
   }
 }
 
+TEST(TextDecoding, RefusesMoreThanTheMostCharacters) {
+  const std::string most(kMaxMessageChars, 'a');
+  EXPECT_EQ(DecodeMessageText(most, toFile).size(), kMaxMessageChars);
+  EXPECT_EQ(DecodeMessageText(most + "\n", toFile).size(), kMaxMessageChars);
+  EXPECT_EQ(DecodeMessageText(most + "\\n", toCommandLine).size(), kMaxMessageChars);
+  const std::string tooLong = "テキストは 524288 文字までです";
+  EXPECT_EQ(TextErrorOf([&] { (void)DecodeMessageText(most + "a", toFile); }), tooLong);
+  EXPECT_EQ(TextErrorOf([&] { (void)DecodeMessageText(most + "\n\n", toFile); }), tooLong);
+  EXPECT_EQ(TextErrorOf([&] { (void)DecodeMessageText(most + "\\n ", toCommandLine); }), tooLong);
+}
+
 TEST(TextDecoding, NamesCodePoints) {
   EXPECT_EQ(Utf8Text(CodePointText(0x9)), "U+0009");
   EXPECT_EQ(Utf8Text(CodePointText(0x55B6)), "U+55B6");

@@ -95,6 +95,7 @@ inline constexpr std::u16string_view kTextInvalidUtf8Template =
     u"テキストのバイト位置 %d (先頭が 0) が UTF-8 として正しくありません";
 inline constexpr std::u16string_view kTextControlTemplate =
     u"テキストのバイト位置 %d (先頭が 0) の制御文字 %s は使えません";
+inline constexpr std::u16string_view kTextTooLongTemplate = u"テキストは %d 文字までです";
 inline constexpr std::u16string_view kTextUnknownColourTemplate =
     u"テキストの \"%s\" は色ではありません。色は black, red, green, yellow, blue, magenta, cyan, white か "
     u"RRGGBB (各 2 桁は 00 か FF) で、{/} は元の色、{{ は { そのものです";

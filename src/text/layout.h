@@ -47,8 +47,10 @@ struct TTextOptions {
   // The picture's size; a width of 0 makes it as wide as the widest line (at least 1).
   std::int32_t width = 256;
   std::int32_t height = 24;
-  // colour= is the markup's default colour (ParseMarkup); the background is every dot
-  // that no glyph inks.
+  // colour=: the text's colour where its markup names none, given to ParseMarkup (the
+  // layout itself takes each character's colour from the marked text).
+  TSignColour colour = scWhite;
+  // background=: every dot that no glyph inks.
   TSignColour background = scBlack;
   TTextAlign align = taCentre;
   TTextVerticalAlign verticalAlign = tvMiddle;

@@ -1,5 +1,6 @@
 #include "text/utf8_text.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "base/errors.h"
@@ -16,6 +17,11 @@ namespace {
 [[noreturn]] void RaiseControl(std::size_t offset, char32_t codePoint) {
   Raise(ETextError(FillTemplate(messages::kTextControlTemplate,
                                 {DecimalText(static_cast<std::int64_t>(offset)), CodePointText(codePoint)})));
+}
+
+[[noreturn]] void RaiseTooLong() {
+  Raise(ETextError(
+      FillTemplate(messages::kTextTooLongTemplate, {DecimalText(static_cast<std::int64_t>(kMaxMessageChars))})));
 }
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
@@ -81,12 +87,15 @@ class TUtf8Reader {
 
 std::u32string DecodeMessageText(std::string_view bytes, TTextOrigin origin) {
   std::u32string out;
-  out.reserve(bytes.size());
+  out.reserve(std::min(bytes.size(), kMaxMessageChars + 2));
   TUtf8Reader reader(bytes);
   if (origin == toFile && bytes.starts_with("\xEF\xBB\xBF")) {
     reader.Skip(3);
   }
   while (!reader.AtEnd()) {
+    if (out.size() > kMaxMessageChars) {
+      RaiseTooLong();  // even a last line break would leave one too many
+    }
     const std::size_t offset = reader.Offset();
     if (origin == toCommandLine && reader.Next('\\')) {
       reader.Skip(1);
@@ -115,6 +124,9 @@ std::u32string DecodeMessageText(std::string_view bytes, TTextOrigin origin) {
   }
   if (!out.empty() && out.back() == kLineBreak) {
     out.pop_back();
+  }
+  if (out.size() > kMaxMessageChars) {
+    RaiseTooLong();
   }
   return out;
 }

@@ -2,6 +2,7 @@
 // into characters, with its lines apart; and the characters named in messages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@ enum TTextOrigin : std::uint8_t {
   toFile,         // file=: a leading byte-order mark is skipped; LF or CR LF break a line
 };
 
+// The most characters a message may have: at about 36 bytes a character on its way to the
+// picture, 18 MiB, which leaves the picture's 32 MiB within the 64 MiB of a run; still 26
+// times the 20,000 characters of a long scrolling message.
+inline constexpr std::size_t kMaxMessageChars = std::size_t{1} << 19U;
+
 // The line break in the decoded text; every other control character is refused there.
 inline constexpr char32_t kLineBreak = U'\n';
 
@@ -21,7 +27,8 @@ inline constexpr char32_t kLineBreak = U'\n';
 // Raises ETextError at invalid UTF-8 (an overlong form, a surrogate, past U+10FFFF, a
 // stray continuation byte, a sequence cut short: named by its first byte) and at any
 // control character (C0, DEL, C1) other than a line break, naming its byte offset from
-// the first byte of `bytes`, counted from 0.
+// the first byte of `bytes`, counted from 0; and where it has more than kMaxMessageChars
+// characters (line breaks counted).
 [[nodiscard]] std::u32string DecodeMessageText(std::string_view bytes, TTextOrigin origin);
 
 // `text` as UTF-16.
