@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "bmp_target.h"
 #include "text/font.h"
 #include "text/layout.h"
+#include "text/line_break.h"
 #include "text/markup.h"
 #include "text/utf8_text.h"
 
@@ -119,11 +121,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TFont& used = automatic ? *fonts.at(layout.fontIndex) : medium;
     const TTextLayout again = LayOutText(text, used, options);
     if (again.picture.dots != layout.picture.dots) Broken("the same layout drawn twice differs");
-    if (options.wrap && options.width > 0) {
-      for (const std::u32string& line : BrokenLines(text, used, options)) {
-        if (line.empty() && text.lines.size() == 1 && !text.lines.front().empty()) Broken("an empty wrapped line");
+    // Wrapping drops spaces at its breaks and nothing else, and keeps the order.
+    std::u32string given;
+    for (const TStyledLine& line : text.lines) {
+      for (const TStyledChar& c : line) {
+        if (!IsBreakSpace(c.codePoint)) given.push_back(c.codePoint);
       }
     }
+    std::u32string wrapped;
+    const std::vector<std::u32string> lines = BrokenLines(text, used, options);
+    for (const std::u32string& line : lines) {
+      for (const char32_t c : line) {
+        if (!IsBreakSpace(c)) wrapped.push_back(c);
+      }
+    }
+    if (wrapped != given) Broken("wrapping lost or added characters");
+    if (lines.size() < text.lines.size()) Broken("wrapping joined lines");
+    if (!(options.wrap && options.width > 0) && lines.size() != text.lines.size()) Broken("lines broken without wrap");
   } catch (const zeltra::Exception&) {
     // The errors the program reports for a message it cannot lay out: expected.
   }
