@@ -125,6 +125,14 @@ class EDisplayDataError : public Exception {
   ZELTRA_ERROR_CLASS_NAME(EDisplayDataError)
 };
 
+// The text program's message cannot be laid out as asked: its text, its markup, a
+// font that lacks characters or a picture that is too small for it.
+class ETextError : public EParameterError {
+ public:
+  using EParameterError::EParameterError;
+  ZELTRA_ERROR_CLASS_NAME(ETextError)
+};
+
 #undef ZELTRA_ERROR_CLASS_NAME
 
 // What a report puts after a message: a full stop, unless the message is empty or

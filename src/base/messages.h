@@ -89,4 +89,32 @@ inline constexpr std::u16string_view kCsv2bmpDescription =
     u"\tZELTRA用データ(CSV)を検査し、表示のプレビュー画像(BMP)に変換します。";
 inline constexpr std::u16string_view kFitDescription = u"\tBMPファイルを表示板の大きさと色に合わせたBMPに変換します。";
 
+// The text program: its message's text and markup, the fonts and the layout (text/).
+// A character is named as U+XXXX with the character itself, as the missing list shows it.
+inline constexpr std::u16string_view kTextInvalidUtf8Template =
+    u"テキストのバイト位置 %d (先頭が 0) が UTF-8 として正しくありません";
+inline constexpr std::u16string_view kTextControlTemplate =
+    u"テキストのバイト位置 %d (先頭が 0) の制御文字 %s は使えません";
+inline constexpr std::u16string_view kTextTooLongTemplate = u"テキストは %d 文字までです";
+inline constexpr std::u16string_view kTextUnknownColourTemplate =
+    u"テキストの \"%s\" は色ではありません。色は black, red, green, yellow, blue, magenta, cyan, white か "
+    u"RRGGBB (各 2 桁は 00 か FF) で、{/} は元の色、{{ は { そのものです";
+inline constexpr std::u16string_view kTextUnclosedBraceTemplate =
+    u"テキストの \"%s\" に閉じる } がありません。{ そのものは {{ と書きます";
+inline constexpr std::u16string_view kTextMissingTemplate = u"フォントにない文字があります: %s";
+inline constexpr std::u16string_view kTextMissingBoxedTemplate = u"フォントにない文字を四角で表示しました: %s";
+inline constexpr std::u16string_view kTextTooWideTemplate =
+    u"テキストの幅は %d ドットで、画像の幅 %d ドットに収まりません。size=0x%d か小さいフォントを指定してください";
+inline constexpr std::u16string_view kTextWordTooWideTemplate =
+    u"テキストの \"%s\" の幅は %d ドットで、折り返しても画像の幅 %d ドットに収まりません。size=0x%d "
+    u"か小さいフォントを指定してください";
+inline constexpr std::u16string_view kTextTooTallTemplate =
+    u"テキストの高さは %d ドットで、画像の高さ %d ドットに収まりません。小さいフォントを指定するか行を減らしてください";
+inline constexpr std::u16string_view kTextNoFontFitsTemplate =
+    u"テキストはどの内蔵フォントでも画像 %d x %d ドットに収まりません。いちばん小さいフォントでも %d x %d "
+    u"ドットが必要です";
+inline constexpr std::u16string_view kTextPictureTooLargeTemplate =
+    u"テキストの画像 %d x %d ドットは大きすぎます。画像は %d ドットまでです";
+inline constexpr std::u16string_view kTextNoFonts = u"使えるフォントがありません";
+
 }  // namespace zeltra::messages

@@ -1,0 +1,118 @@
+#include "text/markup.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "base/errors.h"
+#include "base/messages.h"
+#include "base/text.h"
+#include "text/utf8_text.h"
+
+namespace zeltra::text {
+namespace {
+
+constexpr std::array<std::u32string_view, 8> kColourNames{U"black", U"red",     U"green", U"yellow",
+                                                          U"blue",  U"magenta", U"cyan",  U"white"};
+
+// The most characters of an unclosed brace's line that its message quotes: enough to
+// find it, not a whole message's worth.
+constexpr std::size_t kQuotedChars = 32;
+
+char32_t LowerAscii(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; }
+
+int HexDigit(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  c = LowerAscii(c);
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
+  return -1;
+}
+
+template <class TChar>
+std::optional<TSignColour> ParseColour(std::basic_string_view<TChar> text) {
+  for (std::size_t i = 0; i < kColourNames.size(); ++i) {
+    const std::u32string_view name = kColourNames[i];
+    bool same = name.size() == text.size();
+    for (std::size_t k = 0; same && k < name.size(); ++k) {
+      same = LowerAscii(static_cast<char32_t>(text[k])) == name[k];
+    }
+    if (same) {
+      return static_cast<TSignColour>(i);
+    }
+  }
+  if (text.size() != 6) {
+    return std::nullopt;
+  }
+  unsigned colour = 0;
+  for (unsigned channel = 0; channel < 3; ++channel) {
+    const int high = HexDigit(static_cast<char32_t>(text[channel * 2]));
+    const int low = HexDigit(static_cast<char32_t>(text[channel * 2 + 1]));
+    if (high < 0 || low < 0) {
+      return std::nullopt;
+    }
+    const int level = high * 16 + low;
+    if (level == 0xFF) {
+      colour |= 1U << channel;  // RR GG BB: red first, in bit 0
+    } else if (level != 0) {
+      return std::nullopt;
+    }
+  }
+  return static_cast<TSignColour>(colour);
+}
+
+std::u16string Quoted(std::u32string_view text) {
+  if (text.size() <= kQuotedChars) {
+    return Utf16Of(text);
+  }
+  return Utf16Of(text.substr(0, kQuotedChars)) + u"…";
+}
+
+}  // namespace
+
+std::optional<TSignColour> ParseSignColour(std::u16string_view text) { return ParseColour(text); }
+std::optional<TSignColour> ParseSignColour(std::u32string_view text) { return ParseColour(text); }
+
+TMarkedText ParseMarkup(std::u32string_view text, TSignColour defaultColour) {
+  TMarkedText marked;
+  marked.lines.emplace_back();
+  TSignColour colour = defaultColour;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char32_t c = text[i];
+    if (c == kLineBreak) {
+      marked.lines.emplace_back();
+      ++i;
+      continue;
+    }
+    if (c != U'{') {
+      marked.lines.back().push_back({c, colour});
+      ++i;
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == U'{') {
+      marked.lines.back().push_back({U'{', colour});
+      i += 2;
+      continue;
+    }
+    // A switch: the name runs to the next } of the same line.
+    std::size_t close = i + 1;
+    while (close < text.size() && text[close] != U'}' && text[close] != kLineBreak) {
+      ++close;
+    }
+    if (close >= text.size() || text[close] != U'}') {
+      Raise(ETextError(FillTemplate(messages::kTextUnclosedBraceTemplate, {Quoted(text.substr(i, close - i))})));
+    }
+    const std::u32string_view name = text.substr(i + 1, close - i - 1);
+    if (name == U"/") {
+      colour = defaultColour;
+    } else if (const std::optional<TSignColour> named = ParseColour(name)) {
+      colour = *named;
+    } else {
+      Raise(ETextError(FillTemplate(messages::kTextUnknownColourTemplate, {Quoted(text.substr(i, close + 1 - i))})));
+    }
+    i = close + 1;
+  }
+  return marked;
+}
+
+}  // namespace zeltra::text

@@ -1,0 +1,59 @@
+// The sign's eight colours, and the message's colour markup: {red} or {FF0000} switches
+// the colour of the text that follows, {/} returns to the default, {{ is a literal {.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace zeltra::text {
+
+// A colour of the sign: red in bit 0, green in bit 1, blue in bit 2.
+enum TSignColour : std::uint8_t {
+  scBlack = 0,
+  scRed = 1,
+  scGreen = 2,
+  scYellow = 3,
+  scBlue = 4,
+  scMagenta = 5,
+  scCyan = 6,
+  scWhite = 7,
+};
+
+// The colour `text` names: one of the eight names (ASCII letters of either case) or
+// RRGGBB (hexadecimal digits of either case), every channel 00 or FF; nothing for any
+// other text. For both the markup and the driver's colour= and background=.
+[[nodiscard]] std::optional<TSignColour> ParseSignColour(std::u16string_view text);
+[[nodiscard]] std::optional<TSignColour> ParseSignColour(std::u32string_view text);
+
+// The colour as 0xRRGGBB, each channel 00 or FF.
+[[nodiscard]] constexpr std::uint32_t RgbOf(TSignColour colour) {
+  return ((colour & 1U) != 0 ? 0xFF0000U : 0U) | ((colour & 2U) != 0 ? 0x00FF00U : 0U) |
+         ((colour & 4U) != 0 ? 0x0000FFU : 0U);
+}
+
+// One character of the message and the colour it is drawn in.
+struct TStyledChar {
+  char32_t codePoint = 0;
+  TSignColour colour = scWhite;
+
+  friend bool operator==(const TStyledChar&, const TStyledChar&) = default;
+};
+
+using TStyledLine = std::vector<TStyledChar>;
+
+// The message's lines, the markup taken out. There is always at least one line
+// (an empty text is one empty line).
+struct TMarkedText {
+  std::vector<TStyledLine> lines;
+};
+
+// The decoded text (DecodeMessageText: lines apart by kLineBreak) with its markup read,
+// `defaultColour` where no markup says otherwise. A colour stays across line breaks
+// until the next switch. Raises ETextError at a name in braces that is no colour
+// (naming the braces and what they hold) and at a { that its line does not close
+// (naming the rest of the line from it). A } alone is a literal }.
+[[nodiscard]] TMarkedText ParseMarkup(std::u32string_view text, TSignColour defaultColour);
+
+}  // namespace zeltra::text
