@@ -249,7 +249,7 @@ inline std::vector<std::uint8_t> BuildPcf(const std::vector<TPcfGlyphSpec>& glyp
   }
 
   TBytesOut file(false);
-  for (const std::uint8_t byte : {0x01, 'f', 'c', 'p'}) {
+  for (const std::uint32_t byte : {0x01U, 0x66U, 0x63U, 0x70U}) {  // "\1fcp"
     file.U8(byte);
   }
   file.U32(static_cast<std::uint32_t>(tables.size()));

@@ -19,8 +19,8 @@ constexpr int kGzipWindowBits = 16 + MAX_WBITS;
 
 [[noreturn]] void FailDamaged() { Raise(EFontError(std::u16string(messages::kFontGzip))); }
 
-[[noreturn]] void FailTooLarge() {
-  Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(kMaxGunzipBytes)})));
+[[noreturn]] void FailTooLarge(std::size_t limit) {
+  Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(static_cast<std::int64_t>(limit))})));
 }
 
 // Ends the stream however its owner leaves.
@@ -44,10 +44,10 @@ class TInflater {
 
 bool IsGzip(std::span<const std::uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B; }
 
-std::vector<std::uint8_t> GunzipBytes(std::span<const std::uint8_t> bytes) {
+std::vector<std::uint8_t> GunzipBytes(std::span<const std::uint8_t> bytes, std::size_t limit) {
   // A packed file larger than the unpacked limit cannot unpack within it.
-  if (bytes.size() > kMaxGunzipBytes) {
-    FailTooLarge();
+  if (bytes.size() > limit) {
+    FailTooLarge(limit);
   }
   TInflater inflater;
   z_stream& stream = inflater.Stream();
@@ -57,11 +57,11 @@ std::vector<std::uint8_t> GunzipBytes(std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   for (;;) {
     if (done == out.size()) {
-      if (out.size() > kMaxGunzipBytes) {
-        FailTooLarge();
+      if (out.size() > limit) {
+        FailTooLarge(limit);
       }
       // One byte past the limit, to tell a file of exactly the limit from a larger one.
-      out.resize(std::min(out.size() + kGunzipStep, kMaxGunzipBytes + 1));
+      out.resize(std::min(out.size() + kGunzipStep, limit + 1));
     }
     stream.next_out = out.data() + done;
     stream.avail_out = static_cast<uInt>(out.size() - done);
@@ -82,8 +82,8 @@ std::vector<std::uint8_t> GunzipBytes(std::span<const std::uint8_t> bytes) {
       FailDamaged();  // damaged, or cut short (no progress with input used up)
     }
   }
-  if (done > kMaxGunzipBytes) {
-    FailTooLarge();
+  if (done > limit) {
+    FailTooLarge(limit);
   }
   out.resize(done);
   return out;

@@ -18,7 +18,8 @@ inline constexpr std::size_t kMaxGunzipBytes = kMaxFontFileBytes;
 [[nodiscard]] bool IsGzip(std::span<const std::uint8_t> bytes);
 
 // The bytes that the gzip file `bytes` packs (its members one after another). Raises
-// EFontError where they are damaged or cut short, or would be more than kMaxGunzipBytes.
-[[nodiscard]] std::vector<std::uint8_t> GunzipBytes(std::span<const std::uint8_t> bytes);
+// EFontError where they are damaged or cut short, or would be more than `limit`.
+[[nodiscard]] std::vector<std::uint8_t> GunzipBytes(std::span<const std::uint8_t> bytes,
+                                                    std::size_t limit = kMaxGunzipBytes);
 
 }  // namespace zeltra::text
