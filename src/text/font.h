@@ -29,7 +29,7 @@ struct TGlyph {
   // Whether the dot at column `x`, row `y` (0 at the top) of the box is ink.
   [[nodiscard]] bool Ink(std::int32_t x, std::int32_t y) const {
     const std::size_t byte = static_cast<std::size_t>(y) * RowBytes() + static_cast<std::size_t>(x) / 8;
-    return ((rows[byte] >> (7 - static_cast<unsigned>(x) % 8)) & 1U) != 0;
+    return ((static_cast<unsigned>(rows[byte]) >> (7U - static_cast<unsigned>(x) % 8U)) & 1U) != 0;
   }
 };
 
