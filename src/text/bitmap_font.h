@@ -30,8 +30,8 @@ inline constexpr std::size_t kMaxFontGlyphs = 262144;
 // Dots of a glyph's box side, its offsets and its advance: twice the sign's width, far
 // beyond any glyph that fits a line of it.
 inline constexpr std::int32_t kMaxGlyphDots = 512;
-// Bytes of a font file (after gzip): a BDF font of all of Unicode's planes at 16 dots
-// is some 25 MB.
+// Bytes of a font file (after gzip): five times a BDF font of all 65 536 code points of
+// the Basic Multilingual Plane at 16 x 16 dots (some 12 MB).
 inline constexpr std::size_t kMaxFontFileBytes = 64U * 1024U * 1024U;
 
 // The character set that a font's CHARSET_REGISTRY and CHARSET_ENCODING name: ISO10646,
