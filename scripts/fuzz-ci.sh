@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the bitmap input and the column encoder for about three minutes, then the
 # display data reader and the preview for one, then the colour path and the fitting for
-# one, then the decoders' fast paths against the plain one for one: builds the libFuzzer targets under
+# one, then the decoders' fast paths against the plain one for one, then the font readers
+# for one: builds the libFuzzer targets under
 # AddressSanitizer and UndefinedBehaviorSanitizer, replays every seed and past finding,
 # then fuzzes from the seeds. Any finding fails the run and is left in build/fuzz/findings/.
 # Installs what it needs with `scripts/setup-debian.sh fuzz`.
@@ -9,6 +10,7 @@
 #   FUZZ_DISPLAY_SECONDS   how long to fuzz the display data reader (default 60)
 #   FUZZ_FIT_SECONDS       how long to fuzz the colour path and the fitting (default 60)
 #   FUZZ_VECTOR_SECONDS    how long to compare the decoders' fast paths with the plain one (default 60)
+#   FUZZ_FONT_SECONDS      how long to fuzz the font readers (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -73,4 +75,6 @@ fuzz display-data zeltra_display_data_fuzzer "${FUZZ_DISPLAY_SECONDS:-60}" -time
 fuzz fit zeltra_fit_fuzzer "${FUZZ_FIT_SECONDS:-60}" -timeout=300 -report_slow_units=60 -- "${seeds[@]}"
 # The decoders' fast paths against the plain one, from the BMP seeds.
 fuzz vector-paths zeltra_vector_paths_fuzzer "${FUZZ_VECTOR_SECONDS:-60}" -timeout=300 -report_slow_units=60 -- "${seeds[@]}"
+# The font readers (BDF, PCF, gzip), from their own seeds.
+fuzz font zeltra_font_fuzzer "${FUZZ_FONT_SECONDS:-60}" -timeout=60 -dict=fuzz/font.dict -- fuzz/font_corpus
 echo "== no findings"

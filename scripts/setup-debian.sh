@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs with apt what building and testing need on Debian 12: always CMake, Ninja,
-# g++ and GoogleTest; with the groups named as arguments, what their suites use too:
+# g++, GoogleTest and zlib; with the groups named as arguments, what their suites use too:
 #   windows   the mingw-w64 cross compilers, GoogleTest's source for them, Wine for the
-#             64-bit and (multi-arch i386) the 32-bit programs, the locale sources
+#             64-bit and (multi-arch i386) the 32-bit programs, the locale sources, zlib
 #   fuzz      clang with its sanitizer and libFuzzer runtimes
 #   bench     Google Benchmark and GNU time, for the benchmarks
 #   valgrind  valgrind, for the release build's memory check of both programs
@@ -14,12 +14,12 @@
 # Needs root or sudo when something is missing; installs nothing that is there already.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev)
+packages=(cmake ninja-build g++ libgtest-dev zlib1g-dev)
 i386=no
 for group in "$@"; do
   case "$group" in
     windows)
-      packages+=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine64 wine32:i386 locales)
+      packages+=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine64 wine32:i386 locales libz-mingw-w64-dev)
       i386=yes
       ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -133,6 +133,14 @@ class ETextError : public EParameterError {
   ZELTRA_ERROR_CLASS_NAME(ETextError)
 };
 
+// A font of the text program is malformed, of a character set the program does not
+// draw, or does not fit its family. The message names the line (BDF) or the table (PCF).
+class EFontError : public Exception {
+ public:
+  using Exception::Exception;
+  ZELTRA_ERROR_CLASS_NAME(EFontError)
+};
+
 #undef ZELTRA_ERROR_CLASS_NAME
 
 // What a report puts after a message: a full stop, unless the message is empty or

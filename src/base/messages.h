@@ -116,5 +116,26 @@ inline constexpr std::u16string_view kTextNoFontFitsTemplate =
 inline constexpr std::u16string_view kTextPictureTooLargeTemplate =
     u"テキストの画像 %d x %d ドットは大きすぎます。画像は %d ドットまでです";
 inline constexpr std::u16string_view kTextNoFonts = u"使えるフォントがありません";
+// The text program's own fonts (BDF, PCF, gzip) and the families they make. A BDF
+// message names its line (from 1), a PCF message its table; the reason follows.
+inline constexpr std::u16string_view kBdfLineTemplate = u"BDF フォントの %d 行目が正しくありません。%s";
+inline constexpr std::u16string_view kPcfTableTemplate = u"PCF フォントの %s テーブルが正しくありません。%s";
+inline constexpr std::u16string_view kPcfContentsTemplate = u"PCF フォントの目次が正しくありません。%s";
+inline constexpr std::u16string_view kFontValueTemplate = u"%s の値が正しくありません";
+inline constexpr std::u16string_view kFontMissingTemplate = u"%s がありません";
+inline constexpr std::u16string_view kFontOutOfPlaceTemplate = u"ここに %s は置けません";
+inline constexpr std::u16string_view kFontLimitTemplate = u"%s は %d までです";
+inline constexpr std::u16string_view kFontCountTemplate = u"%s は %d ですが、実際は %d です";
+inline constexpr std::u16string_view kFontShortRow = u"ビットマップの行が BBX の幅に足りません";
+inline constexpr std::u16string_view kFontCutShort = u"ファイルが途中で終わっています";
+inline constexpr std::u16string_view kFontRegistryTemplate =
+    u"フォントの文字集合 \"%s\" には対応していません。使えるのは ISO10646, ISO8859-1, JISX0208, JISX0201 です";
+inline constexpr std::u16string_view kFontTooLargeTemplate = u"フォントファイルが大きすぎます。%d バイトまでです";
+inline constexpr std::u16string_view kFontGzip = u"gzip 圧縮されたフォントを展開できません";
+inline constexpr std::u16string_view kFontFamilyRoleTemplate =
+    u"%s のフォントが 2 つあります。1 つの大きさに使えるのは ISO 8859-1, JIS X 0201, JIS X 0208 (または ISO 10646) "
+    u"のフォント各 1 つです";
+inline constexpr std::u16string_view kFontFamilyMetricsTemplate =
+    u"%s のフォントの高さ (FONT_ASCENT %d, FONT_DESCENT %d) が %s のフォントと違います";
 
 }  // namespace zeltra::messages

@@ -1,0 +1,20 @@
+// The reader of BDF fonts (Adobe's Glyph Bitmap Distribution Format 2.1), the form the
+// LED matrix tools share. It takes the font's bytes; a malformed font raises EFontError
+// naming the line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "text/bitmap_font.h"
+
+namespace zeltra::text {
+
+// The font, each glyph placed by its BBX (negative offsets too) and moved by its
+// DWIDTH; the line's ascent and descent from FONT_ASCENT and FONT_DESCENT, or from
+// FONTBOUNDINGBOX where the properties do not give them. A glyph of a negative
+// ENCODING is read but never found.
+[[nodiscard]] std::unique_ptr<TBitmapFont> ReadBdfFont(std::span<const std::uint8_t> bytes);
+
+}  // namespace zeltra::text
