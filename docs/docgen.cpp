@@ -301,8 +301,8 @@ std::string Markdown(const TParameterTable& table) {
     const std::string name = U8(spec.name);
     if (spec.kind == pkWord) {
       for (std::size_t index = 0; index < spec.words.size(); ++index) {
-        markdown += "| `" + name + "=" + U8(spec.words[index]) + "` | " + WordMeaning(spec, index, "the default: ") +
-                    " |\n";
+        markdown +=
+            "| `" + name + "=" + U8(spec.words[index]) + "` | " + WordMeaning(spec, index, "the default: ") + " |\n";
       }
     } else {
       markdown += "| `" + name + "=" + Placeholder(spec) + "` | " + Meaning(table, spec) + " |\n";
@@ -411,8 +411,7 @@ std::string Bash(std::u16string_view program, const TParameterTable& table) {
                "' -- \"${value,,}\")\n      ;;\n";
     }
   }
-  return "# bash completion for " + name +
-         ", made by zeltra_docgen from the program's parameter table.\n" + function +
+  return "# bash completion for " + name + ", made by zeltra_docgen from the program's parameter table.\n" + function +
          "() {\n"
          "  local line=${COMP_LINE:0:COMP_POINT}\n"
          "  local word=${line##*[[:space:]]}\n"
