@@ -76,6 +76,10 @@ if(NOT WIN32)
   if(ZELTRA_BUILD_TESTS)
     find_program(ZELTRA_GROFF groff)
     find_program(ZELTRA_MANDOC mandoc)
+    if(NOT ZELTRA_MANDOC)
+      zeltra_suite_missing(mandoc
+        "mandoc not found: the manual pages are checked by groff alone (scripts/setup-debian.sh manpages)")
+    endif()
     foreach(page IN LISTS ZELTRA_MAN_PAGES)
       get_filename_component(name ${page} NAME)
       add_test(NAME man_page_lint.${name}
@@ -121,6 +125,8 @@ else()
   endif()
   set(ZELTRA_ZIP_DIR ${CMAKE_CURRENT_BINARY_DIR}/zip)
   file(READ ${ZELTRA_PACKAGING_DIR}/README.txt.in ZELTRA_README_TEXT)
+  # Without the lines that mark what scripts/update-docs.sh writes ("%% ...").
+  string(REGEX REPLACE "\n%%[^\n]*" "" ZELTRA_README_TEXT "${ZELTRA_README_TEXT}")
   file(CONFIGURE OUTPUT ${ZELTRA_ZIP_DIR}/README.txt CONTENT "${ZELTRA_UTF8_BOM}${ZELTRA_README_TEXT}"
     @ONLY NEWLINE_STYLE CRLF)
   file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ZELTRA_LICENSE_TEXT)

@@ -5,7 +5,7 @@
 #             64-bit and (multi-arch i386) the 32-bit programs, the locale sources, zlib
 #   fuzz      clang with its sanitizer and libFuzzer runtimes
 #   bench     Google Benchmark and GNU time, for the benchmarks
-#   valgrind  valgrind, for the release build's memory check of both programs
+#   valgrind  valgrind, for the release build's memory check of the three programs
 #   manpages  groff and mandoc, for the manual pages' lint tests
 #   package   what CPack and the package checks run: dpkg-dev, binutils, lintian, man-db,
 #             file, unzip (and the manpages group)

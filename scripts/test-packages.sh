@@ -46,7 +46,10 @@ expected=$(
   echo "drwxr-xr-x ./usr/bin/"
   printf -- '-rwxr-xr-x ./usr/bin/%s\n' "${programs[@]}"
   echo "drwxr-xr-x ./usr/share/
-drwxr-xr-x ./usr/share/doc/
+drwxr-xr-x ./usr/share/bash-completion/
+drwxr-xr-x ./usr/share/bash-completion/completions/"
+  printf -- '-rw-r--r-- ./usr/share/bash-completion/completions/%s\n' "${programs[@]}"
+  echo "drwxr-xr-x ./usr/share/doc/
 drwxr-xr-x ./usr/share/doc/img-zeltra/
 -rw-r--r-- ./usr/share/doc/img-zeltra/LICENSE
 -rw-r--r-- ./usr/share/doc/img-zeltra/README.md
@@ -81,6 +84,12 @@ for page in "$work"/deb/usr/share/man/man1/*.1.gz; do
   warnings=$(zcat "$page" | groff -k -K utf-8 -Tutf8 -man -ww -z 2>&1)
   [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
   lexgrog "$page" >/dev/null || fail "no NAME line that whatis can read in $page"
+done
+
+# The completions as bash-completion loads them from the package: names, words, paths.
+for program in "${programs[@]}"; do
+  bash tests/packaging/completion_test.sh "$work/deb/usr/share/bash-completion/completions/$program" "$program" ||
+    fail "the bash completion of $program in $deb"
 done
 
 echo "== lintian"

@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Checks the C++ formatting (scripts/check-format.sh), then builds and runs every test
 # suite, stopping at the first that fails: the Linux build
-# (with both programs under valgrind's memcheck and the manual pages' lint), the same
+# (with the three programs under valgrind's memcheck and the manual pages' lint), the same
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows builds
 # under Wine (scripts/test-windows.sh), the packages (scripts/test-packages.sh) and
 # the browser page (scripts/test-web.sh). Each suite installs what it needs through
 # scripts/setup-debian.sh; none is left out for want of a tool.
+#
+# A build that still cannot run one of its suites (no valgrind, no mandoc, a cross
+# build without an emulator, a fuzz build without clang) names it in a CMake warning
+# and in its zeltra_missing_suites.txt, and this script fails, unless
+# ZELTRA_ALLOW_MISSING names that suite (blanks or commas between names; "all" for
+# any): memcheck, mandoc, emulator, libfuzzer. What it goes on without is listed at the
+# end. The one suite left out without that is the 32-bit programs under Wine on a
+# kernel that runs no 32-bit code, which scripts/test-windows.sh names
+# (ZELTRA_REQUIRE_WIN32=1 makes that a failure too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,13 +23,37 @@ scripts/check-format.sh
 
 scripts/setup-debian.sh valgrind manpages
 
+allowed=${ZELTRA_ALLOW_MISSING:-}
+allowed=" ${allowed//,/ } "
+not_run=()
+# The suites the build in build/PRESET cannot run: each fails the run unless allowed.
+check_suites() {
+  local list=build/$1/zeltra_missing_suites.txt suite reason refused=0
+  [ -f "$list" ] || { echo "test: no $list: the build was not configured" >&2; exit 1; }
+  while IFS=$'\t' read -r suite reason; do
+    if [[ $allowed == *" $suite "* || $allowed == *" all "* ]]; then
+      echo "== NOT RUN ($1, ZELTRA_ALLOW_MISSING): the $suite tests: $reason"
+      not_run+=("$1: the $suite tests")
+    else
+      echo "test: $1 cannot run the $suite tests: $reason; ZELTRA_ALLOW_MISSING=$suite goes on without them" >&2
+      refused=1
+    fi
+  done <"$list"
+  [ "$refused" = 0 ] || exit 1
+}
+
 for preset in default sanitize; do
   echo "== $preset"
+  cmake --preset "$preset"
+  check_suites "$preset"
   cmake --workflow --preset "$preset"
 done
 
 echo "== windows"
 scripts/test-windows.sh
+for preset in windows-x64 windows-x86 linux-for-wine; do
+  check_suites "$preset"
+done
 
 # The packages made from the builds above, and their programs run as shipped.
 echo "== packages"
@@ -31,4 +64,9 @@ scripts/test-packages.sh
 echo "== web"
 scripts/test-web.sh
 
-echo "== all test suites passed"
+if [ ${#not_run[@]} -gt 0 ]; then
+  echo "== all test suites passed but these, which ZELTRA_ALLOW_MISSING let go:"
+  printf '==   %s\n' "${not_run[@]}"
+else
+  echo "== all test suites passed"
+fi

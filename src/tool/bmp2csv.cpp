@@ -14,11 +14,20 @@ namespace {
 // the converter rely on both.
 constexpr std::array<TParameterSpec, 2> kSpecs{{
     // Callers rely on "filaneme" exactly: never mend it.
-    {.name = u"i", .placeholder = u"input_filaneme", .note = u"256x24 32bit BMP"},
-    {.name = u"o", .placeholder = u"output_filaneme", .note = u"CSV"},
+    {.name = u"i", .placeholder = u"input_filaneme", .note = u"256x24 32bit BMP", .about = u"the BMP file to convert"},
+    {.name = u"o",
+     .placeholder = u"output_filaneme",
+     .note = u"CSV",
+     .about = u"where the display data go; without it (or with `o=` alone) the input path with its extension "
+              u"replaced by `.csv`",
+     .details = u"The path is used exactly as given: no `.csv` is added to it. It may even name the input file, "
+                u"which is read completely before the output is written. The default path is described under "
+                u"`FILES`."},
 }};
 constexpr TParameterTable kTable{.specs = kSpecs};
 }  // namespace
+
+const TParameterTable& ParameterTable() { return kTable; }
 
 void PrintUsage() {
   // Callers rely on these exactly, "Ver1.00", "SYNOPSYS" and ".exe" too: never mend them.

@@ -4,12 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "tool/parameters.h"
 #include "tool/program.h"
 
 namespace zeltra::bmp2csv {
 
 // The name the program is shipped under.
 inline constexpr std::u16string_view kProgramName = u"img_zeltra_bmp2csv";
+
+// The parameters, for the documents made from them.
+const TParameterTable& ParameterTable();
 
 // The usage screen: eleven lines.
 void PrintUsage();

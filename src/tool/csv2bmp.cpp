@@ -21,20 +21,45 @@ constexpr std::array<TIntegerRange, 2> kScales{{
     {.min = kMinPixelScale, .max = kMaxScale, .defaultValue = kDefaultPixelScale},
 }};
 
+constexpr std::array<TWordDoc, 2> kStyleDocs{{
+    {.about = u"every pixel a round dot in an *N* x *N* cell on a black board, lit dots in their colour at full "
+              u"brightness (the sign's eight colours), unlit dots dim grey"},
+    {.about = u"the exact inverse of the converter: one pixel per pixel (or an *N* x *N* block), each channel 0 or "
+              u"255; converting that picture again gives the same display data, byte for byte"},
+}};
+
 constexpr std::array<TParameterSpec, 4> kSpecs{{
-    {.name = u"i", .missingMessage = messages::kNoInputParameter, .placeholder = u"input_filename", .note = u"CSV"},
-    {.name = u"o", .placeholder = u"output_filename", .note = u"BMP (default: input.preview.bmp)"},
-    {.name = u"style", .kind = pkWord, .words = kStyles, .badValueMessage = messages::kStyleTemplate},
+    {.name = u"i",
+     .missingMessage = messages::kNoInputParameter,
+     .placeholder = u"input_filename",
+     .note = u"CSV",
+     .about = u"the display data file to check and draw"},
+    {.name = u"o",
+     .placeholder = u"output_filename",
+     .note = u"BMP (default: input.preview.bmp)",
+     .about = u"the picture to write; without it (or with `o=` alone) the input path with its extension replaced "
+              u"by `.preview.bmp`, so that `banner.csv` never replaces your `banner.bmp`",
+     .details = u"The path is used exactly as given: no `.bmp` is added to it."},
+    {.name = u"style",
+     .kind = pkWord,
+     .words = kStyles,
+     .badValueMessage = messages::kStyleTemplate,
+     .about = u"how the picture is drawn",
+     .details = u"See `The preview`.",
+     .wordDocs = kStyleDocs},
     {.name = u"scale",
      .kind = pkInteger,
      .ranges = kScales,
      .rangeBy = u"style",
-     .badValueMessage = messages::kScaleTemplate},
+     .badValueMessage = messages::kScaleTemplate,
+     .about = u"the cell size: a pixel of the display data becomes *N* x *N* pixels of the picture"},
 }};
 
 constexpr TParameterTable kTable{
     .specs = kSpecs, .unknownMessage = messages::kUnknownParameterTemplate, .usageColumn = 18};
 }  // namespace
+
+const TParameterTable& ParameterTable() { return kTable; }
 
 void PrintUsage() { PrintUsageScreen(kProgramName, messages::kCsv2bmpDescription, kTable); }
 

@@ -5,12 +5,16 @@
 #include <string_view>
 
 #include "preview/preview.h"
+#include "tool/parameters.h"
 #include "tool/program.h"
 
 namespace zeltra::csv2bmp {
 
 // The name the program is shipped under.
 inline constexpr std::u16string_view kProgramName = u"img_zeltra_csv2bmp";
+
+// The parameters, for the documents made from them.
+const TParameterTable& ParameterTable();
 
 // The usage screen.
 void PrintUsage();

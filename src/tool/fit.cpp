@@ -19,9 +19,37 @@ constexpr std::array<TIntegerRange, 1> kThreshold{
 constexpr std::int32_t kMaxSide = std::numeric_limits<std::int32_t>::max();
 constexpr std::array<TIntegerRange, 2> kSides{{{.min = 1, .max = kMaxSide}, {.min = 1, .max = kMaxSide}}};
 
+// In the order of kFitModeNames and kFitColoursNames.
+constexpr std::array<TWordDoc, 4> kModeDocs{{
+    {.about = u"the whole picture, its proportions kept, centred; the rest is the background",
+     .pageLabel = u"全体を収める"},
+    {.about = u"the whole target filled, proportions kept, centred; what goes past the edges is cut off",
+     .pageLabel = u"全体を覆う (はみ出しは切る)"},
+    {.about = u"the whole picture onto the whole target, proportions not kept", .pageLabel = u"引き伸ばす"},
+    {.about = u"the picture at its own size, centred: padded with the background or cut off",
+     .pageLabel = u"拡大縮小しない"},
+}};
+constexpr std::array<TWordDoc, 3> kColoursDocs{{
+    {.about = u"a channel is on when its level is at least `threshold=`", .pageLabel = u"しきい値"},
+    {.about = u"Floyd-Steinberg error diffusion: gradients and soft edges become patterns of dots, as in a "
+              u"newspaper photograph",
+     .pageLabel = u"誤差拡散"},
+    {.about = u"an 8 x 8 Bayer pattern: regular dots, and a flat area stays a steady pattern",
+     .pageLabel = u"組織的ディザ"},
+}};
+
 constexpr std::array<TParameterSpec, 7> kSpecs{{
-    {.name = u"i", .missingMessage = messages::kFitNoInputParameter, .placeholder = u"input_filename", .note = u"BMP"},
-    {.name = u"o", .placeholder = u"output_filename", .note = u"BMP (default: input.fit.bmp)"},
+    {.name = u"i",
+     .missingMessage = messages::kFitNoInputParameter,
+     .placeholder = u"input_filename",
+     .note = u"BMP",
+     .about = u"the picture to fit: any BMP file the converter reads"},
+    {.name = u"o",
+     .placeholder = u"output_filename",
+     .note = u"BMP (default: input.fit.bmp)",
+     .about = u"the picture to write; without it (or with `o=` alone) the input path with its extension replaced "
+              u"by `.fit.bmp`",
+     .details = u"The path is used exactly as given: no `.bmp` is added to it."},
     {.name = u"size",
      .kind = pkSize,
      .ranges = kSides,
@@ -29,21 +57,46 @@ constexpr std::array<TParameterSpec, 7> kSpecs{{
      .defaultText = u"256x24",
      .badValueMessage = messages::kFitSizeTemplate,
      .placeholder = u"WxH",
-     .note = u"(default: 256x24)"},
-    {.name = u"fit", .kind = pkWord, .words = kFitModeNames, .badValueMessage = messages::kFitModeTemplate},
-    {.name = u"colours", .kind = pkWord, .words = kFitColoursNames, .badValueMessage = messages::kFitColoursTemplate},
-    {.name = u"threshold", .kind = pkInteger, .ranges = kThreshold, .badValueMessage = messages::kFitThresholdTemplate},
+     .note = u"(default: 256x24)",
+     .about = u"the size of the picture written, in pixels",
+     .details = u"The sign shows rows in groups of eight, so that every row of such a picture reaches the display "
+                u"data. `X` works as well as `x`."},
+    {.name = u"fit",
+     .kind = pkWord,
+     .words = kFitModeNames,
+     .badValueMessage = messages::kFitModeTemplate,
+     .about = u"how the picture is placed on the target",
+     .details = u"See `The fitting`.",
+     .wordDocs = kModeDocs},
+    {.name = u"colours",
+     .kind = pkWord,
+     .words = kFitColoursNames,
+     .badValueMessage = messages::kFitColoursTemplate,
+     .about = u"how levels become lit or dark LEDs",
+     .details = u"See `The colours`.",
+     .wordDocs = kColoursDocs},
+    {.name = u"threshold",
+     .kind = pkInteger,
+     .ranges = kThreshold,
+     .badValueMessage = messages::kFitThresholdTemplate,
+     .about = u"the level from which a channel is lit; used by `colours=threshold` only",
+     .details = u"It is checked whichever `colours=` is given. With `threshold=1` every channel that is not zero "
+                u"is lit, as the converter lights it."},
     {.name = u"background",
      .kind = pkColour,
      .defaultText = u"000000",
      .badValueMessage = messages::kFitBackgroundTemplate,
      .placeholder = u"RRGGBB",
-     .note = u"(default: 000000)"},
+     .note = u"(default: 000000)",
+     .about = u"the colour under transparent pixels and around a picture that does not fill the target, red "
+              u"first (`000000` is black, an unlit LED)"},
 }};
 
 constexpr TParameterTable kTable{
     .specs = kSpecs, .unknownMessage = messages::kUnknownParameterTemplate, .usageColumn = 18};
 }  // namespace
+
+const TParameterTable& ParameterTable() { return kTable; }
 
 void PrintUsage() { PrintUsageScreen(kProgramName, messages::kFitDescription, kTable); }
 

@@ -5,12 +5,16 @@
 #include <string_view>
 
 #include "fit/fit.h"
+#include "tool/parameters.h"
 #include "tool/program.h"
 
 namespace zeltra::fit {
 
 // The name the program is shipped under.
 inline constexpr std::u16string_view kProgramName = u"img_zeltra_fit";
+
+// The parameters, for the documents made from them.
+const TParameterTable& ParameterTable();
 
 // The usage screen.
 void PrintUsage();

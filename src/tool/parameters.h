@@ -35,6 +35,13 @@ enum TParameterKind : std::uint8_t {
   pkColour,   // RRGGBB: exactly six hexadecimal digits of either case
 };
 
+// What the documents say of one word of a pkWord parameter (English; see `about` below).
+struct TWordDoc {
+  std::u16string_view about{};
+  // The browser page's label of the word, before " / word"; empty: the page shows none.
+  std::u16string_view pageLabel{};
+};
+
 struct TIntegerRange {
   std::int32_t min = 0;
   std::int32_t max = 0;
@@ -68,6 +75,14 @@ struct TParameterSpec {
   // word parameter shows its default and an integer its ranges.
   std::u16string_view placeholder{};
   std::u16string_view note{};
+  // The documents made from the table (docs/docgen.cpp: the manual pages, the README's
+  // tables, README.txt, the page's labels), in English: `about` what the parameter is
+  // for, a phrase; `details` more sentences for the manual page; `wordDocs` one for each
+  // of `words`, in their order. Ranges, defaults and words are added from the fields
+  // above. Markup: `text` is typed as it stands, *text* is a part the user chooses.
+  std::u16string_view about{};
+  std::u16string_view details{};
+  std::span<const TWordDoc> wordDocs{};
 };
 
 // What a command line gave for one parameter of the table.

@@ -1,0 +1,10 @@
+# A test suite that this build cannot run is said aloud, never left out in silence:
+# zeltra_suite_missing(SUITE REASON) warns at configure time and names the suite in
+# zeltra_missing_suites.txt (SUITE, a tab, REASON, a line each), which scripts/test.sh
+# reads: it fails on every suite there that ZELTRA_ALLOW_MISSING does not name.
+set(ZELTRA_MISSING_SUITES_FILE ${CMAKE_BINARY_DIR}/zeltra_missing_suites.txt)
+file(WRITE ${ZELTRA_MISSING_SUITES_FILE} "")
+function(zeltra_suite_missing suite reason)
+  message(WARNING "NOT RUN in this build: the ${suite} tests: ${reason}")
+  file(APPEND ${ZELTRA_MISSING_SUITES_FILE} "${suite}\t${reason}\n")
+endfunction()

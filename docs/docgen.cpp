@@ -1,0 +1,484 @@
+// zeltra_docgen: the programs' parameters, from the tables that parse them, as each
+// document wants them, so that no document says other than the program does:
+//
+//   zeltra_docgen man|markdown|text|js|bash PROGRAM
+//
+// man: the manual page's OPTIONS entries (roff); markdown: the README's parameter table;
+// text: README.txt's parameter lines; js: the page's labels of the words; bash: the
+// program's bash completion script. scripts/update-docs.sh puts the first four into the
+// committed documents (and the docs test checks them); the build makes the completions.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text.h"
+#include "tool/bmp2csv.h"
+#include "tool/csv2bmp.h"
+#include "tool/fit.h"
+#include "tool/parameters.h"
+
+namespace zeltra::docgen {
+namespace {
+
+struct TProgram {
+  std::u16string_view name;
+  const TParameterTable& (*table)();
+};
+
+// Every program of ZELTRA_PROGRAMS (CMakeLists.txt).
+constexpr std::array<TProgram, 3> kPrograms{{
+    {bmp2csv::kProgramName, bmp2csv::ParameterTable},
+    {csv2bmp::kProgramName, csv2bmp::ParameterTable},
+    {fit::kProgramName, fit::ParameterTable},
+}};
+
+// README.txt's lines: the description's column and the widest line Notepad shows
+// without a scroll bar at its usual size.
+constexpr std::size_t kTextColumn = 18;
+constexpr std::size_t kTextWidth = 80;
+
+struct EBrokenTable {
+  std::string reason;
+};
+
+std::string U8(std::u16string_view text) { return Utf8Text(text); }
+
+std::string Number(std::int32_t value) { return U8(DecimalText(value)); }
+
+// A document's markup: `code` and *chosen*, each closed on the same field.
+enum TSpan : std::uint8_t { spPlain, spCode, spChosen };
+
+struct TPiece {
+  TSpan span;
+  std::string text;
+};
+
+std::vector<TPiece> Pieces(const std::string& marked) {
+  std::vector<TPiece> pieces;
+  TSpan span = spPlain;
+  std::string text;
+  for (const char c : marked) {
+    const TSpan toggled = c == '`' ? spCode : c == '*' ? spChosen : spPlain;
+    if (toggled != spPlain && (span == spPlain || span == toggled)) {
+      pieces.push_back({span, text});
+      text.clear();
+      span = span == spPlain ? toggled : spPlain;
+    } else {
+      text.push_back(c);
+    }
+  }
+  if (span != spPlain) {
+    throw EBrokenTable{"markup not closed in: " + marked};
+  }
+  pieces.push_back({span, text});
+  return pieces;
+}
+
+std::string PlainText(const std::string& marked) {
+  std::string text;
+  for (const TPiece& piece : Pieces(marked)) {
+    text += piece.text;
+  }
+  return text;
+}
+
+std::string RoffEscaped(const std::string& text, bool literal) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '\\') {
+      escaped += "\\e";
+    } else if (c == '-' && literal) {
+      escaped += "\\-";
+    } else {
+      escaped.push_back(c);
+    }
+  }
+  return escaped;
+}
+
+// One sentence a line, as the pages are written; a line never starts with a control
+// character.
+std::string RoffText(const std::string& marked) {
+  std::string roff;
+  for (const TPiece& piece : Pieces(marked)) {
+    switch (piece.span) {
+      case spPlain:
+        roff += RoffEscaped(piece.text, false);
+        break;
+      case spCode:
+        roff += "\\fB" + RoffEscaped(piece.text, true) + "\\fR";
+        break;
+      case spChosen:
+        roff += "\\fI" + RoffEscaped(piece.text, false) + "\\fR";
+        break;
+    }
+  }
+  std::string lines;
+  std::size_t start = 0;
+  while (start < roff.size()) {
+    std::size_t end = roff.find(". ", start);
+    end = end == std::string::npos ? roff.size() : end + 1;
+    std::string line = roff.substr(start, end - start);
+    if (line.front() == '.' || line.front() == '\'') {
+      line.insert(0, "\\&");
+    }
+    lines += line + "\n";
+    start = end < roff.size() ? end + 1 : end;
+  }
+  return lines;
+}
+
+std::string Capitalised(std::string text) {
+  if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
+    text.front() = static_cast<char>(text.front() - 'a' + 'A');
+  }
+  return text;
+}
+
+std::string Sentence(const std::string& phrase) { return Capitalised(phrase) + "."; }
+
+// What a user writes after the '=' in the documents.
+std::string Placeholder(const TParameterSpec& spec) {
+  switch (spec.kind) {
+    case pkPath:
+      return "PATH";
+    case pkInteger:
+      return "N";
+    case pkSize:
+      return "WxH";
+    case pkColour:
+      return "RRGGBB";
+    case pkWord:
+      break;
+  }
+  return "";
+}
+
+const TParameterSpec& SpecNamed(const TParameterTable& table, std::u16string_view name) {
+  for (const TParameterSpec& spec : table.specs) {
+    if (spec.name == name) {
+      return spec;
+    }
+  }
+  throw EBrokenTable{"no parameter " + U8(name)};
+}
+
+void CheckSpec(const TParameterSpec& spec) {
+  if (spec.about.empty()) {
+    throw EBrokenTable{"parameter " + U8(spec.name) + " has no about"};
+  }
+  if (spec.kind == pkWord && spec.wordDocs.size() != spec.words.size()) {
+    throw EBrokenTable{"parameter " + U8(spec.name) + ": as many wordDocs as words"};
+  }
+}
+
+// Ranges and defaults, from the fields the parsing uses; empty for a path or a word.
+std::string Facts(const TParameterTable& table, const TParameterSpec& spec) {
+  std::string facts;
+  switch (spec.kind) {
+    case pkInteger:
+      if (spec.rangeBy.empty()) {
+        if (spec.ranges.size() != 1) {
+          throw EBrokenTable{"parameter " + U8(spec.name) + ": one range"};
+        }
+        const TIntegerRange& range = spec.ranges.front();
+        facts = Number(range.min) + " to " + Number(range.max) + ", default " + Number(range.defaultValue);
+      } else {
+        const TParameterSpec& by = SpecNamed(table, spec.rangeBy);
+        if (spec.ranges.size() != by.words.size()) {
+          throw EBrokenTable{"parameter " + U8(spec.name) + ": a range for every word of " + U8(by.name)};
+        }
+        for (std::size_t index = 0; index < spec.ranges.size(); ++index) {
+          const TIntegerRange& range = spec.ranges[index];
+          facts += (index == 0 ? "" : ", ") + Number(range.min) + " to " + Number(range.max) + " for `" + U8(by.name) +
+                   "=" + U8(by.words[index]) + "` (default " + Number(range.defaultValue) + ")";
+        }
+      }
+      break;
+    case pkSize: {
+      if (spec.ranges.size() != 2) {
+        throw EBrokenTable{"parameter " + U8(spec.name) + ": a width's and a height's range"};
+      }
+      const TIntegerRange& width = spec.ranges[0];
+      const TIntegerRange& height = spec.ranges[1];
+      constexpr std::int32_t kAny = std::numeric_limits<std::int32_t>::max();
+      facts = "*W* " + (width.max == kAny ? "at least " + Number(width.min)
+                                          : "from " + Number(width.min) + " to " + Number(width.max));
+      if (spec.heightStep > 1) {
+        facts += ", *H* a positive multiple of " + Number(spec.heightStep);
+      } else {
+        facts += ", *H* at least " + Number(height.min);
+      }
+      if (height.max != kAny) {
+        facts += " up to " + Number(height.max);
+      }
+      facts += ", default `" + U8(spec.defaultText) + "`";
+      break;
+    }
+    case pkColour:
+      facts = "six hexadecimal digits of either case, default `" + U8(spec.defaultText) + "`";
+      break;
+    case pkPath:
+    case pkWord:
+      break;
+  }
+  return facts;
+}
+
+// The parameter's meaning as one phrase: its about, whether it is required, its facts.
+std::string Meaning(const TParameterTable& table, const TParameterSpec& spec) {
+  std::string meaning = U8(spec.about);
+  if (!spec.missingMessage.empty()) {
+    meaning += " (required)";
+  }
+  const std::string facts = Facts(table, spec);
+  if (!facts.empty()) {
+    meaning += "; " + facts;
+  }
+  return meaning;
+}
+
+std::string WordMeaning(const TParameterSpec& spec, std::size_t index, std::string_view defaultMark) {
+  return (index == 0 ? std::string(defaultMark) : std::string()) + U8(spec.wordDocs[index].about);
+}
+
+std::string Man(const TParameterTable& table) {
+  std::string roff;
+  for (const TParameterSpec& spec : table.specs) {
+    const std::string name = U8(spec.name);
+    roff += ".TP\n";
+    switch (spec.kind) {
+      case pkWord:
+        roff += ".BR " + name + "=";
+        for (std::size_t index = 0; index < spec.words.size(); ++index) {
+          roff += (index == 0 ? "" : " | ") + U8(spec.words[index]);
+        }
+        roff += "\n";
+        break;
+      case pkSize:
+        roff += ".BI " + name + "= W x H\n";
+        break;
+      case pkPath:
+        roff += ".BI " + name + "= path\n";
+        break;
+      case pkInteger:
+      case pkColour:
+        roff += ".BI " + name + "= " + Placeholder(spec) + "\n";
+        break;
+    }
+    roff += RoffText(Sentence(U8(spec.about)));
+    if (!spec.missingMessage.empty()) {
+      roff += "Required.\n";
+    }
+    const std::string facts = Facts(table, spec);
+    if (!facts.empty()) {
+      roff += RoffText(Sentence(facts));
+    }
+    if (spec.kind == pkWord) {
+      roff += RoffText(Sentence("`" + U8(spec.words.front()) + "` when not given"));
+    }
+    if (!spec.details.empty()) {
+      roff += RoffText(U8(spec.details));
+    }
+    if (spec.kind == pkWord) {
+      roff += ".RS\n";
+      for (std::size_t index = 0; index < spec.words.size(); ++index) {
+        roff += ".TP\n.B " + U8(spec.words[index]) + "\n" + RoffText(Sentence(WordMeaning(spec, index, "")));
+      }
+      roff += ".RE\n";
+    }
+  }
+  return roff;
+}
+
+std::string Markdown(const TParameterTable& table) {
+  std::string markdown = "| parameter | meaning |\n|---|---|\n";
+  for (const TParameterSpec& spec : table.specs) {
+    const std::string name = U8(spec.name);
+    if (spec.kind == pkWord) {
+      for (std::size_t index = 0; index < spec.words.size(); ++index) {
+        markdown +=
+            "| `" + name + "=" + U8(spec.words[index]) + "` | " + WordMeaning(spec, index, "the default: ") + " |\n";
+      }
+    } else {
+      markdown += "| `" + name + "=" + Placeholder(spec) + "` | " + Meaning(table, spec) + " |\n";
+    }
+  }
+  return markdown;
+}
+
+// A term and its text, the text from kTextColumn and wrapped at blanks.
+std::string TextEntry(const std::string& term, const std::string& text) {
+  std::string line = "  " + term;
+  line.append(line.size() + 2 > kTextColumn ? 2 : kTextColumn - line.size(), ' ');
+  std::string entry;
+  std::size_t start = 0;
+  bool first = true;
+  while (start < text.size()) {
+    const std::size_t end = text.find(' ', start);
+    const std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? text.size() : end + 1;
+    if (!first && line.size() + 1 + word.size() > kTextWidth) {
+      entry += line + "\n";
+      line = std::string(kTextColumn, ' ');
+      first = true;
+    }
+    line += (first ? "" : " ") + word;
+    first = false;
+  }
+  return entry + line + "\n";
+}
+
+std::string Text(const TParameterTable& table) {
+  std::string text;
+  for (const TParameterSpec& spec : table.specs) {
+    const std::string name = U8(spec.name);
+    if (spec.kind == pkWord) {
+      for (std::size_t index = 0; index < spec.words.size(); ++index) {
+        text += TextEntry(name + "=" + U8(spec.words[index]), PlainText(WordMeaning(spec, index, "(the default) ")));
+      }
+    } else {
+      text += TextEntry(name + "=" + Placeholder(spec), PlainText(Meaning(table, spec)));
+    }
+  }
+  return text;
+}
+
+std::string JsString(const std::string& text) {
+  std::string js = "'";
+  for (const char c : text) {
+    if (c == '\'' || c == '\\') {
+      js.push_back('\\');
+    }
+    js.push_back(c);
+  }
+  return js + "'";
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return text;
+}
+
+// The page's labels of the words that have one: NAME_WORD_LABELS[parameter][word].
+std::string Js(std::u16string_view program, const TParameterTable& table) {
+  std::string shortName = U8(program);
+  shortName.erase(0, shortName.find('_', shortName.find('_') + 1) + 1);
+  std::string js = "const " + Upper(shortName) + "_WORD_LABELS = {\n";
+  for (const TParameterSpec& spec : table.specs) {
+    if (spec.kind != pkWord || spec.wordDocs.empty() || spec.wordDocs.front().pageLabel.empty()) {
+      continue;
+    }
+    js += "  " + U8(spec.name) + ": {\n";
+    for (std::size_t index = 0; index < spec.words.size(); ++index) {
+      const std::string word = U8(spec.words[index]);
+      js += "    " + word + ": " + JsString(U8(spec.wordDocs[index].pageLabel) + " / " + word) + ",\n";
+    }
+    js += "  },\n";
+  }
+  return js + "};\n";
+}
+
+// The completion of NAME=VALUE words: the names, then a word parameter's words or, for
+// a path, the files. Bash splits words at '=' when COMP_WORDBREAKS holds it (as it
+// does unless a user's set-up changes it); the replies then leave out the name.
+std::string Bash(std::u16string_view program, const TParameterTable& table) {
+  const std::string name = U8(program);
+  const std::string function = "_" + name;
+  std::string names;
+  std::string cases;
+  for (const TParameterSpec& spec : table.specs) {
+    const std::string parameter = U8(spec.name);
+    names += (names.empty() ? "" : " ") + parameter + "=";
+    if (spec.kind == pkPath) {
+      cases += "    " + parameter +
+               ")\n      compopt -o filenames 2>/dev/null || true\n"
+               "      mapfile -t COMPREPLY < <(compgen -f -- \"$value\")\n      ;;\n";
+    } else if (spec.kind == pkWord) {
+      std::string words;
+      for (const std::u16string_view word : spec.words) {
+        words += (words.empty() ? "" : " ") + U8(word);
+      }
+      cases += "    " + parameter + ")\n      mapfile -t COMPREPLY < <(compgen -W '" + words +
+               "' -- \"${value,,}\")\n      ;;\n";
+    }
+  }
+  return "# bash completion for " + name + ", made by zeltra_docgen from the program's parameter table.\n" + function +
+         "() {\n"
+         "  local line=${COMP_LINE:0:COMP_POINT}\n"
+         "  local word=${line##*[[:space:]]}\n"
+         "  COMPREPLY=()\n"
+         "  if [[ $word != *=* ]]; then\n"
+         "    compopt -o nospace 2>/dev/null || true\n"
+         "    mapfile -t COMPREPLY < <(compgen -W '" +
+         names +
+         "' -- \"${word,,}\")\n"
+         "    return 0\n"
+         "  fi\n"
+         "  local name=${word%%=*} value=${word#*=}\n"
+         "  case ${name,,} in\n" +
+         cases +
+         "  esac\n"
+         "  if [[ $COMP_WORDBREAKS != *=* ]]; then\n"
+         "    COMPREPLY=(\"${COMPREPLY[@]/#/$name=}\")\n"
+         "  fi\n"
+         "  return 0\n"
+         "}\n"
+         "complete -F " +
+         function + " " + name + "\n";
+}
+
+int Main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: zeltra_docgen man|markdown|text|js|bash PROGRAM\n", stderr);
+    return 2;
+  }
+  const std::string_view format = argv[1];
+  const std::string_view programName = argv[2];
+  for (const TProgram& program : kPrograms) {
+    if (U8(program.name) != programName) {
+      continue;
+    }
+    const TParameterTable& table = program.table();
+    try {
+      for (const TParameterSpec& spec : table.specs) {
+        CheckSpec(spec);
+      }
+      std::string out;
+      if (format == "man") {
+        out = Man(table);
+      } else if (format == "markdown") {
+        out = Markdown(table);
+      } else if (format == "text") {
+        out = Text(table);
+      } else if (format == "js") {
+        out = Js(program.name, table);
+      } else if (format == "bash") {
+        out = Bash(program.name, table);
+      } else {
+        std::fprintf(stderr, "zeltra_docgen: no format %.*s\n", static_cast<int>(format.size()), format.data());
+        return 2;
+      }
+      return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
+    } catch (const EBrokenTable& broken) {
+      std::fprintf(stderr, "zeltra_docgen: %.*s: %s\n", static_cast<int>(programName.size()), programName.data(),
+                   broken.reason.c_str());
+      return 1;
+    }
+  }
+  std::fprintf(stderr, "zeltra_docgen: no program %.*s\n", static_cast<int>(programName.size()), programName.data());
+  return 2;
+}
+
+}  // namespace
+}  // namespace zeltra::docgen
+
+int main(int argc, char** argv) { return zeltra::docgen::Main(argc, argv); }
