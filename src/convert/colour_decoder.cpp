@@ -16,7 +16,6 @@
 namespace zeltra {
 
 namespace {
-constexpr std::uint8_t kOpaque = 255;
 
 using TRgba = std::array<std::uint8_t, kRgbaBytes>;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/errors.h"
+#include "base/assert.h"
 #include "convert/bmp_format.h"
 #include "fit/resampler.h"
 
@@ -10,7 +10,7 @@ namespace zeltra {
 
 namespace {
 // A row goes in pieces that the chunk writer can reserve at once.
-constexpr std::size_t kPiecePixels = TChunkWriter::kCapacity / 3;
+constexpr std::size_t kPiecePixels = TChunkWriter::kCapacity / kChannels;
 }  // namespace
 
 bool FitPictureFits(std::int64_t width, std::int64_t height) {
@@ -19,21 +19,19 @@ bool FitPictureFits(std::int64_t width, std::int64_t height) {
 }
 
 void WriteFitBmp(const TRgbPicture& picture, const TByteSink& sink) {
-  if (!FitPictureFits(picture.width, picture.height)) {
-    Raise(EParameterError());
-  }
+  ZELTRA_ASSERT(FitPictureFits(picture.width, picture.height));
   const auto width = static_cast<std::size_t>(picture.width);
   WriteBmp24(picture.width, picture.height, sink, [&picture, width](std::int32_t y, TChunkWriter& out) {
     const std::uint8_t* pixel = picture.Pixel(0, y);
     for (std::size_t done = 0; done < width;) {
       const std::size_t count = std::min(kPiecePixels, width - done);
-      std::uint8_t* to = out.Reserve(3 * count);
-      for (std::size_t x = 0; x < count; ++x, pixel += 3, to += 3) {
+      std::uint8_t* to = out.Reserve(kChannels * count);
+      for (std::size_t x = 0; x < count; ++x, pixel += kChannels, to += kChannels) {
         to[0] = pixel[2];  // blue, green, red
         to[1] = pixel[1];
         to[2] = pixel[0];
       }
-      out.Commit(3 * count);
+      out.Commit(kChannels * count);
       done += count;
     }
   });
