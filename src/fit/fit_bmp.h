@@ -15,7 +15,7 @@ struct TRgbPicture;
 // is allocated; the fitting and the writer take it as given.
 bool FitPictureFits(std::int64_t width, std::int64_t height);
 
-// The picture as a BMP file, handed to `sink` in pieces.
-void WriteFitBmp(const TRgbPicture& picture, const TByteSink& sink);
+// The picture as a BMP file, handed to `sink` in pieces; `buffers` as for TChunkWriter.
+void WriteFitBmp(const TRgbPicture& picture, const TByteSink& sink, TChunkBuffers buffers = {});
 
 }  // namespace zeltra
