@@ -16,7 +16,6 @@
 namespace zeltra {
 
 namespace {
-
 using TRgba = std::array<std::uint8_t, kRgbaBytes>;
 
 TRgba Opaque(const TRgb& colour) { return {colour.red, colour.green, colour.blue, kOpaque}; }
