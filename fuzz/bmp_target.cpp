@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
 #include "convert/display_data_format.h"
+#include "fuzz_speed.h"
 
 namespace {
 
@@ -21,6 +23,14 @@ namespace {
 constexpr std::size_t kTextChecked = 4 * 1024 * 1024;
 
 struct TEnoughText {};
+
+// The text writer's buffer, made once: a block of that size is mapped and unmapped on
+// every call under the sanitizers' allocator, which cost the target half its time.
+zeltra::TChunkBuffers WriterBuffers() {
+  static const std::shared_ptr<std::uint8_t[]> memory =
+      std::make_unique_for_overwrite<std::uint8_t[]>(zeltra::TChunkWriter::kStride);
+  return {.count = 1, .memory = memory};
+}
 
 [[noreturn]] void Broken(const char* what) {
   std::fprintf(stderr, "fuzz target: %s\n", what);
@@ -37,7 +47,7 @@ class TTextChecker {
         lineLength_(static_cast<std::size_t>(zeltra::LineBytes(valuesPerLine / zeltra::kValuesPerGroup).value()) -
                     zeltra::kLineEnd.size()) {}
 
-  void Take(std::span<const std::uint8_t> piece) {
+  ZELTRA_NOT_TRACED void Take(std::span<const std::uint8_t> piece) {
     for (const std::uint8_t c : piece) {
       Check(c);
     }
@@ -54,15 +64,14 @@ class TTextChecker {
   }
 
  private:
-  void Check(std::uint8_t c) {
+  ZELTRA_NOT_TRACED void Check(std::uint8_t c) {
     using zeltra::kLineEnd;
     using zeltra::kValuePrefix;
     if (column_ < lineLength_) {
       const std::size_t at = column_ % zeltra::kValueBytes;
-      const bool ok = at < kValuePrefix.size() ? c == kValuePrefix[at]
-                      : at == zeltra::kValueTextBytes
-                          ? c == zeltra::kValueDelimiter
-                          : zeltra::kHexDigits.find(static_cast<char>(c)) != std::string_view::npos;
+      const bool ok = at < kValuePrefix.size()        ? c == kValuePrefix[at]
+                      : at == zeltra::kValueTextBytes ? c == zeltra::kValueDelimiter
+                                                      : zeltra::kDigitValues[c] < 0x10;
       if (!ok) {
         Broken("bad character in a value");
       }
@@ -89,6 +98,9 @@ class TTextChecker {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (zeltra::fuzz::DescribesTooManyPixels(std::span(data, size))) {
+    return 0;  // too large to fuzz
+  }
   zeltra::TMemorySource source(std::span(data, size));
   zeltra::TByteReader reader(source);
   zeltra::TBitmap bitmap;
@@ -105,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     TTextChecker checker(lines.Count(), lines.ValuesPerLine());
     try {
-      lines.WriteText([&checker](std::span<const std::uint8_t> piece) { checker.Take(piece); });
+      lines.WriteText([&checker](std::span<const std::uint8_t> piece) { checker.Take(piece); }, WriterBuffers());
       checker.Finish();
     } catch (const TEnoughText&) {
     }

@@ -4,6 +4,7 @@
 // BMP file it is and the fuzzer still reaches every mode and colour step.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <span>
 
 #include "base/errors.h"
@@ -12,6 +13,7 @@
 #include "convert/byte_reader.h"
 #include "convert/colour_decoder.h"
 #include "fit/fit.h"
+#include "fuzz_speed.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ class TRowChecker final : public zeltra::TColourRowSink {
     next_ = info.bottomUp ? info.height - 1 : 0;
   }
 
-  void Row(std::int32_t y, std::span<const std::uint8_t> rgba) override {
+  ZELTRA_NOT_TRACED void Row(std::int32_t y, std::span<const std::uint8_t> rgba) override {
     if (!begun_) Broken("a row before Begin");
     if (y != next_ || y < 0 || y >= info_.height) Broken("rows out of order");
     if (rgba.size() != static_cast<std::size_t>(info_.width) * zeltra::kRgbaBytes) Broken("row of the wrong length");
@@ -86,8 +88,13 @@ void CheckFitted(const zeltra::TRgbPicture& picture, const zeltra::TFitOptions& 
   for (const std::uint8_t level : picture.rgb) {
     if (level != 0 && level != 255) Broken("a channel neither off nor on");
   }
+  // The writer's buffer, made once: a block of that size is mapped and unmapped on every
+  // call under the sanitizers' allocator.
+  static const std::shared_ptr<std::uint8_t[]> memory =
+      std::make_unique_for_overwrite<std::uint8_t[]>(zeltra::TChunkWriter::kStride);
   std::uint64_t written = 0;
-  zeltra::WriteFitBmp(picture, [&written](std::span<const std::uint8_t> piece) { written += piece.size(); });
+  zeltra::WriteFitBmp(picture, [&written](std::span<const std::uint8_t> piece) { written += piece.size(); },
+                      {.count = 1, .memory = memory});
   if (written !=
       zeltra::Bmp24FileBytes(static_cast<std::uint64_t>(options.width), static_cast<std::uint64_t>(options.height))) {
     Broken("BMP file of the wrong length");
@@ -98,6 +105,9 @@ void CheckFitted(const zeltra::TRgbPicture& picture, const zeltra::TFitOptions& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
+  if (zeltra::fuzz::DescribesTooManyPixels(bytes)) {
+    return 0;  // too large to fuzz
+  }
   const zeltra::TFitOptions options = OptionsOf(bytes);
   // Whether the row check read the file, or refused it; unknown for a picture too large to check.
   enum { dsRead, dsRefused, dsUnknown } decoded = dsRefused;

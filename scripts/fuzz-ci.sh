@@ -62,10 +62,12 @@ fuzz() {
 
 # A tiny file may legally claim some 700 million pixels, and the slowest of those takes
 # about two minutes under the sanitizers: the timeout is well beyond that, and the
-# largest legal picture (about 550 MB) well within the RSS limit. To keep the fuzzer
-# quick all the same, the allocator refuses single blocks over 64 MB, as a machine
-# short of memory would: such a picture then ends in EOutOfMemory, which the target
-# expects. The length cap keeps the ordinary units quick.
+# largest legal picture (about 550 MB) well within the RSS limit. The bitmap and fitting
+# fuzzers skip any input that describes more than 2^20 pixels (fuzz/fuzz_speed.h), so
+# that they run about a thousand inputs a second; the replays above still take every
+# seed and finding whole. Beyond that, the allocator refuses single blocks over 64 MB,
+# as a machine short of memory would: such a picture then ends in EOutOfMemory, which
+# the target expects. The length cap keeps the ordinary units quick.
 fuzz bitmap zeltra_bmp_fuzzer "${FUZZ_SECONDS:-180}" -timeout=300 -report_slow_units=60 -- "${seeds[@]}"
 # Display data: the reader's errors, the re-encoding and the drawing of small pictures.
 fuzz display-data zeltra_display_data_fuzzer "${FUZZ_DISPLAY_SECONDS:-60}" -timeout=60 -dict=fuzz/display_data.dict \

@@ -13,6 +13,8 @@
 #include "base/chunk_writer.h"
 #include "base/text.h"
 #include "convert/bit_planes.h"
+#include "fit/fit.h"
+#include "preview/preview.h"
 
 namespace zeltra::test {
 namespace {
@@ -53,6 +55,17 @@ TEST(AssertDeathTest, ABrokenPreconditionEndsTheProcessWithItsPlace) {
        "chunk_writer\\.h:[0-9]+: assertion failed: count <= used_"},
       {"text that is not ASCII", [] { static_cast<void>(Widen("caf\xC3\xA9")); },
        "text\\.cpp:[0-9]+: assertion failed: static_cast<unsigned char>\\(c\\) < 0x80"},
+      // Limits checked where the parameters are read; what follows takes them as given.
+      {"a preview scale below the style's least",
+       [] { const TPreview preview(TBitPlanes(1, 8), {.style = psLed, .scale = kMinLedScale - 1}); },
+       "preview\\.cpp:[0-9]+: assertion failed: scale >= MinScale"},
+      {"a preview scale above the largest",
+       [] { const TPreview preview(TBitPlanes(1, 8), {.style = psPixel, .scale = kMaxScale + 1}); },
+       "preview\\.cpp:[0-9]+: assertion failed: scale >= MinScale"},
+      {"a fitting target too large for a BMP file", [] { const TResampler resampler(65536, 65536, fmContain, 0); },
+       "resampler\\.cpp:[0-9]+: assertion failed: FitPictureFits"},
+      {"a fitted picture of no pixels", [] { WriteFitBmp(TRgbPicture{}, [](std::span<const std::uint8_t>) {}); },
+       "fit_bmp\\.cpp:[0-9]+: assertion failed: FitPictureFits"},
   };
   for (const TBrokenPrecondition& c : cases) {
     SCOPED_TRACE(c.what);

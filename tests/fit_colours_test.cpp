@@ -8,6 +8,7 @@
 #include "fit/linear_light.h"
 #include "fit_support.h"
 #include "test_support.h"
+#include "tool/fit.h"
 
 namespace zeltra::test {
 namespace {
@@ -109,6 +110,38 @@ TEST(FitColours, OrderedDitherLightsRoundedSixtyFourthsOfEveryBlock) {
   }
 }
 
+// Small flat pictures whose every dot is known: which neighbour takes which share of the
+// error, and which way the matrix is read.
+TEST(FitColours, SmallFlatPicturesLightTheirKnownDots) {
+  struct TCase {
+    const char* what;
+    std::int32_t width;
+    std::int32_t height;
+    std::uint8_t level;
+    TFitColours colours;
+    std::vector<bool> lit;  // per pixel, rows from the top
+  };
+  const TCase cases[] = {
+      // (0, 1) gathers 5/16 of (0, 0)'s error, 3/16 of (1, 0)'s and 7/16 of (1, 1)'s.
+      {"diffuse 2 x 2 at 130", 2, 2, 130, fcDiffuse, {false, false, true, false}},
+      // Ranks 0 and 32 of the matrix's top row; its left column has 48 next.
+      {"ordered 2 x 1 at 200", 2, 1, 200, fcOrdered, {true, true}},
+      {"ordered 1 x 2 at 200", 1, 2, 200, fcOrdered, {true, false}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRgbPicture out = ApplyColours(Flat(c.width, c.height, c.level), c.colours, 128);
+    for (std::int32_t y = 0; y < c.height; ++y) {
+      for (std::int32_t x = 0; x < c.width; ++x) {
+        const std::uint8_t want = c.lit[static_cast<std::size_t>(y * c.width + x)] ? 255 : 0;
+        for (std::size_t channel = 0; channel < kChannels; ++channel) {
+          EXPECT_EQ(int{out.Pixel(x, y)[channel]}, int{want}) << "pixel (" << x << ", " << y << ") channel " << channel;
+        }
+      }
+    }
+  }
+}
+
 TEST(FitColours, EveryOutputIsOnOrOffAndTheSameEveryTime) {
   const std::vector<std::uint8_t> file = EncodeBmp(RandomPicture(97, 41, 3), {});
   for (const TFitMode mode : kModes) {
@@ -166,8 +199,8 @@ TEST(FitBmp, ATargetWhoseFileExceedsTwoGigabytesIsRefusedBeforeAnythingIsMade) {
   EXPECT_FALSE(FitPictureFits(256, -1));
   EXPECT_FALSE(FitPictureFits(65536, 65536));
   EXPECT_FALSE(FitPictureFits(std::int64_t{1} << 40U, 1));
-  const TFitOptions huge{.width = 65536, .height = 65536};
-  EXPECT_THROW(FitFile(EncodeBmp(SamplePicture(4, 4), {}), huge), EParameterError);
+  // The size is checked where it is read, before any file is opened.
+  EXPECT_THROW(static_cast<void>(fit::ParseParameters({u"i=a.bmp", u"size=65536x65536"})), EParameterError);
 }
 
 }  // namespace

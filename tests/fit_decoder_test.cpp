@@ -112,14 +112,28 @@ TEST_P(FitDecoderVariantTest, FilesCutShortAreReadAsTheConverterReadsThem) {
   }
 }
 
-TEST_P(FitDecoderVariantTest, LosslessStoragesGiveThePicturesColours) {
-  const TBmpOptions& options = GetParam().options;
-  const bool eightBitChannels =
-      options.storage != TStorage::bits16 && options.storage != TStorage::bits16BitFields &&
-      !(options.storage == TStorage::bits32BitFields && options.headerSize != 52 && options.headerSize != 40);
-  if (!eightBitChannels || options.gap != 0) {
-    GTEST_SKIP() << "channels not of 8 bits, or pixels not where the decoder reads them";
+INSTANTIATE_TEST_SUITE_P(Fit, FitDecoderVariantTest, testing::ValuesIn(kVariants), VariantName);
+
+// The variants whose channels are of 8 bits and whose pixels lie where the decoder
+// reads them: those give back the picture's very colours.
+const std::vector<TBmpVariant> kLosslessVariants = [] {
+  std::vector<TBmpVariant> lossless;
+  for (const TBmpVariant& variant : kVariants) {
+    const TBmpOptions& options = variant.options;
+    const bool eightBitChannels =
+        options.storage != TStorage::bits16 && options.storage != TStorage::bits16BitFields &&
+        !(options.storage == TStorage::bits32BitFields && options.headerSize != 52 && options.headerSize != 40);
+    if (eightBitChannels && options.gap == 0) {
+      lossless.push_back(variant);
+    }
   }
+  return lossless;
+}();
+
+class FitDecoderLosslessVariantTest : public testing::TestWithParam<TBmpVariant> {};
+
+TEST_P(FitDecoderLosslessVariantTest, LosslessStoragesGiveThePicturesColours) {
+  const TBmpOptions& options = GetParam().options;
   const TPicture picture = PictureFor(options, 13, 16);
   const TCollectedColours colours = DecodeColours(EncodeBmp(picture, options));
   const std::vector<std::uint8_t> expected = RgbaOf(picture);
@@ -131,7 +145,7 @@ TEST_P(FitDecoderVariantTest, LosslessStoragesGiveThePicturesColours) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fit, FitDecoderVariantTest, testing::ValuesIn(kVariants), VariantName);
+INSTANTIATE_TEST_SUITE_P(Fit, FitDecoderLosslessVariantTest, testing::ValuesIn(kLosslessVariants), VariantName);
 
 TEST(FitDecoder, TheEmptyFileIsTheEmptyPicture) {
   const TCollectedColours colours = DecodeColours({});

@@ -84,6 +84,32 @@ double Share(std::int32_t i, std::int32_t t, std::int32_t source, std::int32_t t
   return std::max(0.0, high - low) * target;
 }
 
+// An average that lies between two levels' linear values goes to the nearer: 0 and 5
+// average to 49.5 linear steps, rounded to 50, which is level 3 (49 would be level 2).
+TEST(FitResample, AnAverageIsRoundedToTheNearestLinearValue) {
+  struct TCase {
+    const char* what;
+    std::vector<std::uint8_t> rgba;  // a row of source pixels
+    std::uint8_t red;                // of the one target pixel
+  };
+  const TCase cases[] = {
+      {"0 and 5", {0, 0, 0, 255, 5, 0, 0, 255}, 3},
+      {"5 and 0", {5, 0, 0, 255, 0, 0, 0, 255}, 3},
+      {"5 and 5", {5, 0, 0, 255, 5, 0, 0, 255}, 5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto width = static_cast<std::int32_t>(c.rgba.size() / kRgbaBytes);
+    const TRgbPicture got = ResampleRgba(c.rgba, width, 1, Options(1, 8));
+    for (std::int32_t y = 0; y < 8; ++y) {
+      EXPECT_EQ(int{got.Pixel(0, y)[0]}, int{c.red}) << "row " << y;
+    }
+  }
+  EXPECT_EQ(kLinearOfLevel[5], 99);
+  EXPECT_EQ(LevelOfLinear(50), 3);
+  EXPECT_EQ(LevelOfLinear(49), 2);
+}
+
 TEST(FitResample, ShrinkingAveragesExactAreasAndEnlargingRepeatsPixels) {
   std::mt19937 random(7);
   TPicture picture(37, 23);

@@ -218,6 +218,13 @@ TEST(PreviewParameters, TheTableOfThePreviewProgram) {
             "パラメータ \"scale=2\" の値が正しくありません。scale は 3 から 256 までの整数です");
   EXPECT_EQ(messageOf({u"i=a.csv", u"style=pixel", u"scale=257"}),
             "パラメータ \"scale=257\" の値が正しくありません。scale は 1 から 256 までの整数です");
+  // Where the preview itself once refused them: every scale is checked here only.
+  EXPECT_EQ(messageOf({u"i=a.csv", u"style=led", u"scale=2"}),
+            "パラメータ \"scale=2\" の値が正しくありません。scale は 3 から 256 までの整数です");
+  EXPECT_EQ(messageOf({u"i=a.csv", u"style=pixel", u"scale=0"}),
+            "パラメータ \"scale=0\" の値が正しくありません。scale は 1 から 256 までの整数です");
+  EXPECT_EQ(messageOf({u"i=a.csv", u"style=led", u"scale=257"}),
+            "パラメータ \"scale=257\" の値が正しくありません。scale は 3 から 256 までの整数です");
 }
 
 // The fitting program's table: each word to its option, the numbers as given, the

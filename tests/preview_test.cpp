@@ -193,14 +193,30 @@ TEST(LedPreview, TheSmallestCellIsOneDotPixelWithAGapAround) {
   }
 }
 
-TEST(Preview, ScalesOutOfRangeAreRefused) {
+// Cells of 11 pixels and more are copied whole, one at a time, from the cell of their
+// code: an all-red column has a red dot in every cell, on the black board.
+TEST(LedPreview, LargeCellsAreDrawnFromTheirOwnCode) {
+  const TBitPlanes planes = ReadText("0xFF,0x00,0x00\r\n");
+  for (const std::int32_t scale : {10, 11, 16, 64}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    const std::vector<std::uint8_t> file = BmpOf(planes, {.style = psLed, .scale = scale});
+    const TBmpView bmp(file);
+    ASSERT_EQ(bmp.Width(), scale);
+    const std::int32_t middle = scale / 2;
+    for (std::int32_t cell = 0; cell < 8; ++cell) {
+      EXPECT_EQ(bmp.At(middle, cell * scale + middle), kRed) << "cell " << cell;
+      EXPECT_EQ(bmp.At(0, cell * scale), kBlack) << "cell " << cell;
+    }
+  }
+}
+
+// The scale's range is checked where it is read (the parameter table:
+// PreviewParameters.TheTableOfThePreviewProgram); both ends of it are drawn.
+TEST(Preview, ScalesAtTheEndsOfTheirRangesAreTaken) {
   const TBitPlanes planes = ReadText(kGood);
-  EXPECT_RAISES(TPreview(planes, {.style = psLed, .scale = 2}), EParameterError,
-                "パラメータ \"scale=2\" の値が正しくありません。scale は 3 から 256 までの整数です");
-  EXPECT_RAISES(TPreview(planes, {.style = psPixel, .scale = 0}), EParameterError,
-                "パラメータ \"scale=0\" の値が正しくありません。scale は 1 から 256 までの整数です");
-  EXPECT_RAISES(TPreview(planes, {.style = psPixel, .scale = 257}), EParameterError,
-                "パラメータ \"scale=257\" の値が正しくありません。scale は 1 から 256 までの整数です");
+  EXPECT_NO_THROW(TPreview(planes, {.style = psLed, .scale = kMinLedScale}));
+  EXPECT_NO_THROW(TPreview(planes, {.style = psPixel, .scale = kMinPixelScale}));
+  EXPECT_NO_THROW(TPreview(planes, {.style = psLed, .scale = kMaxScale}));
   EXPECT_NO_THROW(TPreview(planes, {.style = psPixel, .scale = 256}));
 }
 

@@ -49,11 +49,11 @@ inline constexpr std::u16string_view kNoValues = u"行に値がありません";
 inline constexpr std::u16string_view kNoLines = u"ファイルに行がありません";
 inline constexpr std::u16string_view kNoLineEnd = u"最後の行に行末 (CR LF) がありません";
 
+// A picture too large to write: the preview's and the fitted one's reports end with the
+// limit, filled in as their last field.
+inline constexpr std::u16string_view kBmpFileLimit = u"BMP ファイルは 2147483647 バイトまでです";
 // The preview picture.
-inline constexpr std::u16string_view kPictureTooLargeTemplate =
-    u"プレビュー画像 %d x %d ピクセルは大きすぎます。BMP ファイルは 2147483647 バイトまでです";
-inline constexpr std::u16string_view kPreviewScaleTemplate =
-    u"パラメータ \"scale=%d\" の値が正しくありません。scale は %d から 256 までの整数です";
+inline constexpr std::u16string_view kPictureTooLargeTemplate = u"プレビュー画像 %d x %d ピクセルは大きすぎます。%s";
 
 // The preview program's parameters. The unknown-name message lists the program's own
 // names, filled in from its parameter table.
@@ -80,8 +80,7 @@ inline constexpr std::u16string_view kFitThresholdTemplate =
     u"パラメータ \"%s\" の値が正しくありません。threshold は %d から %d までの整数です";
 inline constexpr std::u16string_view kFitBackgroundTemplate =
     u"パラメータ \"%s\" の値が正しくありません。background は 16 進数 6 桁 (RRGGBB) です";
-inline constexpr std::u16string_view kFitPictureTooLargeTemplate =
-    u"画像 %d x %d ピクセルは大きすぎます。BMP ファイルは 2147483647 バイトまでです";
+inline constexpr std::u16string_view kFitPictureTooLargeTemplate = u"画像 %d x %d ピクセルは大きすぎます。%s";
 
 // The usage screens' description lines.
 inline constexpr std::u16string_view kBmp2csvDescription = u"\tBMPファイルをZELTRA用データ(CSV)に変換します。";

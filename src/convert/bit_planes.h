@@ -3,11 +3,15 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 
 namespace zeltra {
+
+// A colour's channels, as an LED has them: red, green and blue.
+inline constexpr std::size_t kChannels = 3;
 
 // A pixel's lit channels: one bit per channel that is not zero.
 inline constexpr std::uint8_t kLitRed = 1;

@@ -20,8 +20,8 @@ constexpr std::uint64_t kPrefaultFrom = std::uint64_t{4} << 20U;
 // Planes of this size or more are decoded on threads where the caller can: smaller
 // pictures decode in about the time a thread takes to start.
 constexpr std::uint64_t kThreadsFrom = std::uint64_t{1} << 20U;
-// The most pixels two bytes of run-length data can give: one run of 255.
-constexpr std::uint64_t kMostPixelsPerRunPair = 255;
+// The most pixels two bytes of run-length data can give: one run.
+constexpr std::uint64_t kMostPixelsPerRunPair = kLongestRun;
 
 // The fields of the 40-byte info header; a core header is widened into this form.
 struct TInfoHeader {

@@ -16,8 +16,6 @@
 namespace zeltra {
 
 namespace {
-constexpr std::uint8_t kOpaque = 255;
-
 using TRgba = std::array<std::uint8_t, kRgbaBytes>;
 
 TRgba Opaque(const TRgb& colour) { return {colour.red, colour.green, colour.blue, kOpaque}; }

@@ -14,6 +14,16 @@ namespace zeltra {
 
 inline constexpr std::string_view kValuePrefix = "0x";
 inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+// The value of an upper-case hexadecimal digit; 0xF0 for any other byte, so that one
+// test of the high bits after OR-ing finds a bad digit among many.
+inline constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(0xF0);
+  for (std::size_t d = 0; d < kHexDigits.size(); ++d) {
+    values[static_cast<std::uint8_t>(kHexDigits[d])] = static_cast<std::uint8_t>(d);
+  }
+  return values;
+}();
 // "0xNN": the text of one value.
 inline constexpr std::size_t kValueTextBytes = kValuePrefix.size() + 2;
 // Between the values of a line.

@@ -80,7 +80,6 @@ class TLitRunPixels {
   }
 
  private:
-  static constexpr std::size_t kLongestRun = 255;
   static constexpr std::size_t kMostPending = 16384;
 
   // Room for `count` more pixels in the row buffer.

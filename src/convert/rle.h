@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -11,6 +12,9 @@
 #include "convert/pixel_rows.h"
 
 namespace zeltra {
+
+// The most pixels one pair or one absolute run can give: its count is one byte.
+inline constexpr std::size_t kLongestRun = 255;
 
 // Decodes run-length data until the end-of-bitmap code, the last row, or the end of
 // the data. Malformed data never fail:
@@ -57,7 +61,6 @@ class TRunLengthParser {
   // The second byte of a pair whose first byte is zero; any other value there starts
   // an absolute run of that many pixels.
   enum TEscape : std::uint8_t { rleEndOfLine = 0, rleEndOfBitmap = 1, rleDelta = 2 };
-  static constexpr std::size_t kLongestRun = 255;
 
   // The pair 0, `code`. False when the decoding ends here.
   bool Escape(std::uint8_t code) {

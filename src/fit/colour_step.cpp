@@ -7,7 +7,6 @@
 namespace zeltra {
 
 namespace {
-constexpr std::size_t kChannels = 3;
 constexpr std::uint8_t kOn = 255;
 
 // Rank of each dot of an 8 x 8 block: 0 lights first, 63 last.

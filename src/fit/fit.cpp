@@ -21,9 +21,4 @@ TRgbPicture FitBmp(TByteReader& reader, const TFitOptions& options) {
   return ApplyColours(ResampleBmp(reader, options), options.colours, options.threshold);
 }
 
-TRgbPicture FitRgba(std::span<const std::uint8_t> rgba, std::int32_t width, std::int32_t height,
-                    const TFitOptions& options) {
-  return ApplyColours(ResampleRgba(rgba, width, height, options), options.colours, options.threshold);
-}
-
 }  // namespace zeltra

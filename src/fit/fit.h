@@ -58,7 +58,5 @@ TRgbPicture ResampleRgba(std::span<const std::uint8_t> rgba, std::int32_t width,
 
 // Both steps at once: what the sign shows.
 TRgbPicture FitBmp(TByteReader& reader, const TFitOptions& options);
-TRgbPicture FitRgba(std::span<const std::uint8_t> rgba, std::int32_t width, std::int32_t height,
-                    const TFitOptions& options);
 
 }  // namespace zeltra

@@ -1,8 +1,9 @@
 #include "fit/fit_bmp.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "base/errors.h"
+#include "base/assert.h"
 #include "convert/bmp_format.h"
 #include "fit/resampler.h"
 
@@ -10,7 +11,7 @@ namespace zeltra {
 
 namespace {
 // A row goes in pieces that the chunk writer can reserve at once.
-constexpr std::size_t kPiecePixels = TChunkWriter::kCapacity / 3;
+constexpr std::size_t kPiecePixels = TChunkWriter::kCapacity / kChannels;
 }  // namespace
 
 bool FitPictureFits(std::int64_t width, std::int64_t height) {
@@ -18,25 +19,26 @@ bool FitPictureFits(std::int64_t width, std::int64_t height) {
          Bmp24FileBytes(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) <= kMaxBmpBytes;
 }
 
-void WriteFitBmp(const TRgbPicture& picture, const TByteSink& sink) {
-  if (!FitPictureFits(picture.width, picture.height)) {
-    Raise(EParameterError());
-  }
+void WriteFitBmp(const TRgbPicture& picture, const TByteSink& sink, TChunkBuffers buffers) {
+  ZELTRA_ASSERT(FitPictureFits(picture.width, picture.height));
   const auto width = static_cast<std::size_t>(picture.width);
-  WriteBmp24(picture.width, picture.height, sink, [&picture, width](std::int32_t y, TChunkWriter& out) {
-    const std::uint8_t* pixel = picture.Pixel(0, y);
-    for (std::size_t done = 0; done < width;) {
-      const std::size_t count = std::min(kPiecePixels, width - done);
-      std::uint8_t* to = out.Reserve(3 * count);
-      for (std::size_t x = 0; x < count; ++x, pixel += 3, to += 3) {
-        to[0] = pixel[2];  // blue, green, red
-        to[1] = pixel[1];
-        to[2] = pixel[0];
-      }
-      out.Commit(3 * count);
-      done += count;
-    }
-  });
+  WriteBmp24(
+      picture.width, picture.height, sink,
+      [&picture, width](std::int32_t y, TChunkWriter& out) {
+        const std::uint8_t* pixel = picture.Pixel(0, y);
+        for (std::size_t done = 0; done < width;) {
+          const std::size_t count = std::min(kPiecePixels, width - done);
+          std::uint8_t* to = out.Reserve(kChannels * count);
+          for (std::size_t x = 0; x < count; ++x, pixel += kChannels, to += kChannels) {
+            to[0] = pixel[2];  // blue, green, red
+            to[1] = pixel[1];
+            to[2] = pixel[0];
+          }
+          out.Commit(kChannels * count);
+          done += count;
+        }
+      },
+      std::move(buffers));
 }
 
 }  // namespace zeltra

@@ -11,11 +11,11 @@ namespace zeltra {
 struct TRgbPicture;
 
 // Whether a target of width x height can be made at all: both at least 1 and its file
-// at most kMaxBmpBytes. Checked by the caller before anything is allocated; the
-// fitting raises a bare EParameterError for a target that fails it.
+// at most kMaxBmpBytes. Checked by the caller where it reads the size, before anything
+// is allocated; the fitting and the writer take it as given.
 bool FitPictureFits(std::int64_t width, std::int64_t height);
 
-// The picture as a BMP file, handed to `sink` in pieces.
-void WriteFitBmp(const TRgbPicture& picture, const TByteSink& sink);
+// The picture as a BMP file, handed to `sink` in pieces; `buffers` as for TChunkWriter.
+void WriteFitBmp(const TRgbPicture& picture, const TByteSink& sink, TChunkBuffers buffers = {});
 
 }  // namespace zeltra

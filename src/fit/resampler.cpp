@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/assert.h"
 #include "base/errors.h"
 #include "fit/fit_bmp.h"
 #include "fit/linear_light.h"
@@ -10,8 +11,8 @@
 namespace zeltra {
 
 namespace {
-constexpr std::size_t kChannels = 3;
-constexpr std::uint32_t kOpaque = 255;
+// In 32 bits, for the compositing.
+constexpr std::uint32_t kFullAlpha = kOpaque;
 
 // floor(a x b / c) for a result that fits in 64 bits, through a 128-bit product made of
 // 32-bit halves: 32-bit builds have no 128-bit integers, and the factors of a cover
@@ -122,9 +123,7 @@ class TAxis {
 class TResampler::TImpl {
  public:
   TImpl(std::int32_t targetWidth, std::int32_t targetHeight, TFitMode mode, std::uint32_t background) : mode_(mode) {
-    if (!FitPictureFits(targetWidth, targetHeight)) {
-      Raise(EParameterError());
-    }
+    ZELTRA_ASSERT(FitPictureFits(targetWidth, targetHeight));
     const std::array<std::uint8_t, kChannels> levels{static_cast<std::uint8_t>(background >> 16U),
                                                      static_cast<std::uint8_t>(background >> 8U),
                                                      static_cast<std::uint8_t>(background)};
@@ -181,8 +180,8 @@ class TResampler::TImpl {
     std::array<std::uint32_t, kChannels> linear{};
     for (std::size_t c = 0; c < kChannels; ++c) {
       linear[c] = kLinearOfLevel[pixel[c]];
-      if (alpha != kOpaque) {
-        linear[c] = (alpha * linear[c] + (kOpaque - alpha) * backgroundLinear_[c] + kOpaque / 2) / kOpaque;
+      if (alpha != kFullAlpha) {
+        linear[c] = (alpha * linear[c] + (kFullAlpha - alpha) * backgroundLinear_[c] + kFullAlpha / 2) / kFullAlpha;
       }
     }
     return linear;

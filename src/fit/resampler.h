@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "convert/bit_planes.h"
 #include "convert/colour_decoder.h"
 #include "fit/placement.h"
 
@@ -21,7 +22,7 @@ struct TRgbPicture {
 
   [[nodiscard]] const std::uint8_t* Pixel(std::int32_t x, std::int32_t y) const {
     return rgb.data() +
-           (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+           (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * kChannels;
   }
 };
 
@@ -36,9 +37,9 @@ inline constexpr std::uint64_t kMaxSourcePixels = std::uint64_t{1} << 32U;
 // before anything else; the averages are in linear light too, rounded back to sRGB.
 class TResampler final : public TColourRowSink {
  public:
-  // background: 0xRRGGBB. Raises EParameterError (without a message: the caller checks
-  // first, with FitPictureFits) for a target that is empty or too large for a BMP
-  // file, and EOutOfMemory when the target cannot be held.
+  // background: 0xRRGGBB. The target is one that FitPictureFits allows (the caller
+  // checks it where it reads the size). Raises EOutOfMemory when the target cannot be
+  // held.
   TResampler(std::int32_t targetWidth, std::int32_t targetHeight, TFitMode mode, std::uint32_t background);
   ~TResampler() override;
 

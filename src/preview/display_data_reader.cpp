@@ -37,17 +37,6 @@ constexpr std::u16string_view kNoValues = messages::kNoValues;
 constexpr std::u16string_view kNoLines = messages::kNoLines;
 constexpr std::u16string_view kNoLineEnd = messages::kNoLineEnd;
 
-// The value of an upper-case hexadecimal digit; 0xF0 for any other byte, so that one
-// test of the high bits after OR-ing finds a bad digit among many.
-constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
-  std::array<std::uint8_t, 256> values{};
-  values.fill(0xF0);
-  for (std::size_t d = 0; d < kHexDigits.size(); ++d) {
-    values[static_cast<std::uint8_t>(kHexDigits[d])] = static_cast<std::uint8_t>(d);
-  }
-  return values;
-}();
-
 // The comma as a delimiter found after a value.
 constexpr std::string_view kCommaText(&kValueDelimiter, 1);
 
@@ -56,7 +45,6 @@ bool IsDelimiter(std::uint8_t byte) { return byte == kValueDelimiter || byte == 
 // Bytes as the message shows them: printable ASCII as it is, line ends and tabs as
 // \r, \n and \t, anything else as \xHH, and "..." where the text was cut.
 std::u16string Shown(std::string_view bytes, bool cut = false) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
   for (const char c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
@@ -69,7 +57,7 @@ std::u16string Shown(std::string_view bytes, bool cut = false) {
     } else if (byte >= 0x20 && byte < 0x7F) {
       text += c;
     } else {
-      text += {'\\', 'x', kDigits[byte >> 4U], kDigits[byte & 0xFU]};
+      text += {'\\', 'x', kHexDigits[byte >> 4U], kHexDigits[byte & 0xFU]};
     }
   }
   if (cut) {

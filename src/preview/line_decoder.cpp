@@ -1,23 +1,8 @@
 #include "preview/line_decoder.h"
 
-#include <array>
-
 #include "convert/display_data_format.h"
 
 namespace zeltra {
-
-namespace {
-// The value of an upper-case hexadecimal digit; 0xF0 for any other byte, so that one
-// test of the high bits after OR-ing finds a bad digit among many.
-constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
-  std::array<std::uint8_t, 256> digits{};
-  digits.fill(0xF0);
-  for (std::size_t d = 0; d < kHexDigits.size(); ++d) {
-    digits[static_cast<std::uint8_t>(kHexDigits[d])] = static_cast<std::uint8_t>(d);
-  }
-  return digits;
-}();
-}  // namespace
 
 bool DecodeLinePlain(const std::uint8_t* line, std::size_t groups, std::uint8_t* values) {
   const std::size_t count = groups * kValuesPerGroup;

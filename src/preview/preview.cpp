@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/assert.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/simd.h"
@@ -15,11 +16,9 @@
 namespace zeltra {
 
 namespace {
-constexpr std::size_t kChannels = 3;  // blue, green, red
-constexpr std::size_t kCodes = 8;     // every combination of lit channels
+constexpr std::size_t kCodes = 8;  // every combination of lit channels
 
 constexpr std::u16string_view kTooLargeTemplate = messages::kPictureTooLargeTemplate;
-constexpr std::u16string_view kScaleTemplate = messages::kPreviewScaleTemplate;
 
 // The colour of a lit code at full brightness, blue first.
 std::array<std::uint8_t, kChannels> LitColour(std::uint8_t code) {
@@ -34,9 +33,8 @@ std::int32_t MinScale(TPreviewStyle style) { return style == psLed ? kMinLedScal
 
 TPreview::TPreview(TBitPlanes planes, TPreviewOptions options) : planes_(std::move(planes)), options_(options) {
   const std::int32_t scale = options.scale;
-  if (scale < MinScale(options.style) || scale > kMaxScale) {
-    Raise(EParameterError(FillTemplate(kScaleTemplate, {DecimalText(scale), DecimalText(MinScale(options.style))})));
-  }
+  // Checked where it is read: the preview program's parameter table, the page's choices.
+  ZELTRA_ASSERT(scale >= MinScale(options.style) && scale <= kMaxScale);
   std::uint64_t width = 0;
   std::uint64_t height = 0;
   const bool sizeOverflows =
@@ -44,8 +42,9 @@ TPreview::TPreview(TBitPlanes planes, TPreviewOptions options) : planes_(std::mo
       __builtin_mul_overflow(static_cast<std::uint64_t>(planes_.GroupCount()) * TBitPlanes::kRowsPerGroup,
                              static_cast<std::uint64_t>(scale), &height);
   if (sizeOverflows || Bmp24FileBytes(width, height) > kMaxBmpBytes) {
-    Raise(EParameterError(FillTemplate(kTooLargeTemplate, {DecimalText(static_cast<std::int64_t>(width)),
-                                                           DecimalText(static_cast<std::int64_t>(height))})));
+    Raise(EParameterError(
+        FillTemplate(kTooLargeTemplate, {DecimalText(static_cast<std::int64_t>(width)),
+                                         DecimalText(static_cast<std::int64_t>(height)), messages::kBmpFileLimit})));
   }
   width_ = static_cast<std::int32_t>(width);
   height_ = static_cast<std::int32_t>(height);

@@ -39,8 +39,8 @@ inline constexpr std::uint8_t kUnlitGrey = 0x40;
 
 class TPreview {
  public:
-  // Raises EParameterError when the scale is out of range for the style, or when the
-  // picture's BMP file would exceed kMaxBmpBytes.
+  // The scale in range for the style (MinScale to kMaxScale). Raises EParameterError
+  // when the picture's BMP file would exceed kMaxBmpBytes.
   TPreview(TBitPlanes planes, TPreviewOptions options);
 
   // Only rows in complete groups of eight: those are what the sign shows.

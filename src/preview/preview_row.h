@@ -9,9 +9,6 @@
 
 namespace zeltra {
 
-// Bytes a tile of the pixel picture at scale 1 takes: blue, green and red of 32 pixels.
-inline constexpr std::size_t kPixelTileBytes = 3 * TBitPlanes::kTileColumns;
-
 #if ZELTRA_AVX2_FILES
 // The 32 pixels of a whole tile's row from its red, green and blue planes (bit `shift`
 // of each byte), 96 bytes at `to`; nothing is written beyond them.

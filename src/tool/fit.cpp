@@ -113,8 +113,8 @@ TRequest ParseParameters(const TParameters& parameters) {
   const TParameterValue& size = parsed[u"size"];
   // Before anything is allocated or read: the picture must fit a BMP file at all.
   if (!FitPictureFits(size.width, size.height)) {
-    Raise(EParameterError(
-        FillTemplate(messages::kFitPictureTooLargeTemplate, {DecimalText(size.width), DecimalText(size.height)})));
+    Raise(EParameterError(FillTemplate(messages::kFitPictureTooLargeTemplate,
+                                       {DecimalText(size.width), DecimalText(size.height), messages::kBmpFileLimit})));
   }
   request.options.width = size.width;
   request.options.height = size.height;

@@ -535,6 +535,9 @@ val StartPreview(TSlot slot, std::int32_t scale) {
     if (slot != slBitmap && slot != slDisplayData && slot != slFit) {
       throw Exception(u"no such picture");
     }
+    if (scale < MinScale(psLed) || scale > kPageMaxScale) {
+      throw Exception(u"no such scale");
+    }
     const std::optional<TBitPlanes>& picture = gPictures[slot];
     if (!picture) {
       throw Exception(u"no picture loaded");
