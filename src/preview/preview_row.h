@@ -12,11 +12,4 @@ namespace zeltra {
 // Bytes a tile of the pixel picture at scale 1 takes: blue, green and red of 32 pixels.
 inline constexpr std::size_t kPixelTileBytes = 3 * TBitPlanes::kTileColumns;
 
-#if ZELTRA_AVX2_FILES
-// The 32 pixels of a whole tile's row from its red, green and blue planes (bit `shift`
-// of each byte), 96 bytes at `to`; nothing is written beyond them.
-void RenderPixelTileAvx2(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, unsigned shift,
-                         std::uint8_t* to);
-#endif
-
 }  // namespace zeltra

@@ -6,9 +6,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/heap.h>
 #include <emscripten/val.h>
-#ifdef __wasm_simd128__
-#include <wasm_simd128.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -34,6 +31,7 @@
 #include "convert/column_encoder.h"
 #include "convert/display_data_format.h"
 #include "fit/fit.h"
+#include "kernels/kernels.h"
 #include "preview/display_data_reader.h"
 #include "preview/preview.h"
 
@@ -187,19 +185,9 @@ TBitPlanes Crop(const TBitPlanes& planes, std::int32_t width, std::int32_t heigh
   return part;
 }
 
-// The size of the display data file, as the encoder will write it.
-std::uint64_t TextSize(const TDisplayData& lines) {
-  const std::optional<std::uint64_t> line = LineBytes(lines.ValuesPerLine() / kValuesPerGroup);
-  std::uint64_t total = 0;
-  if (!line || __builtin_mul_overflow(*line, static_cast<std::uint64_t>(lines.Count()), &total)) {
-    throw std::bad_alloc();
-  }
-  return total;
-}
-
 // Hands the display data text to the page's buffer (Module.zeltraText).
 void EmitText(const TDisplayData& lines) {
-  const std::uint64_t textSize = TextSize(lines);
+  const std::uint64_t textSize = lines.TextBytes();
   if (!zeltra_begin_text(static_cast<double>(textSize))) {
     throw std::bad_alloc();
   }
@@ -394,7 +382,7 @@ val PageLimits() {
   result.set("defaultScale", kDefaultLedScale);
   result.set("rowsPerGroup", TBitPlanes::kRowsPerGroup);
   // Which module this is, in its own words: "simd128" or "plain".
-  result.set("simd", val(std::string(SimdLevelName(ActiveSimdLevel()))));
+  result.set("simd", val(std::string(SimdLevelName(Kernels().level))));
 
   const TFitOptions defaults;
   val fit = val::object();
@@ -581,34 +569,22 @@ val StartPreview(TSlot slot, std::int32_t scale) {
   });
 }
 
-// `pixels` pixels of blue, green and red bytes as red, green, blue and an opaque alpha.
-void BgrToRgba(const std::uint8_t* bgr, std::size_t pixels, std::uint8_t* rgba) {
-  for (std::size_t p = 0; p < pixels; ++p, bgr += 3, rgba += kRgbaBytes) {
+// `pixels` pixels of blue, green and red bytes as red, green, blue and an opaque alpha:
+// as many as whole vectors cover through the kernel of the level, where it has one.
+void BgrToRgba(decltype(TKernels::bgrToRgba) fast, const std::uint8_t* bgr, std::size_t pixels, std::uint8_t* rgba) {
+  std::size_t p = 0;
+  if (fast != nullptr) {
+    p = fast(std::span(bgr, pixels * 3), std::span(rgba, pixels * kRgbaBytes));
+    bgr += p * 3;
+    rgba += p * kRgbaBytes;
+  }
+  for (; p < pixels; ++p, bgr += 3, rgba += kRgbaBytes) {
     rgba[0] = bgr[2];
     rgba[1] = bgr[1];
     rgba[2] = bgr[0];
     rgba[3] = 0xFF;
   }
 }
-
-#ifdef __wasm_simd128__
-// The same, four pixels to a shuffle; a preview canvas has millions of them.
-void BgrToRgbaFast(const std::uint8_t* bgr, std::size_t pixels, std::uint8_t* rgba) {
-  // Lanes 3, 7, 11 and 15 pick no byte (an index past the vector gives 0) and take the alpha.
-  const v128_t order = wasm_i8x16_make(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-  const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000U));
-  std::size_t p = 0;
-  // Each load takes 16 bytes and uses 12: it goes on while six pixels (18 bytes) are
-  // left, so that it never reads past the pixels; the last few take the plain loop.
-  for (; p + 6 <= pixels; p += 4) {
-    const v128_t in = wasm_v128_load(bgr + p * 3);
-    wasm_v128_store(rgba + p * kRgbaBytes, wasm_v128_or(wasm_i8x16_swizzle(in, order), opaque));
-  }
-  BgrToRgba(bgr + p * 3, pixels - p, rgba + p * kRgbaBytes);
-}
-#else
-constexpr auto BgrToRgbaFast = BgrToRgba;
-#endif
 
 // Rows first .. first + count - 1 of the preview as RGBA, ready for an ImageData. The
 // view lies in the module's memory and is valid only until the next call.
@@ -623,12 +599,12 @@ val PreviewRows(std::int32_t first, std::int32_t count) {
     return val::null();
   }
   state.rgba.resize(width * kRgbaBytes * static_cast<std::size_t>(last - first));
-  const auto convert = ActiveSimdLevel() >= TSimdLevel::slSse2 ? BgrToRgbaFast : BgrToRgba;
+  const auto fast = Kernels().bgrToRgba;
   std::uint8_t* out = state.rgba.data();
   for (std::int32_t y = first; y < last; ++y) {
     // A piece need not end on a pixel boundary: the channel position carries over.
     std::size_t channel = 0;
-    state.preview->RenderRow(y, [&out, &channel, convert](std::span<const std::uint8_t> bgr) {
+    state.preview->RenderRow(y, [&out, &channel, fast](std::span<const std::uint8_t> bgr) {
       std::size_t i = 0;
       const auto put = [&out, &channel](std::uint8_t value) {
         out[2 - channel] = value;
@@ -642,7 +618,7 @@ val PreviewRows(std::int32_t first, std::int32_t count) {
         put(bgr[i]);
       }
       const std::size_t pixels = (bgr.size() - i) / 3;
-      convert(bgr.data() + i, pixels, out);
+      BgrToRgba(fast, bgr.data() + i, pixels, out);
       i += pixels * 3;
       out += pixels * kRgbaBytes;
       for (; i < bgr.size(); ++i) {
