@@ -18,9 +18,11 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_source.h"
+#include "base/error_guard.h"
 #include "base/errors.h"
 #include "base/simd.h"
 #include "base/text.h"
@@ -130,17 +132,7 @@ val Failure(const Exception& error) {
 // turned into the error the tools would report.
 template <class F>
 val Guarded(F&& step) {
-  try {
-    return step();
-  } catch (const Exception& error) {
-    return Failure(error);
-  } catch (const std::bad_alloc&) {
-    return Failure(EOutOfMemory());
-  } catch (const std::exception& error) {
-    return Failure(Exception(Widen(error.what())));
-  } catch (...) {
-    return Failure(Exception());
-  }
+  return zeltra::Guarded(std::forward<F>(step), Failure);
 }
 
 // The pictures of the page: the one from the last BMP file, the one from the last
