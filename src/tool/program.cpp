@@ -38,13 +38,7 @@ void RequireInputFile(const std::u16string& inputFileName) {
 }
 
 std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view extension) {
-  const std::size_t last = path.find_last_of(platform::kExtensionDelimiters);
-  if (last != std::u16string_view::npos && path[last] == u'.') {
-    path = path.substr(0, last);
-  }
-  std::u16string result(path);
-  result.append(extension);
-  return result;
+  return ReplaceExtension(path, extension, platform::kExtensionDelimiters);
 }
 
 int ProgramMain(int argc, char** argv, std::u16string_view programName, void (*run)(const TParameters& parameters)) {

@@ -1,12 +1,15 @@
 #include "web/page_io.h"
 
 #include <emscripten.h>
+#include <emscripten/bind.h>
 
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "base/text.h"
+#include "platform/platform.h"
 
 // The page's script keeps the file it read as a Uint8Array (Module.zeltraInput) and
 // passes its length; the readers copy it from there into their own buffers, piece by
@@ -101,4 +104,14 @@ val Failure(const Exception& error) {
   return result;
 }
 
+namespace {
+// The name the tools give an output made from the file `name`: its extension replaced by
+// `extension`, by the tools' own rule.
+std::u16string OutputName(const std::u16string& name, const std::u16string& extension) {
+  return ReplaceExtension(name, extension, platform::kExtensionDelimiters);
+}
+}  // namespace
+
 }  // namespace zeltra::page
+
+EMSCRIPTEN_BINDINGS(zeltra_page_io) { emscripten::function("outputName", &zeltra::page::OutputName); }
