@@ -304,7 +304,7 @@ TEST(Switchboard, SetTileGroupAsPlain) {
         for (std::size_t i = 0; i < kTile; ++i) {
           unsigned byte = 0;
           for (std::size_t k = 0; k < 8; ++k) {
-            byte |= ((codes[k * stride + i] >> p) & 1U) << (7U - k);
+            byte |= ((static_cast<unsigned>(codes[k * stride + i]) >> p) & 1U) << (7U - k);
           }
           expected[p * kTile + i] = static_cast<std::uint8_t>(byte);
         }
@@ -333,7 +333,7 @@ TEST(Switchboard, RenderPixelTileAsPlain) {
       for (std::size_t i = 0; i < kTile; ++i) {
         // Blue, green, red: 0xFF where the channel is lit.
         for (std::size_t p = 0; p < 3; ++p) {
-          expected[3 * i + 2 - p] = ((planes[p * kTile + i] >> shift) & 1U) != 0 ? 0xFF : 0;
+          expected[3 * i + 2 - p] = ((static_cast<unsigned>(planes[p * kTile + i]) >> shift) & 1U) != 0 ? 0xFF : 0;
         }
       }
       std::array<std::uint8_t, kernels::kTileGroupBytes> row{};
