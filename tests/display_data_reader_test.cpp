@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/simd.h"
+#include "kernels/kernels.h"
 #include "preview/column_block.h"
 #include "preview/display_data_reader.h"
 #include "preview/line_decoder.h"
@@ -221,10 +222,13 @@ std::string RandomLine(std::mt19937& random, std::size_t groups) {
 // the other case, the delimiters, a blank, NUL and bytes with the top bit set.
 const std::string kTrickyBytes("/09:@AFGafxX,;\r\n \t\x00\x80\xB0\xC1\xC6\xFF", 24);
 
+// The line checkers of the switchboard's levels that have one.
 std::vector<TLineDecoder> Decoders() {
   std::vector<TLineDecoder> decoders;
   for (const TSimdLevel level : Levels()) {
-    decoders.push_back(LineDecoderFor(level));
+    if (const TLineDecoder decode = KernelsAt(level).checkLine; decode != nullptr) {
+      decoders.push_back(decode);
+    }
   }
   return decoders;
 }
@@ -244,7 +248,7 @@ TEST(LineDecoders, EveryPathAgreesWithThePlainOneOnEveryByteOfALine) {
         }
         const std::vector<std::uint8_t> line(text.begin(), text.end());
         std::vector<std::uint8_t> expected(groups * 3 + kValueSlack);
-        const bool plainGood = DecodeLinePlain(line.data(), groups, expected.data());
+        const bool plainGood = DecodeLinePlain(line, groups, expected);
         // Only another upper-case hexadecimal digit where a digit belongs leaves it good.
         const bool digitPlace = at < groups * 15 && (at % 5 == 2 || at % 5 == 3);
         const bool upperDigit = (tricky >= '0' && tricky <= '9') || (tricky >= 'A' && tricky <= 'F');
@@ -252,7 +256,7 @@ TEST(LineDecoders, EveryPathAgreesWithThePlainOneOnEveryByteOfALine) {
             << groups << " groups, byte " << at << " = " << static_cast<int>(tricky);
         for (const TLineDecoder decode : Decoders()) {
           std::vector<std::uint8_t> values(groups * 3 + kValueSlack);
-          ASSERT_EQ(decode(line.data(), groups, values.data()), plainGood)
+          ASSERT_EQ(decode(line, groups, values), plainGood)
               << groups << " groups, byte " << at << " = " << static_cast<int>(tricky);
           if (plainGood) {
             ASSERT_TRUE(
@@ -378,15 +382,19 @@ TEST(ColumnBlocks, EveryPathStoresAsThePlainOneDoes) {
     }
     for (const std::size_t inTile : {0U, 16U}) {
       std::vector<std::uint8_t> expected(count * 32, 0xA5);
-      StoreBlockPlain(rows.data(), stride, count, expected.data() + inTile, 32);
+      StoreBlockPlain(rows, stride, count, std::span(expected).subspan(inTile), 32);
       for (std::size_t i = 0; i < count; ++i) {
         for (std::size_t r = 0; r < 16; ++r) {
           ASSERT_EQ(expected[i * 32 + inTile + r], rows[r * stride + i]);
         }
       }
       for (const TSimdLevel level : Levels()) {
+        const TBlockStorer store = KernelsAt(level).storeBlock;
+        if (store == nullptr) {
+          continue;
+        }
         std::vector<std::uint8_t> tile(count * 32, 0xA5);
-        BlockStorerFor(level)(rows.data(), stride, count, tile.data() + inTile, 32);
+        store(rows, stride, count, std::span(tile).subspan(inTile), 32);
         ASSERT_EQ(tile, expected) << count << " values, " << SimdLevelName(level);
       }
     }

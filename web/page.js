@@ -16,11 +16,9 @@ const LARGE_FILE = 1 << 20;
 
 const $ = (id) => document.getElementById(id);
 
-// The tool's default output name: what follows the last dot is replaced, and ".csv"
-// is appended when there is no dot.
+// The tool's default output name, by the tool's own rule.
 function displayDataName(fileName) {
-  const dot = fileName.lastIndexOf('.');
-  return (dot >= 0 ? fileName.slice(0, dot) : fileName) + '.csv';
+  return Module.outputName(fileName, '.csv');
 }
 
 function compressionText(code) {
@@ -353,7 +351,7 @@ function loadDisplayDataFile(file, bytes) {
 // colour-space conversion, straight alpha), and its RGBA goes to the module. The
 // scaled picture stays in the module, so that the colour mode and the threshold redo
 // only the colour step.
-let fitState = null;  // { file, name, base, bmp, bytes | rgba, sourceWidth, sourceHeight, imageUrl, result }
+let fitState = null;  // { file, name, bmp, bytes | rgba, sourceWidth, sourceHeight, imageUrl, result }
 
 function isBmpFile(file, bytes) {
   return (bytes.length >= 2 && bytes[0] === 0x42 && bytes[1] === 0x4d) || /\.(bmp|dib)$/i.test(file.name) ||
@@ -453,8 +451,8 @@ function fitColours() {
   fitState.result = {
     bmp: Module.zeltraBytes,
     text: takeText(),
-    bmpName: `${fitState.base}.fit.bmp`,
-    csvName: `${fitState.base}.fit.csv`,
+    bmpName: Module.outputName(fitState.name, '.fit.bmp'),
+    csvName: Module.outputName(fitState.name, '.fit.csv'),
     settings,
   };
   Module.zeltraBytes = null;
@@ -493,11 +491,9 @@ function magnifyFitted() {
 async function loadFitFile(file, bytes) {
   if (fitState) URL.revokeObjectURL(fitState.imageUrl);
   fitState = null;
-  const dot = file.name.lastIndexOf('.');
   const state = {
     file,
     name: file.name,
-    base: dot >= 0 ? file.name.slice(0, dot) : file.name,
     bmp: isBmpFile(file, bytes),
     imageUrl: URL.createObjectURL(file),
     resampleMs: 0,

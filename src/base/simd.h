@@ -1,8 +1,9 @@
 // The vector instructions the fast paths may use, as the processor reports them at run
-// time. A build never assumes more than its baseline: x86 code for wider instructions
-// lives in files of their own (NAME_avx2.cpp), compiled for them and called only when
-// ActiveSimdLevel() says the processor has them. Every path gives the same bytes as the
-// plain one; tests and benchmarks lower the level to run and compare each.
+// time. A build never assumes more than its baseline: the kernels for wider instructions
+// (src/kernels) are compiled for them function by function, and the fast paths take
+// them from the switchboard (kernels/kernels.h), the only place that asks for the level.
+// Every path gives the same bytes as the plain one; tests and benchmarks lower the level
+// to run and compare each.
 #pragma once
 
 #include <cstdint>

@@ -100,4 +100,15 @@ std::u16string TrimSystemText(std::u16string text) {
   return text;
 }
 
+std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view extension,
+                                std::u16string_view delimiters) {
+  const std::size_t last = path.find_last_of(delimiters);
+  if (last != std::u16string_view::npos && path[last] == u'.') {
+    path = path.substr(0, last);
+  }
+  std::u16string result(path);
+  result.append(extension);
+  return result;
+}
+
 }  // namespace zeltra

@@ -30,4 +30,10 @@ bool SameTextAscii(std::u16string_view a, std::u16string_view b);
 // which is how operating-system message texts are trimmed before they go into a message.
 std::u16string TrimSystemText(std::u16string text);
 
+// The path with its extension replaced by `extension` (which starts with its dot). The
+// extension starts at the last of `delimiters` (the dot, then the path delimiters of the
+// platform) when that one is a dot; a path without one gets `extension` appended.
+std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view extension,
+                                std::u16string_view delimiters);
+
 }  // namespace zeltra

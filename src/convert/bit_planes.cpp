@@ -5,8 +5,6 @@
 
 #include "base/assert.h"
 #include "base/errors.h"
-#include "base/simd.h"
-#include "convert/pixel_kernels.h"
 #include "platform/platform.h"
 
 namespace zeltra {
@@ -22,8 +20,9 @@ TBitPlanes::TBitPlanes(std::int32_t width, std::int32_t height) : width_(width),
   if (bytes == 0) {
     return;
   }
-  avx2_ = ZELTRA_AVX2_FILES != 0 && ActiveSimdLevel() >= TSimdLevel::slAvx2;
-  sse2_ = ZELTRA_SSE2_FILES != 0 && ActiveSimdLevel() >= TSimdLevel::slSse2;
+  const TKernels& kernels = Kernels();
+  paintTile_ = kernels.paintTile;
+  setTileGroup_ = kernels.setTileGroup;
   bytes_ = platform::AllocateZeroed(bytes);
   if (!bytes_) {
     Raise(EOutOfMemory());
@@ -90,10 +89,9 @@ void TBitPlanes::Paint(std::int32_t y, std::int32_t x, std::span<const std::uint
     const std::int32_t count = std::min(end, t * kTileColumns + TileWidth(t)) - x;
     const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
     std::uint8_t* red = bytes_.get() + Offset(t, g, x);
-    if (count == kTileColumns && avx2_) {
-#if ZELTRA_AVX2_FILES
-      kernels::PaintTileAvx2(code, bit, red);
-#endif
+    if (count == kTileColumns && paintTile_ != nullptr) {
+      paintTile_(std::span<const std::uint8_t, kernels::kTileColumns>(code, kernels::kTileColumns), bit,
+                 std::span<std::uint8_t, kernels::kTileGroupBytes>(red, kernels::kTileGroupBytes));
     } else if (count == kTileColumns) {
       // A whole tile: a stretch of known length, which the compiler unrolls.
       PaintStretch(code, kTileColumns, bit, red, red + kTileColumns, red + 2 * kTileColumns);
@@ -159,18 +157,13 @@ void TBitPlanes::SetGroup(std::int32_t g, const std::uint8_t* codes) {
     const auto tileWidth = static_cast<std::size_t>(TileWidth(t));
     const std::uint8_t* tileCodes = codes + static_cast<std::size_t>(t) * kTileColumns;
     std::uint8_t* red = bytes_.get() + Offset(t, g, t * kTileColumns);
-#if ZELTRA_AVX2_FILES
-    if (avx2_ && tileWidth == kTileColumns) {
-      kernels::SetTileGroupAvx2(tileCodes, rowStride, red);
+    if (setTileGroup_ != nullptr && tileWidth == kTileColumns) {
+      // The eight rows of the tile's columns, the last row's ending with the tile.
+      setTileGroup_(
+          std::span(tileCodes, static_cast<std::size_t>(kRowsPerGroup - 1) * rowStride + kernels::kTileColumns),
+          rowStride, std::span<std::uint8_t, kernels::kTileGroupBytes>(red, kernels::kTileGroupBytes));
       continue;
     }
-#endif
-#if ZELTRA_SSE2_FILES
-    if (sse2_ && tileWidth == kTileColumns) {
-      kernels::SetTileGroupSse2(tileCodes, rowStride, red);
-      continue;
-    }
-#endif
     // A tile narrower than a vector.
     for (std::size_t p = 0; p < kPlanes; ++p) {
       std::uint8_t* plane = red + p * tileWidth;

@@ -8,22 +8,12 @@
 #include <memory>
 #include <span>
 
+#include "kernels/kernels.h"
+
 namespace zeltra {
 
 // A colour's channels, as an LED has them: red, green and blue.
 inline constexpr std::size_t kChannels = 3;
-
-// A pixel's lit channels: one bit per channel that is not zero.
-inline constexpr std::uint8_t kLitRed = 1;
-inline constexpr std::uint8_t kLitGreen = 2;
-inline constexpr std::uint8_t kLitBlue = 4;
-
-// The lit code of a pixel from its red, green and blue: each lit when not zero,
-// whatever its width.
-[[nodiscard]] constexpr std::uint8_t LitCode(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-  return static_cast<std::uint8_t>((red != 0 ? kLitRed : 0) | (green != 0 ? kLitGreen : 0) |
-                                   (blue != 0 ? kLitBlue : 0));
-}
 
 // Rows are taken in groups of eight from the top. For every complete group and every
 // column the picture keeps three bytes, red, green and blue, with the group's top row
@@ -38,7 +28,7 @@ class TBitPlanes {
  public:
   static constexpr std::int32_t kRowsPerGroup = 8;
   static constexpr std::size_t kPlanes = 3;
-  static constexpr std::int32_t kTileColumns = 32;
+  static constexpr auto kTileColumns = static_cast<std::int32_t>(kernels::kTileColumns);
 
   TBitPlanes() = default;
   // All channels unlit. Raises EOutOfMemory when the memory cannot be had.
@@ -75,7 +65,7 @@ class TBitPlanes {
   // Width() codes each: what the group held before is gone.
   void SetGroup(std::int32_t g, const std::uint8_t* codes);
   // Whether SetGroup() goes through vectors, and so costs less than painting eight rows.
-  [[nodiscard]] bool SetsGroupsInVectors() const { return avx2_ || sse2_; }
+  [[nodiscard]] bool SetsGroupsInVectors() const { return setTileGroup_ != nullptr; }
 
   // Sets the values of column x as a display data line holds them: red, green and
   // blue of every group, from the top down. `values` holds 3 x GroupCount() bytes.
@@ -95,10 +85,10 @@ class TBitPlanes {
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  // Whether whole tiles are painted with AVX2 or SSE2: the level when the planes were
-  // made, asked once rather than for every row.
-  bool avx2_ = false;
-  bool sse2_ = false;
+  // The kernels that paint and set whole tiles, of the level when the planes were made
+  // (none where it has none), taken once rather than for every row.
+  decltype(TKernels::paintTile) paintTile_ = nullptr;
+  decltype(TKernels::setTileGroup) setTileGroup_ = nullptr;
   // Copies share the bytes, and so do the display data made from the picture: the
   // bytes are written only while the picture is decoded, before anyone can copy it.
   std::shared_ptr<std::uint8_t[]> bytes_;

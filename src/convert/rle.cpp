@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "base/assert.h"
-#include "base/simd.h"
-#include "convert/pixel_kernels.h"
+#include "kernels/kernels.h"
 
 namespace zeltra {
 
@@ -18,8 +17,8 @@ class TLitRunPixels {
  public:
   TLitRunPixels(const TPixelLayout& layout, TPlaneWriter& writer)
       : codes_(layout.paletteCodes),
-        level_(ActiveSimdLevel()),
-        paletteBits_(kernels::PaletteBits(layout.paletteCodes)),
+        decodeIndexed8_(Kernels().decodeIndexed8),
+        paletteBits_(PaletteBits(layout.paletteCodes)),
         writer_(writer),
         fill_(layout.paletteCodes[0]),
         // Room for at least one whole run, and for a whole row of the usual widths.
@@ -53,12 +52,10 @@ class TLitRunPixels {
   void Stored(std::span<const std::uint8_t> indices) {
     std::uint8_t* out = Reserve(indices.size());
     std::size_t i = 0;
-#if ZELTRA_AVX2_FILES
     // Absolute runs are often long: whole vectors of indices at a time.
-    if (level_ >= TSimdLevel::slAvx2) {
-      i = kernels::DecodeIndexed8Avx2(indices.data(), indices.size(), paletteBits_, out);
+    if (decodeIndexed8_ != nullptr) {
+      i = decodeIndexed8_(indices, paletteBits_, std::span(out, indices.size()));
     }
-#endif
     for (; i < indices.size(); ++i) {
       out[i] = codes_[indices[i]];
     }
@@ -99,7 +96,7 @@ class TLitRunPixels {
   }
 
   const TColourTableCodes& codes_;
-  const TSimdLevel level_;
+  const decltype(TKernels::decodeIndexed8) decodeIndexed8_;
   const kernels::TPaletteBits paletteBits_;
   TPlaneWriter& writer_;
   std::uint8_t fill_;

@@ -6,43 +6,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
-#include "base/simd.h"
 #include "convert/bit_planes.h"
+#include "kernels/kernels.h"
 
 namespace zeltra {
 
-inline constexpr std::int32_t kBlockColumns = 16;
+inline constexpr auto kBlockColumns = static_cast<std::int32_t>(kernels::kBlockColumns);
 
-// Stores the values of 16 columns, `count` of them in each row of `rows` (rows `stride`
-// bytes apart, each readable up to the next multiple of 16), into a tile whose planes are
-// `tileWidth` bytes apart: value i of row r at to[i * tileWidth + r].
-using TBlockStorer = void (*)(const std::uint8_t* rows, std::size_t stride, std::size_t count, std::uint8_t* to,
-                              std::size_t tileWidth);
+// As TKernels::storeBlock.
+using TBlockStorer = decltype(TKernels::storeBlock);
 
-void StoreBlockPlain(const std::uint8_t* rows, std::size_t stride, std::size_t count, std::uint8_t* to,
-                     std::size_t tileWidth);
-#if ZELTRA_SSE2_FILES
-void StoreBlockSse2(const std::uint8_t* rows, std::size_t stride, std::size_t count, std::uint8_t* to,
-                    std::size_t tileWidth);
-#endif
+void StoreBlockPlain(std::span<const std::uint8_t> rows, std::size_t stride, std::size_t count,
+                     std::span<std::uint8_t> to, std::size_t tileWidth);
 
-// The fastest storer at `level` (or below, where this build lacks it); the 128-bit one
-// serves the wider levels too, a block being 16 columns.
-TBlockStorer BlockStorerFor(TSimdLevel level);
+// The fastest storer at the level the fast paths use now.
+TBlockStorer ActiveBlockStorer();
 
 // Columns 0, 1, 2, ... in that order: each decoded into Row(x), then Done(x).
 class TColumnBlock {
  public:
-  TColumnBlock(TBitPlanes& planes, std::size_t values, TSimdLevel level);
+  TColumnBlock(TBitPlanes& planes, std::size_t values);
 
   // Where column x's values go: room for all of them and 16 bytes more.
-  [[nodiscard]] std::uint8_t* Row(std::int32_t x) {
+  [[nodiscard]] std::span<std::uint8_t> Row(std::int32_t x) {
     if (filled_ == 0) {
       first_ = x;
     }
-    return rows_.data() + static_cast<std::size_t>(x - first_) * stride_;
+    return std::span(rows_).subspan(static_cast<std::size_t>(x - first_) * stride_, stride_);
   }
   // Column x's values are in its row.
   void Done(std::int32_t x) {

@@ -9,7 +9,6 @@
 
 #include "base/errors.h"
 #include "base/messages.h"
-#include "base/simd.h"
 #include "base/text.h"
 #include "convert/byte_reader.h"
 #include "convert/display_data_format.h"
@@ -206,16 +205,15 @@ TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
     Raise(EReadError());  // a first line longer than the whole file: it grew while it was read
   }
   TBitPlanes planes(static_cast<std::int32_t>(lines), groups * TBitPlanes::kRowsPerGroup);
-  const TSimdLevel level = ActiveSimdLevel();
   const auto valueCount = static_cast<std::size_t>(expected);
-  TColumnBlock block(planes, valueCount, level);
+  TColumnBlock block(planes, valueCount);
   const auto putExact = [&](std::int32_t x) {
-    std::copy(exact.begin(), exact.end(), block.Row(x));
+    std::copy(exact.begin(), exact.end(), block.Row(x).begin());
     block.Done(x);
   };
   putExact(0);
 
-  const TLineDecoder decode = LineDecoderFor(level);
+  const TLineDecoder decode = ActiveLineDecoder();
   const auto lineSize = static_cast<std::size_t>(*lineBytes);
   // A line split between two pieces of the reader, put together.
   std::vector<std::uint8_t> joined;
@@ -240,7 +238,7 @@ TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
       const std::span<const std::uint8_t> rest = piece.subspan(at);
       if (rest.size() >= lineSize) {
         const std::int32_t x = next();
-        if (decode(rest.data(), static_cast<std::size_t>(groups), block.Row(x))) {
+        if (decode(rest.first(lineSize), static_cast<std::size_t>(groups), block.Row(x))) {
           block.Done(x);
           at += lineSize;
         } else {
@@ -254,7 +252,7 @@ TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
       joined.resize(lineSize);
       const std::size_t got = rest.size() + reader.ReadUpTo(std::span(joined).subspan(rest.size()));
       const std::int32_t x = next();
-      if (got == lineSize && decode(joined.data(), static_cast<std::size_t>(groups), block.Row(x))) {
+      if (got == lineSize && decode(joined, static_cast<std::size_t>(groups), block.Row(x))) {
         block.Done(x);
       } else {
         ReadLineAgain(reader, std::span(joined).first(got), line, expected, exact);

@@ -1,13 +1,15 @@
 #include "preview/line_decoder.h"
 
+#include "base/assert.h"
 #include "convert/display_data_format.h"
 
 namespace zeltra {
 
-bool DecodeLinePlain(const std::uint8_t* line, std::size_t groups, std::uint8_t* values) {
+bool DecodeLinePlain(std::span<const std::uint8_t> line, std::size_t groups, std::span<std::uint8_t> values) {
   const std::size_t count = groups * kValuesPerGroup;
+  ZELTRA_ASSERT(line.size() >= count * kValueBytes + 1 && values.size() >= count);
   unsigned bad = line[count * kValueBytes] ^ static_cast<unsigned>(kLineEnd[1]);
-  const std::uint8_t* p = line;
+  const std::uint8_t* p = line.data();
   for (std::size_t i = 0; i < count; ++i, p += kValueBytes) {
     const std::uint8_t high = kDigitValues[p[2]];
     const std::uint8_t low = kDigitValues[p[3]];
@@ -19,19 +21,9 @@ bool DecodeLinePlain(const std::uint8_t* line, std::size_t groups, std::uint8_t*
   return bad == 0;
 }
 
-TLineDecoder LineDecoderFor(TSimdLevel level) {
-#if ZELTRA_AVX2_FILES
-  if (level >= TSimdLevel::slAvx2) {
-    return DecodeLineAvx2;
-  }
-#endif
-#if ZELTRA_SSE2_FILES
-  if (level >= TSimdLevel::slSse2) {
-    return DecodeLineSse2;
-  }
-#endif
-  static_cast<void>(level);
-  return DecodeLinePlain;
+TLineDecoder ActiveLineDecoder() {
+  const TLineDecoder fast = Kernels().checkLine;
+  return fast != nullptr ? fast : DecodeLinePlain;
 }
 
 }  // namespace zeltra

@@ -9,9 +9,7 @@
 #include "base/assert.h"
 #include "base/errors.h"
 #include "base/messages.h"
-#include "base/simd.h"
 #include "base/text.h"
-#include "preview/preview_row.h"
 
 namespace zeltra {
 
@@ -31,7 +29,8 @@ std::array<std::uint8_t, kChannels> LitColour(std::uint8_t code) {
 
 std::int32_t MinScale(TPreviewStyle style) { return style == psLed ? kMinLedScale : kMinPixelScale; }
 
-TPreview::TPreview(TBitPlanes planes, TPreviewOptions options) : planes_(std::move(planes)), options_(options) {
+TPreview::TPreview(TBitPlanes planes, TPreviewOptions options)
+    : planes_(std::move(planes)), options_(options), renderPixelTile_(Kernels().renderPixelTile) {
   const std::int32_t scale = options.scale;
   // Checked where it is read: the preview program's parameter table, the page's choices.
   ZELTRA_ASSERT(scale >= MinScale(options.style) && scale <= kMaxScale);
@@ -140,9 +139,6 @@ void TPreview::RenderRow(std::int32_t y, TChunkWriter& out) const {
   const auto shift = static_cast<unsigned>(7 - pictureY % TBitPlanes::kRowsPerGroup);
   const auto group = static_cast<std::size_t>(pictureY / TBitPlanes::kRowsPerGroup);
   const bool pixels = cellBytes == kChannels;
-#if ZELTRA_AVX2_FILES
-  const bool wide = ActiveSimdLevel() >= TSimdLevel::slAvx2;
-#endif
 
   // What one cell adds to this row, for every code: its colour across the whole cell,
   // or the board, the dot and the board again. Each cell is followed by room for the
@@ -174,13 +170,12 @@ void TPreview::RenderRow(std::int32_t y, TChunkWriter& out) const {
     const std::size_t bytes = tileWidth * cellBytes;
     // Room for a whole vector more than is kept.
     std::uint8_t* to = out.Reserve(bytes + kCellRoom);
-#if ZELTRA_AVX2_FILES
-    if (pixels && wide && tileWidth == static_cast<std::size_t>(TBitPlanes::kTileColumns)) {
-      RenderPixelTileAvx2(red, green, blue, shift, to);
+    if (pixels && renderPixelTile_ != nullptr && tileWidth == kernels::kTileColumns) {
+      renderPixelTile_(std::span<const std::uint8_t, kernels::kTileGroupBytes>(red, kernels::kTileGroupBytes), shift,
+                       std::span<std::uint8_t, kernels::kTileGroupBytes>(to, kernels::kTileGroupBytes));
       out.Commit(bytes);
       continue;
     }
-#endif
     TileCodes(red, green, blue, shift, tileWidth, codes.data());
     if (pixels) {
       RenderPixels(codes.data(), tileWidth, to);

@@ -60,6 +60,8 @@ class TPreview {
   std::int32_t height_ = 0;
   // For every row of a cell, the stretch of it that the dot covers: [first, last).
   std::vector<std::pair<std::int32_t, std::int32_t>> dot_;
+  // The pixel picture's kernel for whole tiles, of the level when the preview was made.
+  decltype(TKernels::renderPixelTile) renderPixelTile_ = nullptr;
 };
 
 // The preview as a 24-bit BMP file with a 40-byte header, rows bottom-up, handed to

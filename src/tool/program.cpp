@@ -1,7 +1,6 @@
 #include "tool/program.h"
 
-#include <new>
-
+#include "base/error_guard.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
@@ -39,32 +38,20 @@ void RequireInputFile(const std::u16string& inputFileName) {
 }
 
 std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view extension) {
-  const std::size_t last = path.find_last_of(platform::kExtensionDelimiters);
-  if (last != std::u16string_view::npos && path[last] == u'.') {
-    path = path.substr(0, last);
-  }
-  std::u16string result(path);
-  result.append(extension);
-  return result;
+  return ReplaceExtension(path, extension, platform::kExtensionDelimiters);
 }
 
 int ProgramMain(int argc, char** argv, std::u16string_view programName, void (*run)(const TParameters& parameters)) {
-  try {
-    platform::InitProcess(argc, argv, programName);
-    run(platform::Parameters(argc, argv));
-    return 0;
-  } catch (const Exception& error) {
-    ReportError(error);
-  } catch (const std::bad_alloc&) {
-    ReportError(DetectedHere(EOutOfMemory()));
-  } catch (const std::exception& error) {
-    // Not an error of the program's own (a broken internal check): reported in the
-    // same form, under the base class.
-    ReportError(DetectedHere(Exception(Widen(error.what()))));
-  } catch (...) {
-    ReportError(DetectedHere(Exception()));
-  }
-  return 1;
+  return Guarded(
+      [&] {
+        platform::InitProcess(argc, argv, programName);
+        run(platform::Parameters(argc, argv));
+        return 0;
+      },
+      [](const Exception& error) {
+        ReportError(error);
+        return 1;
+      });
 }
 
 }  // namespace zeltra

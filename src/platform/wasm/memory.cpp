@@ -1,5 +1,5 @@
-// The browser page's memory. The page links nothing else of the platform layer: it
-// works on bytes handed to it, never on files or the console.
+// The browser page's memory. The page links nothing else of the platform layer but the
+// file-name rule (files.cpp): it works on bytes handed to it, never on files or the console.
 #include <cstdlib>
 
 #include "platform/platform.h"

@@ -3,38 +3,40 @@
 // where its channel is lit.
 #include <immintrin.h>
 
-#include "preview/preview_row.h"
+#include "kernels/vector_kernels.h"
 
-namespace zeltra {
+namespace zeltra::kernels {
 
 namespace {
-// The lit codes of 32 columns: bit `shift` of each plane's byte, as kLitRed, kLitGreen
-// and kLitBlue.
-__m256i TileCodes(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, unsigned shift) {
+// The bit `count` names of each of a plane's 32 bytes, as 0 or 1: a 16-bit shift, then each
+// byte's lowest bit alone, so that nothing crosses bytes.
+ZELTRA_AVX2 __m256i PlaneBits(const std::uint8_t* plane, __m128i count) {
+  return _mm256_and_si256(_mm256_srl_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(plane)), count),
+                          _mm256_set1_epi8(1));
+}
+
+ZELTRA_AVX2 __m256i TileCodes(const std::uint8_t* red, unsigned shift) {
   const __m128i count = _mm_cvtsi32_si128(static_cast<int>(shift));
-  const __m256i one = _mm256_set1_epi8(1);
-  const auto bit = [&](const std::uint8_t* plane) {
-    // A 16-bit shift, then only each byte's lowest bit kept: nothing crosses bytes.
-    return _mm256_and_si256(_mm256_srl_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(plane)), count), one);
-  };
-  const __m256i r = bit(red);
-  const __m256i g = bit(green);
-  const __m256i b = bit(blue);
+  const __m256i r = PlaneBits(red, count);
+  const __m256i g = PlaneBits(red + kTileColumns, count);
+  const __m256i b = PlaneBits(red + 2 * kTileColumns, count);
   return _mm256_or_si256(_mm256_or_si256(r, _mm256_add_epi8(g, g)), _mm256_slli_epi16(b, 2));
 }
 
 // 32 bytes of the row from the codes of the pixels they show: `spread` picks each byte's
 // pixel in its lane, `channels` the code's bit of that byte (blue, green, red).
-__m256i Spread(__m256i codes, __m256i spread, __m256i channels) {
+ZELTRA_AVX2 __m256i Spread(__m256i codes, __m256i spread, __m256i channels) {
   const __m256i lit = _mm256_and_si256(_mm256_shuffle_epi8(codes, spread), channels);
   return _mm256_cmpeq_epi8(lit, channels);
 }
 }  // namespace
 
-void RenderPixelTileAvx2(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue, unsigned shift,
-                         std::uint8_t* to) {
+ZELTRA_AVX2 void RenderPixelTileAvx2(std::span<const std::uint8_t, kTileGroupBytes> planes, unsigned shift,
+                                     std::span<std::uint8_t, kTileGroupBytes> row) {
   static_assert(kLitRed == 1 && kLitGreen == 2 && kLitBlue == 4, "the channels' bits in the shuffles below");
-  const __m256i codes = TileCodes(red, green, blue, shift);
+  static_assert(kTileColumns == 32, "a tile's codes are one vector");
+  const __m256i codes = TileCodes(planes.data(), shift);
+  std::uint8_t* to = row.data();
   // Output bytes 0-31 show pixels 0-10, 32-63 pixels 10-21, 64-95 pixels 21-31: each
   // 16-byte lane draws on one half of the codes, the low, the low and high, the high.
   const __m256i low = _mm256_permute2x128_si256(codes, codes, 0x00);
@@ -57,4 +59,4 @@ void RenderPixelTileAvx2(const std::uint8_t* red, const std::uint8_t* green, con
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 64), Spread(high, spread2, channels2));
 }
 
-}  // namespace zeltra
+}  // namespace zeltra::kernels

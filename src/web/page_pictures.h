@@ -1,0 +1,25 @@
+// The pictures the page's panels keep, and what the fit panel tells of its limits.
+#pragma once
+
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "convert/bit_planes.h"
+
+namespace zeltra::page {
+
+// The pictures of the page: the one from the last BMP file, the one from the last
+// display data file and the last fitted one. Each is kept until the next of its kind
+// (one that is refused leaves none), so that a change of scale draws it again without
+// reading the file again. The page names them Module.Slot.bitmap, .displayData and .fit.
+enum TSlot : std::int32_t { slBitmap = 0, slDisplayData = 1, slFit = 2 };
+
+// The picture kept in a slot; none before the first of its kind.
+std::optional<TBitPlanes>& Picture(TSlot slot);
+
+// The fit panel's sizes and choices, for PageLimits.
+emscripten::val FitLimits();
+
+}  // namespace zeltra::page
