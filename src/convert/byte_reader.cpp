@@ -9,7 +9,7 @@
 
 namespace zeltra {
 
-TByteReader::TByteReader(TByteSource& source) : source_(source) {
+TByteReader::TByteReader(TByteSource& source, std::size_t bufferBytes) : source_(source) {
   if (const std::span<const std::uint8_t> bytes = source.InPlace(); !bytes.empty()) {
     // Everything is there at once: the reader reads the source's bytes where they lie.
     data_ = bytes.data();
@@ -25,7 +25,10 @@ TByteReader::TByteReader(TByteSource& source) : source_(source) {
     data_ = tail_.data();
     return;
   }
-  buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+  // Borrow() keeps fewer than a unit (4 bytes) when it refills, and must get more.
+  ZELTRA_ASSERT(bufferBytes >= 16);
+  bufferBytes_ = bufferBytes;
+  buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(bufferBytes_);
   data_ = buffer_.get();
 }
 
@@ -74,7 +77,7 @@ bool TByteReader::Refill() {
   if (sourceEnded_ || sourceAllowance_ == 0) {
     return false;
   }
-  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize - kept, sourceAllowance_));
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferBytes_ - kept, sourceAllowance_));
   const std::size_t got = source_.Read(std::span(buffer_.get() + kept, want));
   sourceAllowance_ -= got;
   taken_ += got;

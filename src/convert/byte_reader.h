@@ -20,7 +20,10 @@ class TByteReader {
   // Big enough that a large picture costs few system calls, small enough to stay in cache.
   static constexpr std::size_t kBufferSize = 256 * 1024;
 
-  explicit TByteReader(TByteSource& source);
+  explicit TByteReader(TByteSource& source) : TByteReader(source, kBufferSize) {}
+  // With a buffer of `bufferBytes` (at least 16) where the source is read through Read():
+  // smaller for a reader of only a file's headers.
+  TByteReader(TByteSource& source, std::size_t bufferBytes);
 
   // Reads as many bytes as are there, up to the size of `out`; returns how many.
   std::size_t ReadUpTo(std::span<std::uint8_t> out);
@@ -55,7 +58,6 @@ class TByteReader {
   [[nodiscard]] std::uint64_t Position() const { return taken_ - cut_ - (end_ - pos_); }
   // How many more bytes the limit lets through, the source's end aside.
   [[nodiscard]] std::uint64_t Allowance() const;
-  [[nodiscard]] TByteSource& Source() const { return source_; }
 
  private:
   // Moves the bytes not yet taken to the front and fills the buffer behind them;
@@ -67,6 +69,7 @@ class TByteReader {
   // Left uninitialised: a small file touches only the pages it fills. Not made for a
   // source whose bytes are in memory already.
   std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t bufferBytes_ = 0;
   // The bytes being read: the buffer, or the source's own where it lends them; pos_
   // and end_ count from here.
   const std::uint8_t* data_ = nullptr;
