@@ -42,15 +42,10 @@ std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
 // Lends the bytes in pieces of the sizes given, in turn, each in a buffer of its own
 // with the headroom before it; the last piece handed is overwritten with junk when the
 // next is asked for, as a source reusing its buffers would.
-class TLendingSource final : public TByteSource {
+class TLendingSource final : public TPieceSource {
  public:
   TLendingSource(std::span<const std::uint8_t> bytes, std::vector<std::size_t> sizes)
       : bytes_(bytes), sizes_(std::move(sizes)) {}
-  std::size_t Read(std::span<std::uint8_t> /*buffer*/) override {
-    ADD_FAILURE() << "a lending source is not read";
-    return 0;
-  }
-  [[nodiscard]] bool LendsPieces() const override { return true; }
   std::span<std::uint8_t> LendPiece() override {
     std::fill(piece_.begin(), piece_.end(), std::uint8_t{0xEE});
     const std::size_t size = std::min(sizes_[next_++ % sizes_.size()], bytes_.size() - offset_);
@@ -203,17 +198,19 @@ TEST_F(FileThreads, AFileReadAheadGivesItsBytesWhateverItsSize) {
     TReadAheadFile file(Path("in.bin"));
     EXPECT_EQ(file.LendsPieces(), size >= thresholds::kReadAheadFromBytes) << size;
     EXPECT_EQ(file.Size(), size);
-    TByteReader reader(file);
-    std::vector<std::uint8_t> got(size + 10);
-    got.resize(reader.ReadUpTo(got));
-    EXPECT_EQ(got, bytes) << size;
+    ReadThrough(file, [&](TByteReader& reader) {
+      EXPECT_EQ(reader.Mode(), file.LendsPieces() ? TByteReader::rmLent : TByteReader::rmBuffered);
+      std::vector<std::uint8_t> got(size + 10);
+      got.resize(reader.ReadUpTo(got));
+      EXPECT_EQ(got, bytes) << size;
+    });
   }
 }
 
 TEST_F(FileThreads, AReaderLeftPartWayStopsTheThread) {
   Write("in.bin", RandomBytes(20 * TReadAheadFile::kPieceBytes, 3));
   TReadAheadFile file(Path("in.bin"));
-  TByteReader reader(file);
+  TByteReader reader(static_cast<TPieceSource&>(file));
   EXPECT_EQ(reader.SkipUpTo(TReadAheadFile::kPieceBytes + 5), TReadAheadFile::kPieceBytes + 5);
   // Destroyed here with most of the file unread: the thread must end, not wait.
 }
@@ -291,7 +288,7 @@ TEST_F(FileThreads, WithoutThreadsTheFilesAndPicturesAreTheSame) {
   {
     TReadAheadFile file(Path("in.bin"));
     ASSERT_TRUE(file.LendsPieces());
-    TByteReader reader(file);
+    TByteReader reader(static_cast<TPieceSource&>(file));
     std::vector<std::uint8_t> got(bytes.size() + 10);
     got.resize(reader.ReadUpTo(got));
     EXPECT_EQ(got, bytes);
@@ -332,11 +329,12 @@ TEST_F(FileThreads, AFileReadAheadFromAnOffsetGivesTheBytesFromThere) {
     constexpr std::size_t kOffset = 1234;
     TReadAheadFile ahead(file, kOffset);
     EXPECT_EQ(ahead.Size(), size - kOffset);
-    TByteReader reader(ahead);
-    std::vector<std::uint8_t> got(size);
-    got.resize(reader.ReadUpTo(got));
-    EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + kOffset, bytes.end())) << size;
-    EXPECT_EQ(got.size(), size - kOffset);
+    ReadThrough(ahead, [&](TByteReader& reader) {
+      std::vector<std::uint8_t> got(size);
+      got.resize(reader.ReadUpTo(got));
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + kOffset, bytes.end())) << size;
+      EXPECT_EQ(got.size(), size - kOffset);
+    });
   }
 }
 

@@ -257,7 +257,7 @@ void ReadBmpPixels(TByteReader& reader, const TBmpFound& found, TBitPlanes& plan
   }
 }
 
-void ReadStoredRows(TByteSource& source, const TBmpFound& found, std::int32_t first, std::int32_t end,
+void ReadStoredRows(TPositionalSource& source, const TBmpFound& found, std::int32_t first, std::int32_t end,
                     TBitPlanes& planes) {
   ZELTRA_ASSERT(found.rows.has_value() && 0 <= first && first <= end && end <= planes.Height());
   const TStoredRows& rows = *found.rows;

@@ -77,7 +77,7 @@ void ReadBmpPixels(TByteReader& reader, const TBmpFound& found, TBitPlanes& plan
 // Decodes the file's rows `first` to `end` - 1, in the order it stores them, on
 // boundaries of groups (TPlaneWriter), from a source that holds them at their offsets
 // (found.rows), as ReadBmpPixels would: one part of the rows per thread.
-void ReadStoredRows(TByteSource& source, const TBmpFound& found, std::int32_t first, std::int32_t end,
+void ReadStoredRows(TPositionalSource& source, const TBmpFound& found, std::int32_t first, std::int32_t end,
                     TBitPlanes& planes);
 
 }  // namespace zeltra

@@ -50,9 +50,10 @@ TBitmap LoadBmpFile(const std::u16string& path) {
     DecodeRowsOnTwoThreads(file, *found, planes);
   } else if (readsAt) {
     TReadAheadFile pixels(file, headers.Position());
-    TByteReader reader(pixels);
-    reader.SetLimit(headers.Allowance());
-    ReadBmpPixels(reader, *found, planes);
+    ReadThrough(pixels, [&](TByteReader& reader) {
+      reader.SetLimit(headers.Allowance());
+      ReadBmpPixels(reader, *found, planes);
+    });
   } else {
     ReadBmpPixels(headers, *found, planes);
   }

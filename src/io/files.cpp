@@ -8,9 +8,19 @@
 
 namespace zeltra {
 
-void ReadInputFile(const std::u16string& path, const std::function<void(TByteSource& source)>& read) {
+void ReadInputFile(const std::u16string& path, const std::function<void(TByteReader& reader)>& read) {
   TReadAheadFile file(path);
-  read(file);
+  ReadThrough(file, read);
+}
+
+void ReadThrough(TReadAheadFile& file, const std::function<void(TByteReader& reader)>& read) {
+  if (file.LendsPieces()) {
+    TByteReader reader(static_cast<TPieceSource&>(file));
+    read(reader);
+  } else {
+    TByteReader reader(static_cast<TByteSource&>(file));
+    read(reader);
+  }
 }
 
 void WriteOutputFile(const std::u16string& path, std::uint64_t bytes, const TOutputMaker& make) {

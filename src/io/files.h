@@ -18,14 +18,20 @@
 
 #include "base/byte_source.h"
 #include "base/chunk_writer.h"
+#include "convert/byte_reader.h"
 #include "io/threads.h"
 #include "platform/platform.h"
 
 namespace zeltra {
 
-// Opens the input file (EFOpenError) and hands it to `read`, read ahead where it is a
-// regular file of some size. The file is open only during the call.
-void ReadInputFile(const std::u16string& path, const std::function<void(TByteSource& source)>& read);
+class TReadAheadFile;
+
+// Opens the input file (EFOpenError) and hands `read` a reader of it, read ahead where it
+// is a regular file of some size. The file is open only during the call.
+void ReadInputFile(const std::u16string& path, const std::function<void(TByteReader& reader)>& read);
+
+// Hands `read` a reader of the file: of its lent pieces, or of the file as it comes.
+void ReadThrough(TReadAheadFile& file, const std::function<void(TByteReader& reader)>& read);
 
 // What a maker of output hands its bytes to, with the buffers its TChunkWriter must use.
 using TOutputMaker = std::function<void(const TByteSink& sink, TChunkBuffers buffers)>;
@@ -41,7 +47,7 @@ void WriteOutputFile(const std::u16string& path, std::uint64_t bytes, const TOut
 // never end, and the thread could not be stopped. Where no thread can be had, the
 // reader reads each piece itself as it takes it. A read error reaches the reader where
 // it takes the piece that failed, as EReadError, exactly as if it had read it itself.
-class TReadAheadFile final : public TByteSource {
+class TReadAheadFile final : public TByteSource, public TPieceSource {
  public:
   // The pieces read ahead of the one being decoded, in one block of huge pages where the
   // system has them (a fault on each small page of fresh memory costs more than the
@@ -62,7 +68,8 @@ class TReadAheadFile final : public TByteSource {
 
   std::size_t Read(std::span<std::uint8_t> buffer) override;
   [[nodiscard]] std::optional<std::uint64_t> Size() const override { return size_; }
-  [[nodiscard]] bool LendsPieces() const override { return memory_ != nullptr; }
+  // Whether the file is read ahead: it is then read through LendPiece(), else Read().
+  [[nodiscard]] bool LendsPieces() const { return memory_ != nullptr; }
   std::span<std::uint8_t> LendPiece() override;
 
  private:

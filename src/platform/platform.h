@@ -41,7 +41,7 @@ std::u16string AbsolutePath(const std::u16string& path);
 
 // The input file, open for reading only, closed when the object goes.
 // Opening raises EFOpenError; a failed read raises EReadError.
-class TInputFile final : public TByteSource {
+class TInputFile final : public TByteSource, public TPositionalSource {
  public:
   explicit TInputFile(const std::u16string& path);
   ~TInputFile() override;
@@ -51,9 +51,10 @@ class TInputFile final : public TByteSource {
   std::size_t Read(std::span<std::uint8_t> buffer) override;
   // The size of a regular file; nothing for a pipe or a device.
   [[nodiscard]] std::optional<std::uint64_t> Size() const override;
-  // A regular file reads from any offset. Once ReadAt() is used, Read() may go on from
-  // elsewhere (on Windows a read at an offset moves the file pointer): use one or the other.
-  [[nodiscard]] bool ReadsAt() const override { return Size().has_value(); }
+  // Only a regular file reads from any offset. Once ReadAt() is used, Read() may go on
+  // from elsewhere (on Windows a read at an offset moves the file pointer): use one or
+  // the other.
+  [[nodiscard]] bool ReadsAt() const { return Size().has_value(); }
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override;
 
  private:

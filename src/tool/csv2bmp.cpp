@@ -64,7 +64,7 @@ void Run(const TParameters& parameters) {
   // The whole input is read and checked, and the picture's size too, before the
   // picture file is touched: a failure leaves an old file of that name as it was.
   TBitPlanes planes;
-  ReadInputFile(request.inputFileName, [&planes](TByteSource& input) { planes = ReadDisplayData(input); });
+  ReadInputFile(request.inputFileName, [&planes](TByteReader& input) { planes = ReadDisplayData(input); });
   const TPreview preview(std::move(planes), request.options);
   WriteOutputFile(
       request.outputFileName,

@@ -359,7 +359,8 @@ val LoadDisplayData(double size) {
   gPictures[slDisplayData].reset();
   return Guarded([size] {
     TScriptSource source(size);
-    TBitPlanes planes = ReadDisplayData(source);
+    TByteReader reader(source);
+    TBitPlanes planes = ReadDisplayData(reader);
     gPictures[slDisplayData] = planes;
 
     val result = val::object();
