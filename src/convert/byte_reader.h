@@ -21,7 +21,7 @@ class TByteReader {
   static constexpr std::size_t kBufferSize = 256 * 1024;
 
   // The reader's ways of reading, one for each kind of source.
-  enum TMode : std::uint8_t {
+  enum TReadMode : std::uint8_t {
     rmBuffered,  // read into the reader's buffer
     rmInPlace,   // memory, read where it lies
     rmLent,      // the pieces the source lends
@@ -64,7 +64,7 @@ class TByteReader {
 
   // How many bytes the source holds in all, where it can tell (a regular file, memory).
   [[nodiscard]] std::optional<std::uint64_t> SourceSize() const { return sourceSize_; }
-  [[nodiscard]] TMode Mode() const { return mode_; }
+  [[nodiscard]] TReadMode Mode() const { return mode_; }
   // The source's offset of the next byte to be read.
   [[nodiscard]] std::uint64_t Position() const { return taken_ - cut_ - (end_ - pos_); }
   // How many more bytes the limit lets through, the source's end aside.
@@ -76,7 +76,7 @@ class TByteReader {
   bool Refill();
   bool RefillLent();
 
-  TMode mode_;
+  TReadMode mode_;
   TByteSource* stream_ = nullptr;   // where rmBuffered
   TPieceSource* lender_ = nullptr;  // where rmLent
   std::optional<std::uint64_t> sourceSize_;
