@@ -40,7 +40,8 @@ std::string DisplayData(std::int32_t edge) {
 
 TBitPlanes Read(const std::string& text) {
   TMemorySource source({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-  return ReadDisplayData(source);
+  TByteReader reader(source);
+  return ReadDisplayData(reader);
 }
 
 // At the level the process has, or capped at `level` for the case (the paths compared).

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TMemorySource source({data, size});
   TBitPlanes planes;
   try {
-    planes = ReadDisplayData(source);
+    TByteReader reader(source);
+    planes = ReadDisplayData(reader);
   } catch (const EDisplayDataError&) {
     return 0;
   } catch (const EOutOfMemory&) {

@@ -2,7 +2,8 @@
 # Checks the C++ formatting (scripts/check-format.sh), then builds and runs every test
 # suite, stopping at the first that fails: the Linux build
 # (with the three programs under valgrind's memcheck and the manual pages' lint), the same
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer, the Windows builds
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded paths under
+# ThreadSanitizer, the Windows builds
 # under Wine (scripts/test-windows.sh), the packages (scripts/test-packages.sh) and
 # the browser page (scripts/test-web.sh). Each suite installs what it needs through
 # scripts/setup-debian.sh; none is left out for want of a tool.
@@ -48,6 +49,10 @@ for preset in default sanitize; do
   check_suites "$preset"
   cmake --workflow --preset "$preset"
 done
+
+# The threaded paths alone under ThreadSanitizer (the preset's test filter): a few minutes.
+echo "== tsan"
+cmake --workflow --preset tsan
 
 echo "== windows"
 scripts/test-windows.sh

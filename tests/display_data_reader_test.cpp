@@ -178,7 +178,8 @@ TEST(DisplayDataReader, MalformedDataAreReportedWhereTheyGoWrong) {
         EXPECT_RAISES(ReadText(text), EDisplayDataError, message);
         // A source of unknown size is read whole first; the report is the same.
         TPipeSource pipe(text);
-        EXPECT_RAISES(ReadDisplayData(pipe), EDisplayDataError, message);
+        TByteReader reader(pipe);
+        EXPECT_RAISES(ReadDisplayData(reader), EDisplayDataError, message);
       }
     }
   }
@@ -202,9 +203,11 @@ TEST(DisplayDataReader, ValuesBecomeColumnsOfEightRowsPerThreeValues) {
 TEST(DisplayDataReader, AFileThatChangesWhileReadIsAReadError) {
   const std::string text = Lines(4, kGood);
   TChangingSource grew(text, 2 * kGood.size());
-  EXPECT_RAISES(ReadDisplayData(grew), EReadError, "ストリームからの読み取りエラー");
+  TByteReader grewReader(grew);
+  EXPECT_RAISES(ReadDisplayData(grewReader), EReadError, "ストリームからの読み取りエラー");
   TChangingSource shrank(text, 8 * kGood.size());
-  EXPECT_RAISES(ReadDisplayData(shrank), EReadError, "ストリームからの読み取りエラー");
+  TByteReader shrankReader(shrank);
+  EXPECT_RAISES(ReadDisplayData(shrankReader), EReadError, "ストリームからの読み取りエラー");
 }
 
 // A good line of `groups` groups of random values.
@@ -287,7 +290,9 @@ std::string Outcome(const std::string& text, bool inPlace = true) {
   try {
     TMemorySource memory(BytesOf(text));
     TFileLikeSource file(text);
-    const TBitPlanes planes = ReadDisplayData(inPlace ? static_cast<TByteSource&>(memory) : file);
+    TByteReader inPlaceReader(memory);
+    TByteReader fileReader(file);
+    const TBitPlanes planes = ReadDisplayData(inPlace ? inPlaceReader : fileReader);
     std::string outcome = std::to_string(planes.Width()) + "x" + std::to_string(planes.Height()) + ":";
     for (std::int32_t t = 0; t < planes.TileCount(); ++t) {
       const std::span<const std::uint8_t> tile = planes.Tile(t);

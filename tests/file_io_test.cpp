@@ -21,7 +21,10 @@
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
-#include "convert/file_io.h"
+#include "io/bmp_file.h"
+#include "io/files.h"
+#include "io/threads.h"
+#include "io/thresholds.h"
 #include "test_support.h"
 
 namespace zeltra::test {
@@ -39,15 +42,10 @@ std::vector<std::uint8_t> RandomBytes(std::size_t count, unsigned seed) {
 // Lends the bytes in pieces of the sizes given, in turn, each in a buffer of its own
 // with the headroom before it; the last piece handed is overwritten with junk when the
 // next is asked for, as a source reusing its buffers would.
-class TLendingSource final : public TByteSource {
+class TLendingSource final : public TPieceSource {
  public:
   TLendingSource(std::span<const std::uint8_t> bytes, std::vector<std::size_t> sizes)
       : bytes_(bytes), sizes_(std::move(sizes)) {}
-  std::size_t Read(std::span<std::uint8_t> /*buffer*/) override {
-    ADD_FAILURE() << "a lending source is not read";
-    return 0;
-  }
-  [[nodiscard]] bool LendsPieces() const override { return true; }
   std::span<std::uint8_t> LendPiece() override {
     std::fill(piece_.begin(), piece_.end(), std::uint8_t{0xEE});
     const std::size_t size = std::min(sizes_[next_++ % sizes_.size()], bytes_.size() - offset_);
@@ -198,19 +196,21 @@ TEST_F(FileThreads, AFileReadAheadGivesItsBytesWhateverItsSize) {
     const std::vector<std::uint8_t> bytes = RandomBytes(size, static_cast<unsigned>(size));
     Write("in.bin", bytes);
     TReadAheadFile file(Path("in.bin"));
-    EXPECT_EQ(file.LendsPieces(), size >= TReadAheadFile::kMinFileBytes) << size;
+    EXPECT_EQ(file.LendsPieces(), size >= thresholds::kReadAheadFromBytes) << size;
     EXPECT_EQ(file.Size(), size);
-    TByteReader reader(file);
-    std::vector<std::uint8_t> got(size + 10);
-    got.resize(reader.ReadUpTo(got));
-    EXPECT_EQ(got, bytes) << size;
+    ReadThrough(file, [&](TByteReader& reader) {
+      EXPECT_EQ(reader.Mode(), file.LendsPieces() ? TByteReader::rmLent : TByteReader::rmBuffered);
+      std::vector<std::uint8_t> got(size + 10);
+      got.resize(reader.ReadUpTo(got));
+      EXPECT_EQ(got, bytes) << size;
+    });
   }
 }
 
 TEST_F(FileThreads, AReaderLeftPartWayStopsTheThread) {
   Write("in.bin", RandomBytes(20 * TReadAheadFile::kPieceBytes, 3));
   TReadAheadFile file(Path("in.bin"));
-  TByteReader reader(file);
+  TByteReader reader(static_cast<TPieceSource&>(file));
   EXPECT_EQ(reader.SkipUpTo(TReadAheadFile::kPieceBytes + 5), TReadAheadFile::kPieceBytes + 5);
   // Destroyed here with most of the file unread: the thread must end, not wait.
 }
@@ -223,8 +223,7 @@ TEST_F(FileThreads, APictureOfStoredPixelsDecodedOnTwoThreadsIsThePictureStored)
   const std::string expected = ExpectedDisplayData(picture);
   for (const TBmpVariant& variant : LosslessVariants()) {
     Write("in.bmp", EncodeBmp(picture, variant.options));
-    TBitmap bitmap;
-    bitmap.LoadFromFile(Path("in.bmp"));
+    const TBitmap bitmap = LoadBmpFile(Path("in.bmp"));
     TDisplayData lines;
     EncodeColumns(lines, bitmap);
     EXPECT_EQ(TextOf(lines), expected) << variant.name;
@@ -238,11 +237,104 @@ TEST_F(FileThreads, ALargeFileCutShortIsDecodedAsTheSameBytesInMemory) {
   for (const std::size_t cut : {std::size_t{1}, std::size_t{3010}, file.size() / 2}) {
     const std::vector<std::uint8_t> bytes(file.begin(), file.end() - static_cast<std::ptrdiff_t>(cut));
     Write("in.bmp", bytes);
-    TBitmap bitmap;
-    bitmap.LoadFromFile(Path("in.bmp"));
+    const TBitmap bitmap = LoadBmpFile(Path("in.bmp"));
     TDisplayData lines;
     EncodeColumns(lines, bitmap);
     EXPECT_EQ(TextOf(lines), DisplayDataOf(bytes)) << cut;
+  }
+}
+
+// A file that holds all its rows but whose image-size field lets fewer through is
+// decoded on one thread, as from memory: the limit ends the data where the field says.
+// 1024 x 2800 passes a mebibyte of planes, so that only the limit stops the two threads.
+TEST_F(FileThreads, ABitFieldPictureWithASmallImageSizeIsDecodedAsTheSameBytesInMemory) {
+  const TPicture picture = SamplePicture(1024, 2800);
+  ASSERT_GE(TBitPlanes(1024, 2800).ByteCount(), thresholds::kTwoThreadDecodeFromBytes);
+  for (const TBmpVariant& variant : LosslessVariants()) {
+    const TStorage storage = variant.options.storage;
+    if (storage != TStorage::bits16BitFields && storage != TStorage::bits32BitFields) {
+      continue;
+    }
+    std::vector<std::uint8_t> bytes = EncodeBmp(picture, variant.options);
+    // The info header's image-size field: a third of the rows and part of the next.
+    constexpr std::size_t kImageSizeField = 14 + 20;
+    const std::uint32_t rowBytes = storage == TStorage::bits16BitFields ? 2 * 1024 : 4 * 1024;
+    const std::uint32_t imageSize = rowBytes * 933 + 6;
+    for (std::size_t i = 0; i < 4; ++i) {
+      bytes[kImageSizeField + i] = static_cast<std::uint8_t>(imageSize >> (8 * i));
+    }
+    Write("in.bmp", bytes);
+    TDisplayData lines;
+    EncodeColumns(lines, LoadBmpFile(Path("in.bmp")));
+    const std::string fromMemory = DisplayDataOf(bytes);
+    EXPECT_NE(fromMemory, ExpectedDisplayData(picture)) << variant.name;
+    EXPECT_EQ(TextOf(lines), fromMemory) << variant.name;
+  }
+}
+
+// Every thread refused while the object lives: the work done in place instead.
+class TThreadsRefused {
+ public:
+  TThreadsRefused() { TThread::SetThreadsRefused(true); }
+  ~TThreadsRefused() { TThread::SetThreadsRefused(false); }
+  TThreadsRefused(const TThreadsRefused&) = delete;
+  TThreadsRefused& operator=(const TThreadsRefused&) = delete;
+};
+
+TEST_F(FileThreads, WithoutThreadsTheFilesAndPicturesAreTheSame) {
+  const TThreadsRefused refused;
+  const std::vector<std::uint8_t> bytes = RandomBytes(5 * TReadAheadFile::kPieceBytes + 3, 6);
+  Write("in.bin", bytes);
+  {
+    TReadAheadFile file(Path("in.bin"));
+    ASSERT_TRUE(file.LendsPieces());
+    TByteReader reader(static_cast<TPieceSource&>(file));
+    std::vector<std::uint8_t> got(bytes.size() + 10);
+    got.resize(reader.ReadUpTo(got));
+    EXPECT_EQ(got, bytes);
+  }
+  WriteOutputFile(Path("out.bin"), bytes.size(), [&bytes](const TByteSink& sink, TChunkBuffers buffers) {
+    EXPECT_EQ(buffers.count, 1U);
+    TChunkWriter writer(sink, std::move(buffers));
+    writer.Append(bytes);
+    writer.Flush();
+  });
+  EXPECT_EQ(Contents("out.bin"), bytes);
+
+  const TPicture picture = SamplePicture(1003, 3203);
+  Write("in.bmp", EncodeBmp(picture, {.storage = TStorage::bits24}));
+  TDisplayData lines;
+  EncodeColumns(lines, LoadBmpFile(Path("in.bmp")));
+  EXPECT_EQ(TextOf(lines), ExpectedDisplayData(picture));
+}
+
+TEST(Threads, TwoThreadsRaiseTheFirstsErrorElseTheSeconds) {
+  for (const bool refused : {false, true}) {
+    TThread::SetThreadsRefused(refused);
+    int done = 0;
+    RunOnTwoThreads([&] { done += 1; }, [] {});
+    EXPECT_EQ(done, 1);
+    EXPECT_THROW(RunOnTwoThreads([] { Raise(EReadError()); }, [] { Raise(EInvalidGraphic()); }), EReadError);
+    EXPECT_THROW(RunOnTwoThreads([] {}, [] { Raise(EInvalidGraphic()); }), EInvalidGraphic);
+  }
+  TThread::SetThreadsRefused(false);
+}
+
+// The bytes of an open file from an offset on, read ahead or as they come.
+TEST_F(FileThreads, AFileReadAheadFromAnOffsetGivesTheBytesFromThere) {
+  for (const std::size_t size : {std::size_t{5000}, 3 * TReadAheadFile::kPieceBytes + 11}) {
+    const std::vector<std::uint8_t> bytes = RandomBytes(size, static_cast<unsigned>(size));
+    Write("in.bin", bytes);
+    platform::TInputFile file(Path("in.bin"));
+    constexpr std::size_t kOffset = 1234;
+    TReadAheadFile ahead(file, kOffset);
+    EXPECT_EQ(ahead.Size(), size - kOffset);
+    ReadThrough(ahead, [&](TByteReader& reader) {
+      std::vector<std::uint8_t> got(size);
+      got.resize(reader.ReadUpTo(got));
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + kOffset, bytes.end())) << size;
+      EXPECT_EQ(got.size(), size - kOffset);
+    });
   }
 }
 
@@ -253,7 +345,7 @@ TEST_F(FileThreads, AFileWrittenBehindHoldsEveryPieceInOrder) {
     const std::vector<std::uint8_t> bytes = RandomBytes(size, 4);
     {
       TWriteBehindFile file(Path("out.bin"), size);
-      EXPECT_EQ(file.Buffers().count, size >= TWriteBehindFile::kMinOutputBytes ? TWriteBehindFile::kBuffers : 1U);
+      EXPECT_EQ(file.Buffers().count, size >= thresholds::kWriteBehindFromBytes ? TWriteBehindFile::kBuffers : 1U);
       TChunkWriter writer([&file](std::span<const std::uint8_t> piece) { file.Write(piece); }, file.Buffers());
       writer.Append(bytes);
       writer.Flush();

@@ -11,7 +11,7 @@
 #include "base/name_value.h"
 #include "test_support.h"
 #include "tool/csv2bmp.h"
-#include "tool/fit.h"
+#include "tool/fit_program.h"
 #include "tool/parameters.h"
 
 namespace zeltra::test {
@@ -230,7 +230,7 @@ TEST(PreviewParameters, TheTableOfThePreviewProgram) {
 // The fitting program's table: each word to its option, the numbers as given, the
 // defaults of TFitOptions. The messages are the process tests' concern.
 TEST(FitRequest, EveryValueReachesItsOption) {
-  const fit::TRequest defaults = fit::ParseParameters({u"i=logo.bmp"});
+  const fit_program::TRequest defaults = fit_program::ParseParameters({u"i=logo.bmp"});
   const TFitOptions nominal;
   EXPECT_EQ(Narrow(defaults.outputFileName), "logo.fit.bmp");
   EXPECT_EQ(defaults.options.width, nominal.width);
@@ -243,22 +243,22 @@ TEST(FitRequest, EveryValueReachesItsOption) {
   const std::pair<std::u16string, TFitMode> modes[] = {
       {u"contain", fmContain}, {u"Cover", fmCover}, {u"STRETCH", fmStretch}, {u"none", fmNone}};
   for (const auto& [word, mode] : modes) {
-    EXPECT_EQ(fit::ParseParameters({u"i=a", u"fit=" + word}).options.mode, mode) << Narrow(word);
+    EXPECT_EQ(fit_program::ParseParameters({u"i=a", u"fit=" + word}).options.mode, mode) << Narrow(word);
   }
   const std::pair<std::u16string, TFitColours> colours[] = {
       {u"threshold", fcThreshold}, {u"Diffuse", fcDiffuse}, {u"ORDERED", fcOrdered}};
   for (const auto& [word, colour] : colours) {
-    EXPECT_EQ(fit::ParseParameters({u"i=a", u"colours=" + word}).options.colours, colour) << Narrow(word);
+    EXPECT_EQ(fit_program::ParseParameters({u"i=a", u"colours=" + word}).options.colours, colour) << Narrow(word);
   }
 
-  const fit::TRequest given =
-      fit::ParseParameters({u"i=a.bmp", u"o=b", u"size=89478482X8", u"threshold=1", u"background=80fF01"});
+  const fit_program::TRequest given =
+      fit_program::ParseParameters({u"i=a.bmp", u"o=b", u"size=89478482X8", u"threshold=1", u"background=80fF01"});
   EXPECT_EQ(Narrow(given.outputFileName), "b");
   EXPECT_EQ(given.options.width, 89478482);  // the widest picture of 8 rows a BMP file holds
   EXPECT_EQ(given.options.height, 8);
   EXPECT_EQ(given.options.threshold, 1);
   EXPECT_EQ(given.options.background, 0x80FF01U);
-  EXPECT_THROW(static_cast<void>(fit::ParseParameters({u"i=a.bmp", u"size=89478483x8"})), EParameterError);
+  EXPECT_THROW(static_cast<void>(fit_program::ParseParameters({u"i=a.bmp", u"size=89478483x8"})), EParameterError);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ inline std::span<const std::uint8_t> BytesOf(const std::string& text) {
 // Display data text read as the checker reads a file.
 inline TBitPlanes ReadText(const std::string& text) {
   TMemorySource source(BytesOf(text));
-  return ReadDisplayData(source);
+  TByteReader reader(source);
+  return ReadDisplayData(reader);
 }
 
 // The display data text of a BMP file held in memory.

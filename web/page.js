@@ -35,7 +35,7 @@ function nextFrame() {
 }
 
 // Module reads the file from here piece by piece, told its length (see
-// page_bindings.cpp): the file stays in this script's memory, never the module's.
+// src/web/page_io.cpp): the file stays in this script's memory, never the module's.
 // Display data text comes back in Module.zeltraText, its length in Module.zeltraTextSize.
 function withInput(bytes, call) {
   Module.zeltraInput = bytes;

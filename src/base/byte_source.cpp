@@ -2,16 +2,7 @@
 
 #include <algorithm>
 
-#include "base/assert.h"
-
 namespace zeltra {
-
-std::size_t TByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) {
-  static_cast<void>(offset);
-  static_cast<void>(buffer);
-  ZELTRA_ASSERT(ReadsAt());
-  return 0;
-}
 
 std::size_t TRangeSource::Read(std::span<std::uint8_t> buffer) {
   const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - done_));

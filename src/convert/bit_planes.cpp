@@ -29,13 +29,6 @@ TBitPlanes::TBitPlanes(std::int32_t width, std::int32_t height) : width_(width),
   }
 }
 
-void TBitPlanes::Prefault() {
-  if (bytes_) {
-    platform::Prefault(bytes_.get(),
-                       static_cast<std::size_t>(width_) * kPlanes * static_cast<std::size_t>(GroupCount()));
-  }
-}
-
 std::size_t TBitPlanes::Offset(std::int32_t t, std::int32_t g, std::int32_t x) const {
   // Every tile before t is a full one.
   const auto tileStart = static_cast<std::size_t>(t) * kTileColumns * kPlanes * static_cast<std::size_t>(GroupCount());

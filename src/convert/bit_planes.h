@@ -71,9 +71,9 @@ class TBitPlanes {
   // blue of every group, from the top down. `values` holds 3 x GroupCount() bytes.
   void SetColumn(std::int32_t x, std::span<const std::uint8_t> values);
 
-  // Makes all the planes' memory present now rather than page by page as rows are
-  // painted, for a picture whose pixels are all there to be decoded.
-  void Prefault();
+  // All the planes' memory, ByteCount() bytes, for a caller that makes it present at
+  // once rather than page by page as rows are painted (io/bmp_file.cpp).
+  [[nodiscard]] std::span<std::uint8_t> Memory() { return {bytes_.get(), ByteCount()}; }
 
   // The lit code of one kept pixel.
   [[nodiscard]] std::uint8_t LitAt(std::int32_t x, std::int32_t y) const;

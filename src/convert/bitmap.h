@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <utility>
 
 #include "convert/bit_planes.h"
@@ -17,11 +16,9 @@ class TBitmap {
   TBitmap(TBitPlanes planes, std::uint16_t bitCount, std::uint32_t compression)
       : planes_(std::move(planes)), bitCount_(bitCount), compression_(compression) {}
 
-  // Replaces the picture with the one in the file. The file is open only during the
-  // call, so it may be replaced as soon as the call returns. On failure the bitmap
-  // keeps the picture it had.
-  void LoadFromFile(const std::u16string& fileName);
-  // Replaces the picture with one decoded from a reader (the file's bytes, or memory).
+  // Replaces the picture with one decoded from a reader (the file's bytes, or memory),
+  // on this thread; io/bmp_file.h loads a file. On failure the bitmap keeps the
+  // picture it had.
   void LoadFromReader(TByteReader& reader);
 
   [[nodiscard]] std::int32_t Width() const { return planes_.Width(); }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/assert.h"
 #include "base/errors.h"
 #include "convert/bmp_format.h"
 #include "convert/pixel_rows.h"
@@ -14,12 +15,6 @@
 namespace zeltra {
 
 namespace {
-// Planes of this size or more are made present at once where the file will paint them
-// all; for smaller ones, the pages' first touches cost less than a thread.
-constexpr std::uint64_t kPrefaultFrom = std::uint64_t{4} << 20U;
-// Planes of this size or more are decoded on threads where the caller can: smaller
-// pictures decode in about the time a thread takes to start.
-constexpr std::uint64_t kThreadsFrom = std::uint64_t{1} << 20U;
 // The most pixels two bytes of run-length data can give: one run.
 constexpr std::uint64_t kMostPixelsPerRunPair = kLongestRun;
 
@@ -170,12 +165,10 @@ void CheckBuildable(const TInfoHeader& info) {
   }
 }
 
-// Whether decoding the file will write every byte of the planes, so that making their
-// memory present at once costs nothing that painting would not: a file of known size
-// that can hold all its pixels. One that claims more than it can hold is not given the
-// memory, which painting would never touch.
-bool PlanesAllPainted(const TBmpHeader& header, std::optional<std::uint64_t> fileSize, const TBitPlanes& planes) {
-  if (!fileSize.has_value() || planes.ByteCount() < kPrefaultFrom) {
+// Whether the pixel data will write every byte of the planes: a file of known size
+// that can hold all its pixels.
+bool PaintsAll(const TBmpHeader& header, std::optional<std::uint64_t> fileSize) {
+  if (!fileSize.has_value()) {
     return false;
   }
   const auto width = static_cast<std::uint64_t>(header.width);
@@ -186,12 +179,11 @@ bool PlanesAllPainted(const TBmpHeader& header, std::optional<std::uint64_t> fil
   return *fileSize >= StoredRowBytes(width, header.bitCount) * height;
 }
 
-// Where a large picture's stored rows lie, when the reader's source holds them all and
-// can be read at offsets, and the limit lets every one through.
-std::optional<TStoredRows> RowsForThreads(const TBmpHeader& header, const TByteReader& reader,
-                                          const TBitPlanes& planes) {
+// Where the stored rows lie, when the reader's source holds them all and the limit
+// lets every one through.
+std::optional<TStoredRows> RowsAllThere(const TBmpHeader& header, const TByteReader& reader) {
   const std::optional<std::uint64_t> fileSize = reader.SourceSize();
-  if (header.runLength || planes.ByteCount() < kThreadsFrom || !reader.Source().ReadsAt() || !fileSize) {
+  if (header.runLength || !fileSize) {
     return std::nullopt;
   }
   const TStoredRows rows{.offset = reader.Position(),
@@ -237,12 +229,13 @@ bool ReadBmpHeader(TByteReader& reader, TBmpHeader& header) {
   return true;
 }
 
-TBitmap DecodeBmp(TByteReader& reader, TStoredRowsDecoder onThreads) {
-  TBmpHeader header;
-  if (!ReadBmpHeader(reader, header)) {
-    return {};
+std::optional<TBmpFound> DecodeBmp(TByteReader& reader) {
+  TBmpFound found;
+  if (!ReadBmpHeader(reader, found.header)) {
+    return std::nullopt;
   }
-  TPixelLayout layout;
+  const TBmpHeader& header = found.header;
+  TPixelLayout& layout = found.layout;
   layout.masks = header.masks;
   layout.width = header.width;
   layout.bitCount = header.bitCount;
@@ -250,24 +243,29 @@ TBitmap DecodeBmp(TByteReader& reader, TStoredRowsDecoder onThreads) {
     const TRgb& colour = header.colourTable[i];
     layout.paletteCodes[i] = LitCode(colour.red, colour.green, colour.blue);
   }
+  found.rows = RowsAllThere(header, reader);
+  found.paintsAll = PaintsAll(header, reader.SourceSize());
+  return found;
+}
 
-  TBitPlanes planes(header.width, header.height);
-  if (PlanesAllPainted(header, reader.SourceSize(), planes)) {
-    planes.Prefault();
-  }
-  if (onThreads != nullptr) {
-    if (const std::optional<TStoredRows> rows = RowsForThreads(header, reader, planes)) {
-      onThreads(reader.Source(), *rows, layout, planes);
-      return {std::move(planes), header.bitCount, header.compression};
-    }
-  }
-  TPlaneWriter writer(planes, header.bottomUp);
-  if (header.runLength) {
-    ReadRunLengthPixels(reader, layout, writer);
+void ReadBmpPixels(TByteReader& reader, const TBmpFound& found, TBitPlanes& planes) {
+  TPlaneWriter writer(planes, found.header.bottomUp);
+  if (found.header.runLength) {
+    ReadRunLengthPixels(reader, found.layout, writer);
   } else {
-    ReadStoredPixels(reader, layout, writer);
+    ReadStoredPixels(reader, found.layout, writer);
   }
-  return {std::move(planes), header.bitCount, header.compression};
+}
+
+void ReadStoredRows(TPositionalSource& source, const TBmpFound& found, std::int32_t first, std::int32_t end,
+                    TBitPlanes& planes) {
+  ZELTRA_ASSERT(found.rows.has_value() && 0 <= first && first <= end && end <= planes.Height());
+  const TStoredRows& rows = *found.rows;
+  TRangeSource range(source, rows.offset + rows.rowBytes * static_cast<std::uint64_t>(first),
+                     rows.rowBytes * static_cast<std::uint64_t>(end - first));
+  TByteReader reader(range);
+  TPlaneWriter writer(planes, rows.bottomUp, first, end);
+  ReadStoredPixels(reader, found.layout, writer);
 }
 
 }  // namespace zeltra

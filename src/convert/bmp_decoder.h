@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
@@ -39,24 +40,44 @@ struct TBmpHeader {
 bool ReadBmpHeader(TByteReader& reader, TBmpHeader& header);
 
 // Where a picture's stored rows lie in its source: from `offset` on, `rowBytes` each,
-// all of them there, the file's first row the picture's bottom one where `bottomUp`.
+// the file's first row the picture's bottom one where `bottomUp`.
 struct TStoredRows {
   std::uint64_t offset = 0;
   std::uint64_t rowBytes = 0;
   bool bottomUp = true;
 };
-// Decodes all the stored rows from a source that ReadsAt() into the planes, on more
-// threads than one, as ReadStoredPixels() would on one; raises what it would.
-using TStoredRowsDecoder = void (*)(TByteSource& source, const TStoredRows& rows, const TPixelLayout& layout,
-                                    TBitPlanes& planes);
 
-// Reads a whole BMP file from the reader. An empty file gives the empty picture. A
-// picture whose 24-bit pixels would exceed kMaxBmpBytes is refused before anything is
-// allocated, so that a small file cannot claim gigabytes.
+// What DecodeBmp found before the pixel data.
+struct TBmpFound {
+  TBmpHeader header;
+  TPixelLayout layout;
+  // For stored pixels that are all there: the source, of known size, holds every row,
+  // and the data's size (the file's image-size field, where it gives one) lets every
+  // row through. Another reader may then read the rows at their offsets, in any order.
+  // Nothing for run-length data or rows cut short.
+  std::optional<TStoredRows> rows;
+  // Whether the pixel data will paint every byte of the planes: a source of known size
+  // that can hold all its pixels. The planes' memory may then be made present at once;
+  // one that claims more than it holds would never touch it.
+  bool paintsAll = false;
+};
+
+// Reads a BMP file's headers, masks and colour table from the reader, and leaves it at
+// the pixel data, limited to their size. Nothing for the empty file, which gives the
+// empty picture. A picture whose 24-bit pixels would exceed kMaxBmpBytes is refused
+// before anything is allocated, so that a small file cannot claim gigabytes.
 // Raises EReadError when the file ends inside its headers, masks or colour table, and
 // EInvalidGraphic when it is not a bitmap or describes an image that cannot be built.
-// A large picture of stored pixels that its source holds whole goes to `onThreads`
-// where given, and the source ReadsAt().
-TBitmap DecodeBmp(TByteReader& reader, TStoredRowsDecoder onThreads = nullptr);
+std::optional<TBmpFound> DecodeBmp(TByteReader& reader);
+
+// Reads the pixel data that DecodeBmp left the reader at, on this thread, into planes
+// of the header's size.
+void ReadBmpPixels(TByteReader& reader, const TBmpFound& found, TBitPlanes& planes);
+
+// Decodes the file's rows `first` to `end` - 1, in the order it stores them, on
+// boundaries of groups (TPlaneWriter), from a source that holds them at their offsets
+// (found.rows), as ReadBmpPixels would: one part of the rows per thread.
+void ReadStoredRows(TPositionalSource& source, const TBmpFound& found, std::int32_t first, std::int32_t end,
+                    TBitPlanes& planes);
 
 }  // namespace zeltra

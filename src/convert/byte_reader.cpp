@@ -9,24 +9,26 @@
 
 namespace zeltra {
 
-TByteReader::TByteReader(TByteSource& source) : source_(source) {
-  if (const std::span<const std::uint8_t> bytes = source.InPlace(); !bytes.empty()) {
-    // Everything is there at once: the reader reads the source's bytes where they lie.
-    data_ = bytes.data();
-    end_ = bytes.size();
-    inPlace_ = true;
-    sourceEnded_ = true;
-    taken_ = bytes.size();
-    source.Consume(bytes.size());
-    return;
-  }
-  if (source.LendsPieces()) {
-    lent_ = true;
-    data_ = tail_.data();
-    return;
-  }
-  buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+TByteReader::TByteReader(TByteSource& source, std::size_t bufferBytes)
+    : mode_(rmBuffered), stream_(&source), sourceSize_(source.Size()) {
+  // Borrow() keeps fewer than a unit (4 bytes) when it refills, and must get more.
+  ZELTRA_ASSERT(bufferBytes >= 16);
+  bufferBytes_ = bufferBytes;
+  buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(bufferBytes_);
   data_ = buffer_.get();
+}
+
+TByteReader::TByteReader(TMemorySource& source) : mode_(rmInPlace), sourceSize_(source.Size()) {
+  // Everything is there at once: the reader reads the bytes where they lie.
+  const std::span<const std::uint8_t> bytes = source.TakeAll();
+  data_ = bytes.data();
+  end_ = bytes.size();
+  sourceEnded_ = true;
+  taken_ = bytes.size();
+}
+
+TByteReader::TByteReader(TPieceSource& source) : mode_(rmLent), lender_(&source), sourceSize_(source.Size()) {
+  data_ = tail_.data();
 }
 
 bool TByteReader::RefillLent() {
@@ -41,7 +43,7 @@ bool TByteReader::RefillLent() {
   if (sourceEnded_ || sourceAllowance_ == 0) {
     return false;
   }
-  const std::span<std::uint8_t> piece = source_.LendPiece();
+  const std::span<std::uint8_t> piece = lender_->LendPiece();
   if (piece.empty()) {
     sourceEnded_ = true;
     return false;
@@ -59,10 +61,10 @@ bool TByteReader::RefillLent() {
 }
 
 bool TByteReader::Refill() {
-  if (inPlace_) {
+  if (mode_ == rmInPlace) {
     return false;
   }
-  if (lent_) {
+  if (mode_ == rmLent) {
     return RefillLent();
   }
   const std::size_t kept = end_ - pos_;
@@ -74,8 +76,8 @@ bool TByteReader::Refill() {
   if (sourceEnded_ || sourceAllowance_ == 0) {
     return false;
   }
-  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize - kept, sourceAllowance_));
-  const std::size_t got = source_.Read(std::span(buffer_.get() + kept, want));
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bufferBytes_ - kept, sourceAllowance_));
+  const std::size_t got = stream_->Read(std::span(buffer_.get() + kept, want));
   sourceAllowance_ -= got;
   taken_ += got;
   end_ += got;

@@ -20,7 +20,20 @@ class TByteReader {
   // Big enough that a large picture costs few system calls, small enough to stay in cache.
   static constexpr std::size_t kBufferSize = 256 * 1024;
 
-  explicit TByteReader(TByteSource& source);
+  // The reader's ways of reading, one for each kind of source.
+  enum TReadMode : std::uint8_t {
+    rmBuffered,  // read into the reader's buffer
+    rmInPlace,   // memory, read where it lies
+    rmLent,      // the pieces the source lends
+  };
+
+  // Reads the source through its buffer of `bufferBytes` (at least 16): smaller for a
+  // reader of only a file's headers.
+  explicit TByteReader(TByteSource& source, std::size_t bufferBytes = kBufferSize);
+  // Reads the memory where it lies.
+  explicit TByteReader(TMemorySource& source);
+  // Reads the pieces the source lends where they lie.
+  explicit TByteReader(TPieceSource& source);
 
   // Reads as many bytes as are there, up to the size of `out`; returns how many.
   std::size_t ReadUpTo(std::span<std::uint8_t> out);
@@ -50,12 +63,12 @@ class TByteReader {
   void SetLimit(std::uint64_t count);
 
   // How many bytes the source holds in all, where it can tell (a regular file, memory).
-  [[nodiscard]] std::optional<std::uint64_t> SourceSize() const { return source_.Size(); }
+  [[nodiscard]] std::optional<std::uint64_t> SourceSize() const { return sourceSize_; }
+  [[nodiscard]] TReadMode Mode() const { return mode_; }
   // The source's offset of the next byte to be read.
   [[nodiscard]] std::uint64_t Position() const { return taken_ - cut_ - (end_ - pos_); }
   // How many more bytes the limit lets through, the source's end aside.
   [[nodiscard]] std::uint64_t Allowance() const;
-  [[nodiscard]] TByteSource& Source() const { return source_; }
 
  private:
   // Moves the bytes not yet taken to the front and fills the buffer behind them;
@@ -63,18 +76,20 @@ class TByteReader {
   bool Refill();
   bool RefillLent();
 
-  TByteSource& source_;
+  TReadMode mode_;
+  TByteSource* stream_ = nullptr;   // where rmBuffered
+  TPieceSource* lender_ = nullptr;  // where rmLent
+  std::optional<std::uint64_t> sourceSize_;
   // Left uninitialised: a small file touches only the pages it fills. Not made for a
   // source whose bytes are in memory already.
   std::unique_ptr<std::uint8_t[]> buffer_;
-  // The bytes being read: the buffer, or the source's own where it lends them; pos_
-  // and end_ count from here.
+  std::size_t bufferBytes_ = 0;
+  // The bytes being read: the buffer, the memory, or the source's own piece where it
+  // lends them; pos_ and end_ count from here.
   const std::uint8_t* data_ = nullptr;
-  bool inPlace_ = false;
-  // Reading the pieces the source lends (LendsPieces()): the bytes not yet taken of one
-  // piece go into the headroom before the next, or here at the end.
-  bool lent_ = false;
-  std::array<std::uint8_t, TByteSource::kLendHeadroom> tail_{};
+  // Reading lent pieces: the bytes not yet taken of one piece go into the headroom
+  // before the next, or here at the end.
+  std::array<std::uint8_t, TPieceSource::kLendHeadroom> tail_{};
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool sourceEnded_ = false;

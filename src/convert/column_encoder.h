@@ -29,10 +29,6 @@ class TDisplayData {
   // The picture's bytes are shared, not copied.
   void Assign(const TBitPlanes& planes);
 
-  // Creates or truncates the file and writes the text of every line into it.
-  // Raises EFCreateError or EWriteError.
-  void SaveToFile(const std::u16string& fileName) const;
-
   // Hands the text to `sink` in pieces, in order; the pieces joined are the file.
   // `buffers` as for TChunkWriter: more than one lets the sink keep pieces a while.
   void WriteText(const TByteSink& sink, TChunkWriter::TBuffers buffers = {}) const;

@@ -41,7 +41,7 @@ std::u16string AbsolutePath(const std::u16string& path);
 
 // The input file, open for reading only, closed when the object goes.
 // Opening raises EFOpenError; a failed read raises EReadError.
-class TInputFile final : public TByteSource {
+class TInputFile final : public TByteSource, public TPositionalSource {
  public:
   explicit TInputFile(const std::u16string& path);
   ~TInputFile() override;
@@ -51,9 +51,10 @@ class TInputFile final : public TByteSource {
   std::size_t Read(std::span<std::uint8_t> buffer) override;
   // The size of a regular file; nothing for a pipe or a device.
   [[nodiscard]] std::optional<std::uint64_t> Size() const override;
-  // A regular file reads from any offset. Once ReadAt() is used, Read() may go on from
-  // elsewhere (on Windows a read at an offset moves the file pointer): use one or the other.
-  [[nodiscard]] bool ReadsAt() const override { return Size().has_value(); }
+  // Only a regular file reads from any offset. Once ReadAt() is used, Read() may go on
+  // from elsewhere (on Windows a read at an offset moves the file pointer): use one or
+  // the other.
+  [[nodiscard]] bool ReadsAt() const { return Size().has_value(); }
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) override;
 
  private:
@@ -75,15 +76,22 @@ class TOutputFile {
   std::intptr_t handle_;
 };
 
+// The size of a huge page on the machines measured (x86-64): blocks of memory, and the
+// parts that threads share of them, are placed on its boundaries.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20U;
+
 // `bytes` bytes of zeroed memory, or nullptr when they cannot be had. Pages cost
 // nothing until they are first written.
 std::shared_ptr<std::uint8_t[]> AllocateZeroed(std::size_t bytes);
 
-// Makes the pages of a large block from AllocateZeroed present at once, the work shared
-// with a second thread, for a block every page of which is about to be written: on the
-// machines measured, the system's zeroing of fresh pages costs as much as decoding into
-// them. Only advice; where the system cannot, the pages come as they are first touched.
-void Prefault(std::uint8_t* bytes, std::size_t count);
+// Makes the pages of a block from AllocateZeroed present at once, for a block every page
+// of which is about to be written: on the machines measured, the system's zeroing of
+// fresh pages costs as much as decoding into them. Only advice; where the system
+// cannot, the pages come as they are first touched. Blocks of several huge pages are
+// shared out among threads by the caller (io/threads.h).
+void PopulatePages(std::uint8_t* bytes, std::size_t count);
+// Whether PopulatePages() does anything here.
+extern const bool kPopulatesPages;
 
 // The file name, without directory, of the executable as it was started.
 std::u16string ModuleFileName();

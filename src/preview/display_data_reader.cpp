@@ -186,8 +186,7 @@ std::size_t ReadLineAgain(TByteReader& reader, std::span<const std::uint8_t> tak
   return cursor.Left();
 }
 
-TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
-  TByteReader reader(source);
+TBitPlanes ReadSized(TByteReader& reader, std::uint64_t size) {
   std::vector<std::uint8_t> exact;
   TLineCursor first(reader, {});
   ReadLineExactly(first, 1, 0, exact);
@@ -269,9 +268,9 @@ TBitPlanes ReadSized(TByteSource& source, std::uint64_t size) {
 }
 }  // namespace
 
-TBitPlanes ReadDisplayData(TByteSource& source) {
-  if (const std::optional<std::uint64_t> size = source.Size()) {
-    return ReadSized(source, *size);
+TBitPlanes ReadDisplayData(TByteReader& reader) {
+  if (const std::optional<std::uint64_t> size = reader.SourceSize()) {
+    return ReadSized(reader, *size);
   }
   // A pipe or a device: taken whole first, since the number of lines decides the
   // picture's layout before its first column can be stored.
@@ -280,11 +279,12 @@ TBitPlanes ReadDisplayData(TByteSource& source) {
   do {
     const std::size_t start = bytes.size();
     bytes.resize(start + kPipeChunk);
-    got = source.Read(std::span(bytes).subspan(start));
+    got = reader.ReadUpTo(std::span(bytes).subspan(start));
     bytes.resize(start + got);
   } while (got == kPipeChunk);
   TMemorySource memory(bytes);
-  return ReadSized(memory, bytes.size());
+  TByteReader again(memory);
+  return ReadSized(again, bytes.size());
 }
 
 }  // namespace zeltra

@@ -2,8 +2,8 @@
 // the preview.
 #pragma once
 
-#include "base/byte_source.h"
 #include "convert/bit_planes.h"
+#include "convert/byte_reader.h"
 
 namespace zeltra {
 
@@ -13,7 +13,7 @@ namespace zeltra {
 // three. Returns the picture they describe: one column per line, eight rows for every
 // three values of a line. Raises EDisplayDataError at the first byte that is not so,
 // EReadError when the source fails or changes while it is read, EOutOfMemory when the
-// picture cannot be held.
-TBitPlanes ReadDisplayData(TByteSource& source);
+// picture cannot be held. The reader is a new one, of the source's start.
+TBitPlanes ReadDisplayData(TByteReader& reader);
 
 }  // namespace zeltra

@@ -1,10 +1,13 @@
 #include "tool/bmp2csv.h"
 
 #include <array>
+#include <utility>
 
 #include "base/messages.h"
 #include "convert/bitmap.h"
 #include "convert/column_encoder.h"
+#include "io/bmp_file.h"
+#include "io/files.h"
 #include "platform/platform.h"
 
 namespace zeltra::bmp2csv {
@@ -64,10 +67,12 @@ void Run(const TParameters& parameters) {
   // Released in reverse order, the line list first, whether or not an error passes.
   TBitmap bitmap;
   TDisplayData lines;
-  bitmap.LoadFromFile(InputFileName);
+  bitmap = LoadBmpFile(InputFileName);
   EncodeColumns(lines, bitmap);
   // The display data file is touched only now, after the whole picture is encoded.
-  lines.SaveToFile(OutputFileName);
+  WriteOutputFile(OutputFileName, lines.TextBytes(), [&lines](const TByteSink& sink, TChunkBuffers buffers) {
+    lines.WriteText(sink, std::move(buffers));
+  });
 }
 
 }  // namespace zeltra::bmp2csv

@@ -1,11 +1,12 @@
 #include "tool/csv2bmp.h"
 
 #include <array>
+#include <utility>
 
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
-#include "convert/file_io.h"
+#include "io/files.h"
 #include "platform/platform.h"
 #include "preview/display_data_reader.h"
 #include "tool/parameters.h"
@@ -88,16 +89,12 @@ void Run(const TParameters& parameters) {
   // The whole input is read and checked, and the picture's size too, before the
   // picture file is touched: a failure leaves an old file of that name as it was.
   TBitPlanes planes;
-  {
-    TReadAheadFile input(request.inputFileName);
-    planes = ReadDisplayData(input);
-  }
+  ReadInputFile(request.inputFileName, [&planes](TByteReader& input) { planes = ReadDisplayData(input); });
   const TPreview preview(std::move(planes), request.options);
-  TWriteBehindFile output(request.outputFileName, Bmp24FileBytes(static_cast<std::uint64_t>(preview.Width()),
-                                                                 static_cast<std::uint64_t>(preview.Height())));
-  WriteBmp(
-      preview, [&output](std::span<const std::uint8_t> bytes) { output.Write(bytes); }, output.Buffers());
-  output.Finish();
+  WriteOutputFile(
+      request.outputFileName,
+      Bmp24FileBytes(static_cast<std::uint64_t>(preview.Width()), static_cast<std::uint64_t>(preview.Height())),
+      [&preview](const TByteSink& sink, TChunkBuffers buffers) { WriteBmp(preview, sink, std::move(buffers)); });
 }
 
 }  // namespace zeltra::csv2bmp

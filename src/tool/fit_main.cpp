@@ -1,3 +1,5 @@
-#include "tool/fit.h"
+#include "tool/fit_program.h"
 
-int main(int argc, char** argv) { return zeltra::ProgramMain(argc, argv, zeltra::fit::kProgramName, zeltra::fit::Run); }
+int main(int argc, char** argv) {
+  return zeltra::ProgramMain(argc, argv, zeltra::fit_program::kProgramName, zeltra::fit_program::Run);
+}

@@ -208,7 +208,8 @@ val LoadDisplayData(double size) {
   Picture(slDisplayData).reset();
   return Guarded([size] {
     TScriptSource source(size);
-    TBitPlanes planes = ReadDisplayData(source);
+    TByteReader reader(source);
+    TBitPlanes planes = ReadDisplayData(reader);
     Picture(slDisplayData) = planes;
 
     val result = val::object();

@@ -2,7 +2,6 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "platform/platform.h"
 
@@ -18,7 +17,7 @@ std::shared_ptr<std::uint8_t[]> AllocateWithCalloc(std::size_t bytes) {
 // filling it: blocks of more than a few pages ask for huge pages, which fault 512 times
 // less often, even where that rounds them up to 2 MiB. Only advice: without huge pages
 // to be had, the kernel gives ordinary ones.
-constexpr std::size_t kHugePage = std::size_t{2} << 20U;
+constexpr std::size_t kHugePage = kHugePageBytes;
 constexpr std::size_t kHugePagesFrom = std::size_t{256} << 10U;
 
 std::shared_ptr<std::uint8_t[]> AllocateHugePages(std::size_t bytes) {
@@ -53,18 +52,15 @@ std::shared_ptr<std::uint8_t[]> AllocateZeroed(std::size_t bytes) {
   return AllocateWithCalloc(bytes);
 }
 
-void Prefault(std::uint8_t* bytes, std::size_t count) {
 #if defined(MADV_POPULATE_WRITE)
-  // Halves on 2 MiB boundaries, so that each thread populates whole huge pages.
-  constexpr std::size_t kAlign = std::size_t{2} << 20U;
-  const std::size_t half = count / 2 / kAlign * kAlign;
-  if (half == 0) {
-    ::madvise(bytes, count, MADV_POPULATE_WRITE);
-    return;
-  }
-  std::thread other([bytes, half, count] { ::madvise(bytes + half, count - half, MADV_POPULATE_WRITE); });
-  ::madvise(bytes, half, MADV_POPULATE_WRITE);
-  other.join();
+const bool kPopulatesPages = true;
+#else
+const bool kPopulatesPages = false;
+#endif
+
+void PopulatePages(std::uint8_t* bytes, std::size_t count) {
+#if defined(MADV_POPULATE_WRITE)
+  ::madvise(bytes, count, MADV_POPULATE_WRITE);
 #else
   static_cast<void>(bytes);
   static_cast<void>(count);

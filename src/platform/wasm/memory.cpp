@@ -15,7 +15,9 @@ std::shared_ptr<std::uint8_t[]> AllocateZeroed(std::size_t bytes) {
 }
 
 // The pages come as they are first touched.
-void Prefault(std::uint8_t* bytes, std::size_t count) {
+const bool kPopulatesPages = false;
+
+void PopulatePages(std::uint8_t* bytes, std::size_t count) {
   static_cast<void>(bytes);
   static_cast<void>(count);
 }

@@ -1,4 +1,4 @@
-#include "tool/fit.h"
+#include "tool/fit_program.h"
 
 #include <array>
 #include <limits>
@@ -6,9 +6,9 @@
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
-#include "platform/platform.h"
+#include "io/files.h"
 
-namespace zeltra::fit {
+namespace zeltra::fit_program {
 
 namespace {
 // A word's index is its mode or colour step (fit/fit.h).
@@ -135,13 +135,10 @@ void Run(const TParameters& parameters) {
   // The whole picture is read and fitted before the output file is touched: a failure
   // leaves an old file of that name as it was.
   TRgbPicture picture;
-  {
-    platform::TInputFile input(request.inputFileName);
-    TByteReader reader(input);
-    picture = FitBmp(reader, request.options);
-  }
-  platform::TOutputFile output(request.outputFileName);
-  WriteFitBmp(picture, [&output](std::span<const std::uint8_t> bytes) { output.Write(bytes); });
+  ReadInputFile(request.inputFileName, [&](TByteReader& reader) { picture = FitBmp(reader, request.options); });
+  // Written as it comes: the sign's picture is small.
+  WriteOutputFile(request.outputFileName, 0,
+                  [&picture](const TByteSink& sink, TChunkBuffers /*buffers*/) { WriteFitBmp(picture, sink); });
 }
 
-}  // namespace zeltra::fit
+}  // namespace zeltra::fit_program

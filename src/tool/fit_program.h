@@ -8,7 +8,7 @@
 #include "tool/parameters.h"
 #include "tool/program.h"
 
-namespace zeltra::fit {
+namespace zeltra::fit_program {
 
 // The name the program is shipped under.
 inline constexpr std::u16string_view kProgramName = u"img_zeltra_fit";
@@ -39,4 +39,4 @@ TRequest ParseParameters(const TParameters& parameters);
 // file. Errors are raised, not caught.
 void Run(const TParameters& parameters);
 
-}  // namespace zeltra::fit
+}  // namespace zeltra::fit_program
