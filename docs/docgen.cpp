@@ -18,7 +18,7 @@
 #include "base/text.h"
 #include "tool/bmp2csv.h"
 #include "tool/csv2bmp.h"
-#include "tool/fit.h"
+#include "tool/fit_program.h"
 #include "tool/parameters.h"
 
 namespace zeltra::docgen {
@@ -33,7 +33,7 @@ struct TProgram {
 constexpr std::array<TProgram, 3> kPrograms{{
     {bmp2csv::kProgramName, bmp2csv::ParameterTable},
     {csv2bmp::kProgramName, csv2bmp::ParameterTable},
-    {fit::kProgramName, fit::ParameterTable},
+    {fit_program::kProgramName, fit_program::ParameterTable},
 }};
 
 // README.txt's lines: the description's column and the widest line Notepad shows
