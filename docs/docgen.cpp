@@ -18,8 +18,9 @@
 #include "base/text.h"
 #include "tool/bmp2csv.h"
 #include "tool/csv2bmp.h"
-#include "tool/fit.h"
+#include "tool/fit_program.h"
 #include "tool/parameters.h"
+#include "tool/text_program.h"
 
 namespace zeltra::docgen {
 namespace {
@@ -30,10 +31,11 @@ struct TProgram {
 };
 
 // Every program of ZELTRA_PROGRAMS (CMakeLists.txt).
-constexpr std::array<TProgram, 3> kPrograms{{
+constexpr std::array<TProgram, 4> kPrograms{{
     {bmp2csv::kProgramName, bmp2csv::ParameterTable},
     {csv2bmp::kProgramName, csv2bmp::ParameterTable},
-    {fit::kProgramName, fit::ParameterTable},
+    {fit_program::kProgramName, fit_program::ParameterTable},
+    {text_program::kProgramName, text_program::ParameterTable},
 }};
 
 // README.txt's lines: the description's column and the widest line Notepad shows

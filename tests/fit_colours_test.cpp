@@ -8,7 +8,7 @@
 #include "fit/linear_light.h"
 #include "fit_support.h"
 #include "test_support.h"
-#include "tool/fit.h"
+#include "tool/fit_program.h"
 
 namespace zeltra::test {
 namespace {
@@ -200,7 +200,7 @@ TEST(FitBmp, ATargetWhoseFileExceedsTwoGigabytesIsRefusedBeforeAnythingIsMade) {
   EXPECT_FALSE(FitPictureFits(65536, 65536));
   EXPECT_FALSE(FitPictureFits(std::int64_t{1} << 40U, 1));
   // The size is checked where it is read, before any file is opened.
-  EXPECT_THROW(static_cast<void>(fit::ParseParameters({u"i=a.bmp", u"size=65536x65536"})), EParameterError);
+  EXPECT_THROW(static_cast<void>(fit_program::ParseParameters({u"i=a.bmp", u"size=65536x65536"})), EParameterError);
 }
 
 }  // namespace
