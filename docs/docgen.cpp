@@ -147,7 +147,7 @@ std::string Sentence(const std::string& phrase) { return Capitalised(phrase) + "
 std::string Placeholder(const TParameterSpec& spec) {
   switch (spec.kind) {
     case pkPath:
-      return "PATH";
+      return spec.docPlaceholder.empty() ? "PATH" : U8(spec.docPlaceholder);
     case pkInteger:
       return "N";
     case pkSize:
@@ -265,7 +265,7 @@ std::string Man(const TParameterTable& table) {
         roff += ".BI " + name + "= W x H\n";
         break;
       case pkPath:
-        roff += ".BI " + name + "= path\n";
+        roff += ".BI " + name + "= " + (spec.docPlaceholder.empty() ? "path" : U8(spec.docPlaceholder)) + "\n";
         break;
       case pkInteger:
       case pkColour:
@@ -400,7 +400,7 @@ std::string Bash(std::u16string_view program, const TParameterTable& table) {
   for (const TParameterSpec& spec : table.specs) {
     const std::string parameter = U8(spec.name);
     names += (names.empty() ? "" : " ") + parameter + "=";
-    if (spec.kind == pkPath) {
+    if (spec.kind == pkPath && spec.docPlaceholder.empty()) {
       cases += "    " + parameter +
                ")\n      compopt -o filenames 2>/dev/null || true\n"
                "      mapfile -t COMPREPLY < <(compgen -f -- \"$value\")\n      ;;\n";

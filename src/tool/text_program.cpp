@@ -78,7 +78,8 @@ constexpr std::array<TParameterSpec, 14> kSpecs{{
      .note = u"UTF-8 (or file=)",
      .about = u"the message: `\\n` breaks a line, `\\\\` is one backslash; `{red}` and the other colour names, or "
               u"`{FF0000}`, switch the colour of what follows, `{/}` returns to `colour=`, `{{` is a `{`",
-     .details = u"Exactly one of `text=` and `file=` is given."},
+     .details = u"Exactly one of `text=` and `file=` is given.",
+     .docPlaceholder = u"MESSAGE"},
     {.name = u"file",
      .placeholder = u"text_filename",
      .note = u"UTF-8 (or text=)",
@@ -112,16 +113,19 @@ constexpr std::array<TParameterSpec, 14> kSpecs{{
      .about = u"the font: `auto` the largest built-in one that has every character and holds the message, a "
               u"number one built-in size (dots a line), anything else a BDF or PCF font file (`.pcf.gz` too)",
      .details = u"With `auto` the sizes are tried from the largest down; where none has every character, the "
-                u"largest that holds the message is taken and `missing=` decides."},
+                u"largest that holds the message is taken and `missing=` decides.",
+     .docPlaceholder = u"FONT"},
     {.name = u"colour",
      .placeholder = u"COLOUR",
      .note = u"(default: white)",
      .about = u"the text's colour where its markup names none: black, red, green, yellow, blue, magenta, cyan, "
-              u"white, or RRGGBB with every channel 00 or FF"},
+              u"white, or RRGGBB with every channel 00 or FF",
+     .docPlaceholder = u"COLOUR"},
     {.name = u"background",
      .placeholder = u"COLOUR",
      .note = u"(default: black)",
-     .about = u"the colour of every dot the text does not ink, named as for `colour=`"},
+     .about = u"the colour of every dot the text does not ink, named as for `colour=`",
+     .docPlaceholder = u"COLOUR"},
     {.name = u"align",
      .kind = pkWord,
      .words = kAlignWords,
