@@ -110,6 +110,10 @@ img_zeltra_fit fits any BMP picture the converter reads to the sign: scaled to
 its size (contain, cover, stretch or none) and reduced to lit or dark channels
 by a threshold or by dithering, as a BMP whose display data show exactly it.
 
+img_zeltra_text draws a message, Japanese or not, in built-in bitmap fonts or
+a BDF or PCF font of the user's, in the sign's eight colours, as a BMP picture
+and, on request, its display data.
+
 All are command-line programs for terminals and scripts; their messages are
 Japanese, as the sign's users have always had them.")
 else()

@@ -20,6 +20,7 @@
 #include "tool/csv2bmp.h"
 #include "tool/fit_program.h"
 #include "tool/parameters.h"
+#include "tool/text_program.h"
 
 namespace zeltra::docgen {
 namespace {
@@ -30,10 +31,11 @@ struct TProgram {
 };
 
 // Every program of ZELTRA_PROGRAMS (CMakeLists.txt).
-constexpr std::array<TProgram, 3> kPrograms{{
+constexpr std::array<TProgram, 4> kPrograms{{
     {bmp2csv::kProgramName, bmp2csv::ParameterTable},
     {csv2bmp::kProgramName, csv2bmp::ParameterTable},
     {fit_program::kProgramName, fit_program::ParameterTable},
+    {text_program::kProgramName, text_program::ParameterTable},
 }};
 
 // README.txt's lines: the description's column and the widest line Notepad shows
@@ -145,7 +147,7 @@ std::string Sentence(const std::string& phrase) { return Capitalised(phrase) + "
 std::string Placeholder(const TParameterSpec& spec) {
   switch (spec.kind) {
     case pkPath:
-      return "PATH";
+      return spec.docPlaceholder.empty() ? "PATH" : U8(spec.docPlaceholder);
     case pkInteger:
       return "N";
     case pkSize:
@@ -263,7 +265,7 @@ std::string Man(const TParameterTable& table) {
         roff += ".BI " + name + "= W x H\n";
         break;
       case pkPath:
-        roff += ".BI " + name + "= path\n";
+        roff += ".BI " + name + "= " + (spec.docPlaceholder.empty() ? "path" : U8(spec.docPlaceholder)) + "\n";
         break;
       case pkInteger:
       case pkColour:
@@ -398,7 +400,7 @@ std::string Bash(std::u16string_view program, const TParameterTable& table) {
   for (const TParameterSpec& spec : table.specs) {
     const std::string parameter = U8(spec.name);
     names += (names.empty() ? "" : " ") + parameter + "=";
-    if (spec.kind == pkPath) {
+    if (spec.kind == pkPath && spec.docPlaceholder.empty()) {
       cases += "    " + parameter +
                ")\n      compopt -o filenames 2>/dev/null || true\n"
                "      mapfile -t COMPREPLY < <(compgen -f -- \"$value\")\n      ;;\n";

@@ -29,7 +29,7 @@ cmake --build --preset default
 # The programs, as CMake's ZELTRA_PROGRAMS lists them.
 mapfile -t programs <build/default/zeltra_programs.txt
 # Checked against the programs we ship, so that one dropped from that list is noticed.
-[ "${programs[*]}" = "img_zeltra_bmp2csv img_zeltra_csv2bmp img_zeltra_fit" ] ||
+[ "${programs[*]}" = "img_zeltra_bmp2csv img_zeltra_csv2bmp img_zeltra_fit img_zeltra_text" ] ||
   fail "build/default/zeltra_programs.txt lists ${programs[*]}"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/default/CPackConfig.cmake)
 [ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in build/default/CPackConfig.cmake"
@@ -126,6 +126,17 @@ cp samples/banner.bmp "$work/banner.bmp"
   "$tree/img_zeltra_fit" >tree.fit.usage
   cmp deb.fit.usage tree.fit.usage
   grep -q "Ver$version" deb.fit.usage || fail "the fitting program's usage screen does not show version $version"
+  # A message in the built-in fonts, and its display data as the converter makes them.
+  "$work/deb/usr/bin/img_zeltra_text" "text={red}営業中{/} OPEN" o=deb.text.bmp csv=deb.text.csv
+  "$tree/img_zeltra_text" "text={red}営業中{/} OPEN" o=tree.text.bmp csv=tree.text.csv
+  cmp deb.text.bmp tree.text.bmp
+  cmp deb.text.csv tree.text.csv
+  "$work/deb/usr/bin/img_zeltra_bmp2csv" i=deb.text.bmp o=text.back.csv
+  cmp text.back.csv tree.text.csv
+  "$work/deb/usr/bin/img_zeltra_text" >deb.text.usage
+  "$tree/img_zeltra_text" >tree.text.usage
+  cmp deb.text.usage tree.text.usage
+  grep -q "Ver$version" deb.text.usage || fail "the text program's usage screen does not show version $version"
 )
 echo "$deb: files, fields, lintian and programs checked"
 
@@ -192,6 +203,9 @@ for system in win64 win32; do
     done
     "$wine" "$work/$system/img_zeltra_fit.exe" i=banner.bmp o=win.fit.bmp size=128x16 colours=diffuse
     cmp win.fit.bmp ../tree.fit.bmp
+    "$wine" "$work/$system/img_zeltra_text.exe" "text={red}営業中{/} OPEN" o=win.text.bmp csv=win.text.csv
+    cmp win.text.bmp ../tree.text.bmp
+    cmp win.text.csv ../tree.text.csv
   )
 done
 [ -z "$not_run" ] || echo "== packages: $not_run"

@@ -65,6 +65,7 @@ for arch in "${runs[@]}"; do
   export ZELTRA_TOOL="$root/build/windows-$arch/img_zeltra_bmp2csv.exe"
   export ZELTRA_PREVIEW="$root/build/windows-$arch/img_zeltra_csv2bmp.exe"
   export ZELTRA_FIT="$root/build/windows-$arch/img_zeltra_fit.exe"
+  export ZELTRA_TEXT="$root/build/windows-$arch/img_zeltra_text.exe"
   # The process tests expect UTF-8 on both streams. Windows gives that with UTF-8 as its
   # ANSI and OEM code page (65001); Wine does so for a locale that has no ANSI code page
   # of its own, such as Armenian.

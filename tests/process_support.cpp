@@ -49,6 +49,13 @@ std::filesystem::path FitPath() {
   return ZELTRA_FIT_PATH;
 }
 
+std::filesystem::path TextPath() {
+  if (const char* text = std::getenv("ZELTRA_TEXT"); text != nullptr && *text != '\0') {
+    return text;
+  }
+  return ZELTRA_TEXT_PATH;
+}
+
 TRunOptions InDir(const TTempDir& dir, TRunOptions options) {
   options.directory = dir.Path();
   return options;
@@ -202,6 +209,13 @@ TRunResult RunPreview(const std::vector<std::string>& parameters, TRunOptions op
 TRunResult RunFit(const std::vector<std::string>& parameters, TRunOptions options) {
   if (!options.executable) {
     options.executable = FitPath();
+  }
+  return RunTool(parameters, options);
+}
+
+TRunResult RunText(const std::vector<std::string>& parameters, TRunOptions options) {
+  if (!options.executable) {
+    options.executable = TextPath();
   }
   return RunTool(parameters, options);
 }

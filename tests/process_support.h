@@ -53,6 +53,9 @@ std::filesystem::path PreviewPath();
 // The fitting program under test: $ZELTRA_FIT, or the one built with the tests.
 std::filesystem::path FitPath();
 
+// The text program under test: $ZELTRA_TEXT, or the one built with the tests.
+std::filesystem::path TextPath();
+
 // True when the tool is started through $ZELTRA_TOOL_LAUNCHER (the Windows build under
 // Wine): what only a POSIX system offers (closed streams, /dev/full, symbolic links,
 // byte-string file names, "/" paths in messages) cannot be tested then.
@@ -80,6 +83,8 @@ TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions
 TRunResult RunPreview(const std::vector<std::string>& parameters, TRunOptions options = {});
 // Runs the fitting program with these parameters.
 TRunResult RunFit(const std::vector<std::string>& parameters, TRunOptions options = {});
+// Runs the text program with these parameters.
+TRunResult RunText(const std::vector<std::string>& parameters, TRunOptions options = {});
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

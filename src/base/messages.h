@@ -115,6 +115,35 @@ inline constexpr std::u16string_view kTextNoFontFitsTemplate =
 inline constexpr std::u16string_view kTextPictureTooLargeTemplate =
     u"テキストの画像 %d x %d ドットは大きすぎます。画像は %d ドットまでです";
 inline constexpr std::u16string_view kTextNoFonts = u"使えるフォントがありません";
+// The text program's parameters. The unknown name is the preview program's text.
+inline constexpr std::u16string_view kTextNoTextParameter =
+    u"パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください";
+inline constexpr std::u16string_view kTextBothParameters =
+    u"パラメータ text と file は一緒に使えません。どちらか 1 つを指定してください";
+inline constexpr std::u16string_view kTextNoFileTemplate = u"パラメータ %s のファイル \"%s\" がありません";
+inline constexpr std::u16string_view kTextSizeTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。size は 幅x高さ で、幅は 0 (いちばん長い行の幅) 以上、高さは 8 "
+    u"の倍数です";
+inline constexpr std::u16string_view kTextColourTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。colour は black, red, green, yellow, blue, magenta, cyan, white か "
+    u"RRGGBB (各 2 桁は 00 か FF) です";
+inline constexpr std::u16string_view kTextBackgroundTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。background は black, red, green, yellow, blue, magenta, cyan, white "
+    u"か RRGGBB (各 2 桁は 00 か FF) です";
+inline constexpr std::u16string_view kTextAlignTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。align は left, centre, right のどれかです";
+inline constexpr std::u16string_view kTextValignTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。valign は top, middle, bottom のどれかです";
+inline constexpr std::u16string_view kTextSpacingTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。spacing は %d から %d までの整数です";
+inline constexpr std::u16string_view kTextLeadingTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。leading は %d から %d までの整数です";
+inline constexpr std::u16string_view kTextWrapTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。wrap は no か yes です";
+inline constexpr std::u16string_view kTextMissingParameterTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。missing は error か box です";
+inline constexpr std::u16string_view kTextDescription =
+    u"\tテキストを表示板の内蔵フォントか BDF, PCF フォントで描いたBMPに変換します。";
 // The text program's own fonts (BDF, PCF, gzip) and the families they make. A BDF
 // message names its line (from 1), a PCF message its table; the reason follows.
 inline constexpr std::u16string_view kBdfLineTemplate = u"BDF フォントの %d 行目が正しくありません。%s";

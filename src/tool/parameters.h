@@ -83,6 +83,9 @@ struct TParameterSpec {
   std::u16string_view about{};
   std::u16string_view details{};
   std::span<const TWordDoc> wordDocs{};
+  // pkPath: what the documents show after the '=' where the value is not a file's path
+  // (a message, a colour); empty: PATH, and the bash completion offers file names.
+  std::u16string_view docPlaceholder{};
 };
 
 // What a command line gave for one parameter of the table.

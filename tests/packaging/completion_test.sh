@@ -36,13 +36,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 touch "$work/picture.bmp"
 
+# The parameter that names the input file: the text program's message is in file=.
+input=i
+[ "$program" = img_zeltra_text ] && input=file
+initial=${input:0:1}
+
 for breaks in $' \t\n"\'><=;|&(:' $' \t\n"\'><;|&(:'; do
   COMP_WORDBREAKS=$breaks
-  expect "$program " "i="
-  expect "$program I" "i="
-  expect "$program i=x o" "o="
-  if [[ $breaks == *=* ]]; then prefix=""; else prefix="i="; fi
-  expect "$program i=$work/pic" "${prefix}$work/picture.bmp"
+  expect "$program " "$input="
+  expect "$program ${initial^^}" "$input="
+  expect "$program $input=x o" "o="
+  if [[ $breaks == *=* ]]; then prefix=""; else prefix="$input="; fi
+  expect "$program $input=$work/pic" "${prefix}$work/picture.bmp"
   case $program in
     img_zeltra_csv2bmp)
       expect "$program i=a.csv st" "style="
@@ -58,6 +63,13 @@ for breaks in $' \t\n"\'><=;|&(:' $' \t\n"\'><;|&(:'; do
       expect "$program i=a.bmp colours=di" "${prefix}diffuse"
       [[ $breaks == *=* ]] && prefix="" || prefix="fit="
       expect "$program fit=" "${prefix}stretch"
+      ;;
+    img_zeltra_text)
+      expect "$program text=a va" "valign="
+      [[ $breaks == *=* ]] && prefix="" || prefix="missing="
+      expect "$program missing=b" "${prefix}box"
+      # A colour is no file: nothing is offered for it.
+      [[ -z $(complete_line "$program colour=$work/pic") ]] || fail "colour= completes to a file name"
       ;;
   esac
 done

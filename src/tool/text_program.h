@@ -1,0 +1,58 @@
+// The text program's driver: the command line, the usage screen and the message drawn
+// as the sign's picture (BMP) and, on request, as its display data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/layout.h"
+#include "tool/parameters.h"
+#include "tool/program.h"
+
+namespace zeltra::text_program {
+
+// The name the program is shipped under.
+inline constexpr std::u16string_view kProgramName = u"img_zeltra_text";
+
+// The parameters, for the documents made from them.
+const TParameterTable& ParameterTable();
+
+// The usage screen.
+void PrintUsage();
+
+// The picture's path when o= is not given: the text file's path with its extension
+// replaced by ".bmp", or "text.bmp" for a text= message.
+std::u16string DefaultOutputPath(std::u16string_view textFileName);
+
+// Which font draws the message.
+enum TFontChoice : std::uint8_t {
+  fcAuto,     // the largest built-in size that has every character and holds the message
+  fcBuiltin,  // one built-in size
+  fcFile,     // the user's BDF or PCF file
+};
+
+// What the command line asks for.
+struct TRequest {
+  // text=, as given (its escapes not yet read), or empty where file= names the text.
+  std::u16string text;
+  std::u16string textFileName;
+  std::u16string outputFileName;
+  // Empty: no display data are written.
+  std::u16string csvFileName;
+  TFontChoice font = fcAuto;
+  std::int32_t fontSize = 0;    // fcBuiltin
+  std::u16string fontFileName;  // fcFile
+  text::TTextOptions options;
+};
+
+// The request of a command line with parameters. Raises EParameterError for a name it
+// does not know, a bad value, neither or both of text= and file=. Touches no file:
+// whether the text and font files are there is for Run to find out.
+TRequest ParseParameters(const TParameters& parameters);
+
+// One run on the given parameters: the usage screen, or the message's picture (and its
+// display data). Errors are raised, not caught.
+void Run(const TParameters& parameters);
+
+}  // namespace zeltra::text_program

@@ -1,0 +1,295 @@
+// The text program run as a user runs it, alone and together with the converter.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "process_expectations.h"
+
+namespace zeltra::test {
+namespace {
+
+const std::string kUsage =
+    "NAME\r\n"
+    "\timg_zeltra_text Ver" ZELTRA_VERSION
+    "\r\n"
+    "\r\n"
+    "SYNOPSIS\r\n"
+    "\timg_zeltra_text [OPTION]...\r\n"
+    "\r\n"
+    "DESCRIPTION\r\n"
+    "\tテキストを表示板の内蔵フォントか BDF, PCF フォントで描いたBMPに変換します。\r\n"
+    "\r\n"
+    "\ttext=message      UTF-8 (or file=)\r\n"
+    "\tfile=text_filename UTF-8 (or text=)\r\n"
+    "\to=output_filename BMP (default: text.bmp)\r\n"
+    "\tcsv=csv_filename  CSV\r\n"
+    "\tsize=WxH          (default: 256x24)\r\n"
+    "\tfont=auto|8|12|16|20|24|PATH (default: auto)\r\n"
+    "\tcolour=COLOUR     (default: white)\r\n"
+    "\tbackground=COLOUR (default: black)\r\n"
+    "\talign=centre|left|right (default: centre)\r\n"
+    "\tvalign=middle|top|bottom (default: middle)\r\n"
+    "\tspacing=N         (0-240, default 0)\r\n"
+    "\tleading=N         (0-240, default 0)\r\n"
+    "\twrap=no|yes       (default: no)\r\n"
+    "\tmissing=error|box (default: error)\r\n";
+
+const std::string kOldPicture = "old picture";
+const std::string kSign = "{red}営業中{/} OPEN";
+
+void ExpectTextReport(const TRunResult& result, const std::string& className, const std::string& message) {
+  ExpectReport(result, className, message + ".", TextPath().filename().string());
+}
+
+std::uint32_t Field(const std::string& file, std::size_t offset, std::size_t bytes = 4) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(file.at(offset + i))) << (8 * i);
+  }
+  return value;
+}
+
+// The picture's file: 24 bits, a 40-byte header, bottom-up, exactly width x height,
+// every channel off or on and the row padding zero.
+void ExpectPicture(const std::string& file, std::uint32_t width, std::uint32_t height) {
+  const std::uint32_t rowBytes = (3 * width + 3) / 4 * 4;
+  ASSERT_EQ(file.size(), 54U + rowBytes * height);
+  EXPECT_EQ(file.substr(0, 2), "BM");
+  EXPECT_EQ(Field(file, 2), file.size());
+  EXPECT_EQ(Field(file, 10), 54U);
+  EXPECT_EQ(Field(file, 14), 40U);
+  EXPECT_EQ(Field(file, 18), width);
+  EXPECT_EQ(Field(file, 22), height);  // positive: bottom-up
+  EXPECT_EQ(Field(file, 28, 2), 24U);
+  EXPECT_EQ(Field(file, 30), 0U);
+  for (std::size_t offset = 54; offset < file.size(); ++offset) {
+    const auto inRow = static_cast<std::uint32_t>((offset - 54) % rowBytes);
+    const auto byte = static_cast<std::uint8_t>(file[offset]);
+    if (inRow < 3 * width) {
+      ASSERT_TRUE(byte == 0 || byte == 255) << "offset " << offset;
+    } else {
+      ASSERT_EQ(byte, 0) << "padding at offset " << offset;
+    }
+  }
+}
+
+// The pixel at column x, row y (0 at the top) as 0xRRGGBB.
+std::uint32_t PixelAt(const std::string& file, std::uint32_t x, std::uint32_t y) {
+  const std::uint32_t width = Field(file, 18);
+  const std::uint32_t height = Field(file, 22);
+  const std::uint32_t rowBytes = (3 * width + 3) / 4 * 4;
+  const std::size_t offset = 54 + static_cast<std::size_t>(height - 1 - y) * rowBytes + 3 * x;
+  return Field(file, offset + 2, 1) << 16U | Field(file, offset + 1, 1) << 8U | Field(file, offset, 1);
+}
+
+// How many pixels of the picture have that colour.
+std::size_t CountOf(const std::string& file, std::uint32_t colour) {
+  std::size_t count = 0;
+  for (std::uint32_t y = 0; y < Field(file, 22); ++y) {
+    for (std::uint32_t x = 0; x < Field(file, 18); ++x) {
+      count += PixelAt(file, x, y) == colour ? 1U : 0U;
+    }
+  }
+  return count;
+}
+
+// A BDF font of two glyphs, 8 dots a line: 'A' a full 4 x 8 block with an advance of 5,
+// 'B' its left column alone.
+const std::string kBdf =
+    "STARTFONT 2.1\n"
+    "FONT -test-block-medium-r-normal--8-80-75-75-c-50-iso10646-1\n"
+    "SIZE 8 75 75\n"
+    "FONTBOUNDINGBOX 4 8 0 -1\n"
+    "STARTPROPERTIES 2\n"
+    "FONT_ASCENT 7\n"
+    "FONT_DESCENT 1\n"
+    "ENDPROPERTIES\n"
+    "CHARS 2\n"
+    "STARTCHAR A\nENCODING 65\nSWIDTH 625 0\nDWIDTH 5 0\nBBX 4 8 0 -1\nBITMAP\n"
+    "F0\nF0\nF0\nF0\nF0\nF0\nF0\nF0\nENDCHAR\n"
+    "STARTCHAR B\nENCODING 66\nSWIDTH 625 0\nDWIDTH 5 0\nBBX 4 8 0 -1\nBITMAP\n"
+    "80\n80\n80\n80\n80\n80\n80\n80\nENDCHAR\n"
+    "ENDFONT\n";
+
+TEST(TextProcess, NoParametersShowTheUsageScreen) {
+  const TRunResult result = RunText({}, kUtf8);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, kUsage);
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(TextProcess, KanjiTextBecomesASignPicture) {
+  const TTempDir dir;
+  const TRunResult result = RunText({"text=" + kSign}, InDir(dir));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  const std::string picture = ReadFile(dir / "text.bmp");
+  ExpectPicture(picture, 256, 24);
+  EXPECT_GT(CountOf(picture, 0xFF0000), 50U);  // 営業中
+  EXPECT_GT(CountOf(picture, 0xFFFFFF), 20U);  // OPEN
+  EXPECT_EQ(CountOf(picture, 0xFF0000) + CountOf(picture, 0xFFFFFF) + CountOf(picture, 0), 256U * 24U);
+  // Centred: the edge columns are background.
+  for (std::uint32_t y = 0; y < 24; ++y) {
+    EXPECT_EQ(PixelAt(picture, 0, y), 0U);
+    EXPECT_EQ(PixelAt(picture, 255, y), 0U);
+  }
+}
+
+TEST(TextProcess, DisplayDataAreTheConvertersOfThePicture) {
+  const TTempDir dir;
+  const TRunResult result =
+      RunText({"text=" + kSign, "o=sign.bmp", "csv=sign.csv", "background=blue", "size=200x32"}, InDir(dir));
+  ASSERT_EQ(result.status, 0) << result.err;
+  ExpectPicture(ReadFile(dir / "sign.bmp"), 200, 32);
+  const TRunResult converted = RunTool({"i=sign.bmp", "o=converted.csv"}, InDir(dir));
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  const std::string csv = ReadFile(dir / "sign.csv");
+  EXPECT_EQ(csv.size(), 200U * (4 * 12 + 11 + 2));  // 12 values a line, 11 commas, CR LF
+  EXPECT_EQ(csv, ReadFile(dir / "converted.csv"));
+}
+
+TEST(TextProcess, AFileNamesTheTextAndThePicture) {
+  const TTempDir dir;
+  WriteFile(dir / "note.txt", "\xEF\xBB\xBF" + kSign + "\r\n");
+  const TRunResult result = RunText({"file=note.txt"}, InDir(dir));
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(RunText({"text=" + kSign, "o=same.bmp"}, InDir(dir)).status, 0);
+  EXPECT_EQ(ReadFile(dir / "note.bmp"), ReadFile(dir / "same.bmp"));
+}
+
+TEST(TextProcess, ALineBreakOnTheCommandLine) {
+  const TTempDir dir;
+  ASSERT_EQ(RunText({"text=AB\\nCD", "o=escaped.bmp"}, InDir(dir)).status, 0);
+  WriteFile(dir / "two.txt", "AB\nCD\n");
+  ASSERT_EQ(RunText({"file=two.txt", "o=file.bmp"}, InDir(dir)).status, 0);
+  EXPECT_EQ(ReadFile(dir / "escaped.bmp"), ReadFile(dir / "file.bmp"));
+}
+
+struct TBadRun {
+  std::vector<std::string> parameters;
+  std::string className;
+  std::string message;
+};
+
+TEST(TextProcess, BadParametersAreReportedAndLeaveTheOldFiles) {
+  const std::vector<TBadRun> runs{
+      {{"text=a", "color=red"},
+       "EParameterError",
+       "パラメータ \"color=red\" は使えません。使えるのは text, file, o, csv, size, font, colour, background, align, "
+       "valign, spacing, leading, wrap, missing です"},
+      {{"size=64x8"},
+       "EParameterError",
+       "パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください"},
+      {{"text=a", "file=a.txt"},
+       "EParameterError",
+       "パラメータ text と file は一緒に使えません。どちらか 1 つを指定してください"},
+      {{"file=none.txt"}, "EParameterError", "パラメータ file のファイル \"none.txt\" がありません"},
+      {{"text=a", "font=none.bdf"}, "EParameterError", "パラメータ font のファイル \"none.bdf\" がありません"},
+      {{"text=a", "size=256x20"},
+       "EParameterError",
+       "パラメータ \"size=256x20\" の値が正しくありません。size は 幅x高さ で、幅は 0 (いちばん長い行の幅) "
+       "以上、高さは 8 "
+       "の倍数です"},
+      {{"text=a", "size=x24"},
+       "EParameterError",
+       "パラメータ \"size=x24\" の値が正しくありません。size は 幅x高さ で、幅は 0 (いちばん長い行の幅) 以上、高さは 8 "
+       "の倍数です"},
+      {{"text=a", "colour=pink"},
+       "EParameterError",
+       "パラメータ \"colour=pink\" の値が正しくありません。colour は black, red, green, yellow, blue, magenta, cyan, "
+       "white か RRGGBB (各 2 桁は 00 か FF) です"},
+      {{"text=a", "background=808080"},
+       "EParameterError",
+       "パラメータ \"background=808080\" の値が正しくありません。background は black, red, green, yellow, blue, "
+       "magenta, cyan, white か RRGGBB (各 2 桁は 00 か FF) です"},
+      {{"text=a", "align=middle"},
+       "EParameterError",
+       "パラメータ \"align=middle\" の値が正しくありません。align は left, centre, right のどれかです"},
+      {{"text=a", "valign=centre"},
+       "EParameterError",
+       "パラメータ \"valign=centre\" の値が正しくありません。valign は top, middle, bottom のどれかです"},
+      {{"text=a", "spacing=241"},
+       "EParameterError",
+       "パラメータ \"spacing=241\" の値が正しくありません。spacing は 0 から 240 までの整数です"},
+      {{"text=a", "leading=-1"},
+       "EParameterError",
+       "パラメータ \"leading=-1\" の値が正しくありません。leading は 0 から 240 までの整数です"},
+      {{"text=a", "wrap=maybe"},
+       "EParameterError",
+       "パラメータ \"wrap=maybe\" の値が正しくありません。wrap は no か yes です"},
+      {{"text=a", "missing=skip"},
+       "EParameterError",
+       "パラメータ \"missing=skip\" の値が正しくありません。missing は error か box です"},
+      {{"text={pink}a"},
+       "ETextError",
+       "テキストの \"{pink}\" は色ではありません。色は black, red, green, yellow, blue, magenta, cyan, white か RRGGBB "
+       "(各 2 桁は 00 か FF) で、{/} は元の色、{{ は { そのものです"},
+      {{"text=a\xE2\x98\x83"}, "ETextError", "フォントにない文字があります: U+2603 \xE2\x98\x83"},
+  };
+  for (const TBadRun& run : runs) {
+    SCOPED_TRACE(run.parameters.back());
+    const TTempDir dir;
+    WriteFile(dir / "old.bmp", kOldPicture);
+    WriteFile(dir / "old.csv", kOldPicture);
+    std::vector<std::string> parameters = run.parameters;
+    parameters.emplace_back("o=old.bmp");
+    parameters.emplace_back("csv=old.csv");
+    ExpectTextReport(RunText(parameters, InDir(dir)), run.className, run.message);
+    EXPECT_EQ(ReadFile(dir / "old.bmp"), kOldPicture);
+    EXPECT_EQ(ReadFile(dir / "old.csv"), kOldPicture);
+  }
+}
+
+TEST(TextProcess, MissingCharactersAsBoxesAreAWarning) {
+  const TTempDir dir;
+  const TRunResult result = RunText({"text=a\xE2\x98\x83", "missing=box"}, InDir(dir));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "フォントにない文字を四角で表示しました: U+2603 \xE2\x98\x83\r\n");
+  ExpectPicture(ReadFile(dir / "text.bmp"), 256, 24);
+}
+
+TEST(TextProcess, TheUsersOwnBdfFont) {
+  const TTempDir dir;
+  WriteFile(dir / "block.bdf", kBdf);
+  const TRunResult result = RunText({"text=AB{green}A", "font=block.bdf", "size=0x8", "spacing=1"}, InDir(dir));
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string picture = ReadFile(dir / "text.bmp");
+  // Three advances of 5 and two gaps of 1.
+  ExpectPicture(picture, 17, 8);
+  for (std::uint32_t y = 0; y < 8; ++y) {
+    for (std::uint32_t x = 0; x < 17; ++x) {
+      std::uint32_t expected = 0;
+      if (x < 4 || x == 6) {
+        expected = 0xFFFFFF;
+      } else if (x >= 12 && x < 16) {
+        expected = 0x00FF00;
+      }
+      EXPECT_EQ(PixelAt(picture, x, y), expected) << x << ", " << y;
+    }
+  }
+}
+
+TEST(TextProcess, AWidthOfZeroIsTheWidestLine) {
+  const TTempDir dir;
+  ASSERT_EQ(RunText({"text=OPEN", "size=0x24"}, InDir(dir)).status, 0);
+  const std::string picture = ReadFile(dir / "text.bmp");
+  const std::uint32_t width = Field(picture, 18);
+  EXPECT_GT(width, 4U);
+  EXPECT_LT(width, 256U);
+  ExpectPicture(picture, width, 24);
+  // Exactly the line's width: the same picture at that width, and one column less is too narrow.
+  const std::string exact = "size=" + std::to_string(width) + "x24";
+  ASSERT_EQ(RunText({"text=OPEN", exact, "o=exact.bmp"}, InDir(dir)).status, 0);
+  EXPECT_EQ(ReadFile(dir / "exact.bmp"), picture);
+  const std::string narrow = "size=" + std::to_string(width - 1) + "x24";
+  const TRunResult tooNarrow = RunText({"text=OPEN", narrow, "font=24", "o=narrow.bmp"}, InDir(dir));
+  EXPECT_EQ(tooNarrow.status, 1);
+  EXPECT_NE(tooNarrow.err.find("ETextError"), std::string::npos) << tooNarrow.err;
+}
+
+}  // namespace
+}  // namespace zeltra::test
