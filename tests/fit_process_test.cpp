@@ -34,38 +34,6 @@ void ExpectFitReport(const TRunResult& result, const std::string& className, con
   ExpectReport(result, className, message + ".", FitPath().filename().string());
 }
 
-std::uint32_t Field(const std::string& file, std::size_t offset, std::size_t bytes = 4) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < bytes; ++i) {
-    value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(file.at(offset + i))) << (8 * i);
-  }
-  return value;
-}
-
-// A fitted picture's file: 24 bits, a 40-byte header, bottom-up, exactly width x height,
-// every channel off or on and the row padding zero.
-void ExpectFitted(const std::string& file, std::uint32_t width, std::uint32_t height) {
-  const std::uint32_t rowBytes = (3 * width + 3) / 4 * 4;
-  ASSERT_EQ(file.size(), 54U + rowBytes * height);
-  EXPECT_EQ(file.substr(0, 2), "BM");
-  EXPECT_EQ(Field(file, 2), file.size());
-  EXPECT_EQ(Field(file, 10), 54U);
-  EXPECT_EQ(Field(file, 14), 40U);
-  EXPECT_EQ(Field(file, 18), width);
-  EXPECT_EQ(Field(file, 22), height);  // positive: bottom-up
-  EXPECT_EQ(Field(file, 28, 2), 24U);
-  EXPECT_EQ(Field(file, 30), 0U);
-  for (std::size_t offset = 54; offset < file.size(); ++offset) {
-    const auto inRow = static_cast<std::uint32_t>((offset - 54) % rowBytes);
-    const auto byte = static_cast<std::uint8_t>(file[offset]);
-    if (inRow < 3 * width) {
-      ASSERT_TRUE(byte == 0 || byte == 255) << "offset " << offset;
-    } else {
-      ASSERT_EQ(byte, 0) << "padding at " << offset;
-    }
-  }
-}
-
 // The display data the converter makes of a BMP file in `dir`.
 std::string DisplayDataOf(const TTempDir& dir, const std::string& name) {
   const TRunResult result = RunTool({"i=" + name, "o=" + name + ".csv"}, InDir(dir));
@@ -153,7 +121,7 @@ TEST(FitParameters, NamesIgnoreCaseAndTheFirstOfANameWins) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
-  ExpectFitted(ReadFile(dir / "a.bmp"), 8, 16);
+  ExpectSignPicture(ReadFile(dir / "a.bmp"), 8, 16);
   EXPECT_FALSE(std::filesystem::exists(dir / "b.bmp"));
   EXPECT_FALSE(std::filesystem::exists(dir / "pic.fit.bmp"));
 }
@@ -168,8 +136,8 @@ TEST(FitOutput, TheDefaultPathReplacesTheExtensionWithFitBmp) {
     const TRunResult result = RunFit({std::string("i=") + name, "o="}, InDir(dir));
     ASSERT_EQ(result.status, 0) << result.err;
   }
-  ExpectFitted(ReadFile(dir / "logo.fit.bmp"), 256, 24);
-  ExpectFitted(ReadFile(dir / "plain.fit.bmp"), 256, 24);
+  ExpectSignPicture(ReadFile(dir / "logo.fit.bmp"), 256, 24);
+  ExpectSignPicture(ReadFile(dir / "plain.fit.bmp"), 256, 24);
   // The input stays as it was.
   EXPECT_EQ(ReadFile(dir / "logo.bmp"), std::string(picture.begin(), picture.end()));
 }
@@ -179,7 +147,7 @@ TEST(FitOutput, AnEmptyFileGivesTheBackgroundAlone) {
   WriteFile(dir / "empty.bmp", std::string());
   ASSERT_EQ(RunFit({"i=empty.bmp", "size=3x8", "background=FF8000"}, InDir(dir)).status, 0);
   const std::string file = ReadFile(dir / "empty.fit.bmp");
-  ExpectFitted(file, 3, 8);
+  ExpectSignPicture(file, 3, 8);
   // Blue, green, red: the orange background through the threshold of 128.
   const std::string row = std::string("\x00\xFF\xFF", 3) + std::string("\x00\xFF\xFF", 3) +
                           std::string("\x00\xFF\xFF", 3) + std::string(3, '\0');
@@ -217,7 +185,7 @@ TEST(FitAndConverter, TheFittedPictureComesBackThroughThePixelPicture) {
     const TRunResult fit = RunFit(parameters, InDir(dir));
     ASSERT_EQ(fit.status, 0) << fit.err;
     const std::string fitted = ReadFile(dir / (name + ".bmp"));
-    ExpectFitted(fitted, c.width, c.height);
+    ExpectSignPicture(fitted, c.width, c.height);
 
     DisplayDataOf(dir, name + ".bmp");
     const TRunResult preview =

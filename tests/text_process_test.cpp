@@ -43,52 +43,20 @@ void ExpectTextReport(const TRunResult& result, const std::string& className, co
   ExpectReport(result, className, message + ".", TextPath().filename().string());
 }
 
-std::uint32_t Field(const std::string& file, std::size_t offset, std::size_t bytes = 4) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < bytes; ++i) {
-    value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(file.at(offset + i))) << (8 * i);
-  }
-  return value;
-}
-
-// The picture's file: 24 bits, a 40-byte header, bottom-up, exactly width x height,
-// every channel off or on and the row padding zero.
-void ExpectPicture(const std::string& file, std::uint32_t width, std::uint32_t height) {
-  const std::uint32_t rowBytes = (3 * width + 3) / 4 * 4;
-  ASSERT_EQ(file.size(), 54U + rowBytes * height);
-  EXPECT_EQ(file.substr(0, 2), "BM");
-  EXPECT_EQ(Field(file, 2), file.size());
-  EXPECT_EQ(Field(file, 10), 54U);
-  EXPECT_EQ(Field(file, 14), 40U);
-  EXPECT_EQ(Field(file, 18), width);
-  EXPECT_EQ(Field(file, 22), height);  // positive: bottom-up
-  EXPECT_EQ(Field(file, 28, 2), 24U);
-  EXPECT_EQ(Field(file, 30), 0U);
-  for (std::size_t offset = 54; offset < file.size(); ++offset) {
-    const auto inRow = static_cast<std::uint32_t>((offset - 54) % rowBytes);
-    const auto byte = static_cast<std::uint8_t>(file[offset]);
-    if (inRow < 3 * width) {
-      ASSERT_TRUE(byte == 0 || byte == 255) << "offset " << offset;
-    } else {
-      ASSERT_EQ(byte, 0) << "padding at offset " << offset;
-    }
-  }
-}
-
 // The pixel at column x, row y (0 at the top) as 0xRRGGBB.
 std::uint32_t PixelAt(const std::string& file, std::uint32_t x, std::uint32_t y) {
-  const std::uint32_t width = Field(file, 18);
-  const std::uint32_t height = Field(file, 22);
+  const std::uint32_t width = FieldAt(file, 18);
+  const std::uint32_t height = FieldAt(file, 22);
   const std::uint32_t rowBytes = (3 * width + 3) / 4 * 4;
   const std::size_t offset = 54 + static_cast<std::size_t>(height - 1 - y) * rowBytes + 3 * x;
-  return Field(file, offset + 2, 1) << 16U | Field(file, offset + 1, 1) << 8U | Field(file, offset, 1);
+  return FieldAt(file, offset + 2, 1) << 16U | FieldAt(file, offset + 1, 1) << 8U | FieldAt(file, offset, 1);
 }
 
 // How many pixels of the picture have that colour.
 std::size_t CountOf(const std::string& file, std::uint32_t colour) {
   std::size_t count = 0;
-  for (std::uint32_t y = 0; y < Field(file, 22); ++y) {
-    for (std::uint32_t x = 0; x < Field(file, 18); ++x) {
+  for (std::uint32_t y = 0; y < FieldAt(file, 22); ++y) {
+    for (std::uint32_t x = 0; x < FieldAt(file, 18); ++x) {
       count += PixelAt(file, x, y) == colour ? 1U : 0U;
     }
   }
@@ -127,7 +95,7 @@ TEST(TextProcess, KanjiTextBecomesASignPicture) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
   const std::string picture = ReadFile(dir / "text.bmp");
-  ExpectPicture(picture, 256, 24);
+  ExpectSignPicture(picture, 256, 24);
   EXPECT_GT(CountOf(picture, 0xFF0000), 50U);  // 営業中
   EXPECT_GT(CountOf(picture, 0xFFFFFF), 20U);  // OPEN
   EXPECT_EQ(CountOf(picture, 0xFF0000) + CountOf(picture, 0xFFFFFF) + CountOf(picture, 0), 256U * 24U);
@@ -143,7 +111,7 @@ TEST(TextProcess, DisplayDataAreTheConvertersOfThePicture) {
   const TRunResult result =
       RunText({"text=" + kSign, "o=sign.bmp", "csv=sign.csv", "background=blue", "size=200x32"}, InDir(dir));
   ASSERT_EQ(result.status, 0) << result.err;
-  ExpectPicture(ReadFile(dir / "sign.bmp"), 200, 32);
+  ExpectSignPicture(ReadFile(dir / "sign.bmp"), 200, 32);
   const TRunResult converted = RunTool({"i=sign.bmp", "o=converted.csv"}, InDir(dir));
   ASSERT_EQ(converted.status, 0) << converted.err;
   const std::string csv = ReadFile(dir / "sign.csv");
@@ -249,7 +217,7 @@ TEST(TextProcess, MissingCharactersAsBoxesAreAWarning) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "フォントにない文字を四角で表示しました: U+2603 \xE2\x98\x83\r\n");
-  ExpectPicture(ReadFile(dir / "text.bmp"), 256, 24);
+  ExpectSignPicture(ReadFile(dir / "text.bmp"), 256, 24);
 }
 
 TEST(TextProcess, TheUsersOwnBdfFont) {
@@ -259,7 +227,7 @@ TEST(TextProcess, TheUsersOwnBdfFont) {
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string picture = ReadFile(dir / "text.bmp");
   // Three advances of 5 and two gaps of 1.
-  ExpectPicture(picture, 17, 8);
+  ExpectSignPicture(picture, 17, 8);
   for (std::uint32_t y = 0; y < 8; ++y) {
     for (std::uint32_t x = 0; x < 17; ++x) {
       std::uint32_t expected = 0;
@@ -277,10 +245,10 @@ TEST(TextProcess, AWidthOfZeroIsTheWidestLine) {
   const TTempDir dir;
   ASSERT_EQ(RunText({"text=OPEN", "size=0x24"}, InDir(dir)).status, 0);
   const std::string picture = ReadFile(dir / "text.bmp");
-  const std::uint32_t width = Field(picture, 18);
+  const std::uint32_t width = FieldAt(picture, 18);
   EXPECT_GT(width, 4U);
   EXPECT_LT(width, 256U);
-  ExpectPicture(picture, width, 24);
+  ExpectSignPicture(picture, width, 24);
   // Exactly the line's width: the same picture at that width, and one column less is too narrow.
   const std::string exact = "size=" + std::to_string(width) + "x24";
   ASSERT_EQ(RunText({"text=OPEN", exact, "o=exact.bmp"}, InDir(dir)).status, 0);
