@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<std::unique_ptr<text::TBitmapFont>> members;
   members.push_back(std::move(font));
-  const text::TFontFamily family(std::move(members));
+  const text::TFontFiles files(std::move(members));
+  const text::TFontFamily& family = files.Family();
   Check(family, U'A');
   Check(family, U'\uFF71');
   return 0;

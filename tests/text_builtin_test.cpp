@@ -55,7 +55,7 @@ std::vector<char32_t> JisRows(int first, int last, std::size_t* codes) {
 class BuiltinFontSize : public testing::TestWithParam<std::int32_t> {};
 
 TEST_P(BuiltinFontSize, CoversAsciiKanaAndBothKanjiLevels) {
-  const TBuiltinFamily* family = BuiltinFont(GetParam());
+  const TFontFamily* family = BuiltinFont(GetParam());
   ASSERT_NE(family, nullptr);
   std::vector<std::uint32_t> missing;
   const auto expect = [&](char32_t codePoint) {
@@ -82,10 +82,10 @@ TEST_P(BuiltinFontSize, CoversAsciiKanaAndBothKanjiLevels) {
 }
 
 TEST_P(BuiltinFontSize, LineIsTheMainFonts) {
-  const TBuiltinFamily* family = BuiltinFont(GetParam());
+  const TFontFamily* family = BuiltinFont(GetParam());
   ASSERT_NE(family, nullptr);
-  EXPECT_EQ(family->Ascent(), family->Main().Ascent());
-  EXPECT_EQ(family->Descent(), family->Main().Descent());
+  EXPECT_EQ(family->Ascent(), family->Main()->Ascent());
+  EXPECT_EQ(family->Descent(), family->Main()->Descent());
   EXPECT_LE(family->Ascent() + family->Descent(), 24);
 }
 
@@ -105,7 +105,7 @@ TEST(BuiltinFont, TheFiveSizesOnly) {
 TEST(BuiltinFont, LineMetrics) {
   const std::vector<std::pair<std::int32_t, std::int32_t>> lines = {{7, 1}, {10, 2}, {14, 2}, {17, 3}, {22, 2}};
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const TBuiltinFamily* family = BuiltinFont(BuiltinFontSizes()[i]);
+    const TFontFamily* family = BuiltinFont(BuiltinFontSizes()[i]);
     EXPECT_EQ(family->Ascent(), lines[i].first);
     EXPECT_EQ(family->Descent(), lines[i].second);
   }
@@ -125,32 +125,32 @@ TEST(BuiltinFont, TheMembers) {
 TEST(BuiltinFont, FamilyRuleDecidesTheMember) {
   for (const std::int32_t size : {12, 16, 20}) {
     SCOPED_TRACE(size);
-    const TBuiltinFamily& family = *BuiltinFont(size);
+    const TFontFamily& family = *BuiltinFont(size);
     for (const char32_t c : {U'A', U'\u00A2', U'\u00A3', U'\u00AC', U'\u00D7'}) {
-      EXPECT_EQ(&family.MemberOf(c), family.Latin());
+      EXPECT_EQ(family.MemberOf(c), family.Latin());
       EXPECT_EQ(RowsOf(family, c), RowsOf(*family.Latin(), c));
       EXPECT_NE(RowsOf(family, c), nullptr);
     }
     for (const char32_t c : {U'\uFFE0', U'\uFFE1', U'\uFFE2', U'\u3042'}) {
-      EXPECT_EQ(&family.MemberOf(c), &family.Main());
-      EXPECT_EQ(RowsOf(family, c), RowsOf(family.Main(), c));
+      EXPECT_EQ(family.MemberOf(c), family.Main());
+      EXPECT_EQ(RowsOf(family, c), RowsOf(*family.Main(), c));
       EXPECT_NE(RowsOf(family, c), nullptr);
     }
-    EXPECT_EQ(&family.MemberOf(U'\uFF71'), family.Kana());
+    EXPECT_EQ(family.MemberOf(U'\uFF71'), family.Kana());
     EXPECT_EQ(RowsOf(family, U'\uFF71'), RowsOf(*family.Kana(), U'\uFF71'));
     EXPECT_NE(RowsOf(family, U'\uFF71'), nullptr);
     // The JIS X 0201 member draws the katakana only; its roman half is not reached.
-    EXPECT_EQ(&family.MemberOf(U'~'), family.Latin());
+    EXPECT_EQ(family.MemberOf(U'~'), family.Latin());
     // The members keep only what they draw.
     EXPECT_FALSE(family.Latin()->Find(U'\u3042'));
     EXPECT_FALSE(family.Kana()->Find(U'A'));
-    EXPECT_FALSE(family.Main().Find(U'\u00A2'));
+    EXPECT_FALSE(family.Main()->Find(U'\u00A2'));
   }
-  const TBuiltinFamily& misaki = *BuiltinFont(8);
-  EXPECT_EQ(&misaki.MemberOf(U'\u00A2'), &misaki.Main());
-  EXPECT_EQ(&misaki.MemberOf(U'\uFF71'), &misaki.Main());
-  const TBuiltinFamily& efont = *BuiltinFont(24);
-  EXPECT_EQ(&efont.MemberOf(U'\u00A2'), &efont.Main());
+  const TFontFamily& misaki = *BuiltinFont(8);
+  EXPECT_EQ(misaki.MemberOf(U'\u00A2'), misaki.Main());
+  EXPECT_EQ(misaki.MemberOf(U'\uFF71'), misaki.Main());
+  const TFontFamily& efont = *BuiltinFont(24);
+  EXPECT_EQ(efont.MemberOf(U'\u00A2'), efont.Main());
   EXPECT_NE(RowsOf(efont, U'\u00A2'), nullptr);
   EXPECT_EQ(RowsOf(efont, U'\uFF71'), RowsOf(*efont.Kana(), U'\uFF71'));
 }

@@ -319,7 +319,8 @@ TEST(FontFamily, DrawsEachRangeWithItsMember) {
   fonts.push_back(Member("JISX0208.1983", "0", {0x2171, 0x2172, 0x224C, 0x2422}, 1, {9, 3}));
   fonts.push_back(Member("ISO8859", "1", {'A', 0xA2, 0xA3, 0xAC}, 2, {9, 3}));
   fonts.push_back(Member("JISX0201.1976", "0", {'A', 'B', 0xB1}, 3, {9, 3}));
-  const TFontFamily family(std::move(fonts));
+  const TFontFiles files(std::move(fonts));
+  const TFontFamily& family = files.Family();
   EXPECT_EQ(family.Ascent(), 9);
   EXPECT_EQ(family.Descent(), 3);
   for (const char32_t c : {U'\u00A2', U'\u00A3', U'\u00AC', U'A'}) {
@@ -339,20 +340,21 @@ TEST(FontFamily, TakesItsLineFromTheJisX0208FontAndRefusesMembersThatDisagree) {
   std::vector<std::unique_ptr<TBitmapFont>> fonts;
   fonts.push_back(Member("ISO8859", "1", {'A'}, 2, {9, 3}));
   fonts.push_back(Member("ISO10646", "1", {0x3042}, 1, {10, 2}));
-  EXPECT_EQ(ErrorOf([&fonts] { const TFontFamily family(std::move(fonts)); }),
+  EXPECT_EQ(ErrorOf([&fonts] { const TFontFiles files(std::move(fonts)); }),
             "ISO 8859-1 のフォントの高さ (FONT_ASCENT 9, FONT_DESCENT 3) が JIS X 0208 (または ISO 10646) "
             "のフォントと違います");
 
   std::vector<std::unique_ptr<TBitmapFont>> twice;
   twice.push_back(Member("ISO10646", "1", {0x3042}, 1));
   twice.push_back(Member("JISX0208.1990", "0", {0x2422}, 1));
-  EXPECT_EQ(ErrorOf([&twice] { const TFontFamily family(std::move(twice)); }),
+  EXPECT_EQ(ErrorOf([&twice] { const TFontFiles files(std::move(twice)); }),
             "JIS X 0208 (または ISO 10646) のフォントが 2 つあります。1 つの大きさに使えるのは ISO 8859-1, JIS X 0201, "
             "JIS X 0208 (または ISO 10646) のフォント各 1 つです");
 
   std::vector<std::unique_ptr<TBitmapFont>> latinOnly;
   latinOnly.push_back(Member("ISO8859", "1", {'A', 0x100}, 2, {7, 1}));
-  const TFontFamily family(std::move(latinOnly));
+  const TFontFiles files(std::move(latinOnly));
+  const TFontFamily& family = files.Family();
   EXPECT_EQ(family.Ascent(), 7);
   EXPECT_TRUE(family.Find(U'A'));
   EXPECT_FALSE(family.Find(U'\u3042'));
@@ -382,7 +384,8 @@ TEST(DebianFonts, ReadsShinonomeAsAFamily) {
   EXPECT_EQ(fonts.back()->Charset(), fcIso8859_1);
   fonts.push_back(ReadFontFile(*kana));
   EXPECT_EQ(fonts.back()->Charset(), fcJisX0201);
-  const TFontFamily family(std::move(fonts));
+  const TFontFiles files(std::move(fonts));
+  const TFontFamily& family = files.Family();
   EXPECT_EQ(family.Ascent() + family.Descent(), 12);
   for (const char32_t c : {U'A', U'\u3042', U'\uFF71', U'\u00A2', U'\uFFE0'}) {
     SCOPED_TRACE(static_cast<std::uint32_t>(c));

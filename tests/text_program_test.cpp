@@ -13,7 +13,7 @@ TEST(TextProgram, TheDefaults) {
   EXPECT_EQ(request.textFileName, u"");
   EXPECT_EQ(request.outputFileName, u"text.bmp");
   EXPECT_EQ(request.csvFileName, u"");
-  EXPECT_EQ(request.font, fcAuto);
+  EXPECT_EQ(request.font, text::fsAuto);
   EXPECT_EQ(request.options.width, 256);
   EXPECT_EQ(request.options.height, 24);
   EXPECT_EQ(request.options.colour, text::scWhite);
@@ -33,7 +33,7 @@ TEST(TextProgram, EveryParameter) {
   EXPECT_EQ(request.textFileName, u"dir.v2/note.txt");
   EXPECT_EQ(request.outputFileName, u"dir.v2/note.bmp");
   EXPECT_EQ(request.csvFileName, u"a.csv");
-  EXPECT_EQ(request.font, fcBuiltin);
+  EXPECT_EQ(request.font, text::fsBuiltin);
   EXPECT_EQ(request.fontSize, 16);
   EXPECT_EQ(request.options.width, 0);
   EXPECT_EQ(request.options.height, 32);
@@ -48,11 +48,11 @@ TEST(TextProgram, EveryParameter) {
 }
 
 TEST(TextProgram, TheFontChoices) {
-  EXPECT_EQ(ParseParameters({u"text=a", u"font=AUTO"}).font, fcAuto);
+  EXPECT_EQ(ParseParameters({u"text=a", u"font=AUTO"}).font, text::fsAuto);
   EXPECT_EQ(ParseParameters({u"text=a", u"font=24"}).fontSize, 24);
   for (const std::u16string_view path : {u"9", u"024", u"my.pcf.gz", u"autos"}) {
     const TRequest request = ParseParameters({u"text=a", u"font=" + std::u16string(path)});
-    EXPECT_EQ(request.font, fcFile);
+    EXPECT_EQ(request.font, text::fsFile);
     EXPECT_EQ(request.fontFileName, path);
   }
 }

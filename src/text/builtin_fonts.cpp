@@ -10,12 +10,6 @@ namespace zeltra::text {
 
 namespace {
 
-// The code points that the family's ISO 8859-1 and JIS X 0201 members draw.
-constexpr char32_t kLatinFirst = 0x20;
-constexpr char32_t kLatinLast = 0xFF;
-constexpr char32_t kKanaFirst = 0xFF61;
-constexpr char32_t kKanaLast = 0xFF9F;
-
 std::uint32_t Unsigned(const char* bytes, std::size_t at, std::size_t count) {
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -42,12 +36,12 @@ constinit const TBuiltinFont kSony24Kana(builtin::kSony24Kana);
 constinit const TBuiltinFont kEfont24(builtin::kEfont24);
 
 constexpr std::array<std::int32_t, 5> kSizes = {8, 12, 16, 20, 24};
-constinit const std::array<TBuiltinFamily, 5> kFamilies = {
-    TBuiltinFamily(nullptr, nullptr, kMisaki8),
-    TBuiltinFamily(&kShinonome12Latin, &kShinonome12Kana, kShinonome12),
-    TBuiltinFamily(&kShinonome16Latin, &kShinonome16Kana, kShinonome16),
-    TBuiltinFamily(&kAyu20Latin, &kAyu20Kana, kAyu20),
-    TBuiltinFamily(nullptr, &kSony24Kana, kEfont24),
+constinit const std::array<TFontFamily, 5> kFamilies = {
+    TFontFamily(nullptr, nullptr, &kMisaki8),
+    TFontFamily(&kShinonome12Latin, &kShinonome12Kana, &kShinonome12),
+    TFontFamily(&kShinonome16Latin, &kShinonome16Kana, &kShinonome16),
+    TFontFamily(&kAyu20Latin, &kAyu20Kana, &kAyu20),
+    TFontFamily(nullptr, &kSony24Kana, &kEfont24),
 };
 
 }  // namespace
@@ -82,19 +76,9 @@ std::optional<TGlyph> TBuiltinFont::Find(char32_t codePoint) const {
   return std::nullopt;
 }
 
-const TFont& TBuiltinFamily::MemberOf(char32_t codePoint) const {
-  if (latin_ != nullptr && codePoint >= kLatinFirst && codePoint <= kLatinLast) {
-    return *latin_;
-  }
-  if (kana_ != nullptr && codePoint >= kKanaFirst && codePoint <= kKanaLast) {
-    return *kana_;
-  }
-  return main_;
-}
-
 std::span<const std::int32_t> BuiltinFontSizes() { return kSizes; }
 
-const TBuiltinFamily* BuiltinFont(std::int32_t size) {
+const TFontFamily* BuiltinFont(std::int32_t size) {
   for (std::size_t i = 0; i < kSizes.size(); ++i) {
     if (kSizes[i] == size) {
       return &kFamilies[i];

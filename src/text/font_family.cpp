@@ -1,6 +1,7 @@
 #include "text/font_family.h"
 
 #include <string_view>
+#include <utility>
 
 #include "base/assert.h"
 #include "base/errors.h"
@@ -15,6 +16,7 @@
 namespace zeltra::text {
 namespace {
 
+// The code points that the family's ISO 8859-1 and JIS X 0201 members draw.
 constexpr char32_t kFirstLatin = 0x20;
 constexpr char32_t kLastLatin = 0xFF;
 constexpr char32_t kFirstKana = 0xFF61;
@@ -42,17 +44,33 @@ std::unique_ptr<TBitmapFont> ReadFontFile(std::span<const std::uint8_t> bytes) {
   return ReadBdfFont(bytes);
 }
 
-TFontFamily::TFontFamily(std::vector<std::unique_ptr<TBitmapFont>> fonts) {
+const TFont* TFontFamily::MemberOf(char32_t codePoint) const {
+  if (latin_ != nullptr && codePoint >= kFirstLatin && codePoint <= kLastLatin) {
+    return latin_;
+  }
+  if (kana_ != nullptr && codePoint >= kFirstKana && codePoint <= kLastKana) {
+    return kana_;
+  }
+  return main_;
+}
+
+std::optional<TGlyph> TFontFamily::Find(char32_t codePoint) const {
+  const TFont* member = MemberOf(codePoint);
+  return member != nullptr ? member->Find(codePoint) : std::nullopt;
+}
+
+TFontFiles::TMembers TFontFiles::ByCharset(std::vector<std::unique_ptr<TBitmapFont>> fonts) {
   ZELTRA_ASSERT(!fonts.empty());
+  TMembers members;
   for (std::unique_ptr<TBitmapFont>& font : fonts) {
     ZELTRA_ASSERT(font != nullptr);
-    std::unique_ptr<TBitmapFont>* slot = &main_;
+    std::unique_ptr<TBitmapFont>* slot = &members.main;
     std::u16string_view name = kMainName;
     if (font->Charset() == fcIso8859_1) {
-      slot = &latin_;
+      slot = &members.latin;
       name = kLatinName;
     } else if (font->Charset() == fcJisX0201) {
-      slot = &kana_;
+      slot = &members.kana;
       name = kKanaName;
     }
     if (*slot) {
@@ -60,28 +78,21 @@ TFontFamily::TFontFamily(std::vector<std::unique_ptr<TBitmapFont>> fonts) {
     }
     *slot = std::move(font);
   }
-  line_ = main_ ? main_.get() : (latin_ ? latin_.get() : kana_.get());
-  const std::u16string_view lineName = main_ ? kMainName : (latin_ ? kLatinName : kKanaName);
-  for (const auto& [member, name] : {std::pair{latin_.get(), kLatinName}, std::pair{kana_.get(), kKanaName}}) {
-    if (member != nullptr && member != line_ &&
-        (member->Ascent() != line_->Ascent() || member->Descent() != line_->Descent())) {
+  return members;
+}
+
+TFontFiles::TFontFiles(std::vector<std::unique_ptr<TBitmapFont>> fonts)
+    : members_(ByCharset(std::move(fonts))), family_(members_.latin.get(), members_.kana.get(), members_.main.get()) {
+  const TBitmapFont* line = members_.main ? members_.main.get() : (members_.latin ? members_.latin.get() : nullptr);
+  const std::u16string_view lineName = members_.main ? kMainName : kLatinName;
+  for (const auto& [member, name] :
+       {std::pair{members_.latin.get(), kLatinName}, std::pair{members_.kana.get(), kKanaName}}) {
+    if (line != nullptr && member != nullptr && member != line &&
+        (member->Ascent() != line->Ascent() || member->Descent() != line->Descent())) {
       Raise(EFontError(FillTemplate(messages::kFontFamilyMetricsTemplate,
                                     {name, DecimalText(member->Ascent()), DecimalText(member->Descent()), lineName})));
     }
   }
-}
-
-std::optional<TGlyph> TFontFamily::Find(char32_t codePoint) const {
-  if (codePoint >= kFirstLatin && codePoint <= kLastLatin && latin_) {
-    return latin_->Find(codePoint);
-  }
-  if (codePoint >= kFirstKana && codePoint <= kLastKana && kana_) {
-    return kana_->Find(codePoint);
-  }
-  if (main_) {
-    return main_->Find(codePoint);
-  }
-  return std::nullopt;
 }
 
 }  // namespace zeltra::text

@@ -1,5 +1,8 @@
-// The user's own fonts of one size: up to three files that draw a message together,
-// each the range of code points its character set is for.
+// Fonts of one size drawn as one family, whether built in or the user's own files: the
+// ISO 8859-1 font draws U+0020-U+00FF (so ¢ £ ¬ are its, and ￠ ￡ ￢ the JIS font's),
+// the JIS X 0201 font only the half-width katakana U+FF61-U+FF9F, the JIS X 0208 (or
+// ISO 10646) font all the rest, and the rest also where the family has no member of
+// that kind. A code point whose member is missing or lacks it has no glyph.
 #pragma once
 
 #include <cstdint>
@@ -17,26 +20,53 @@ namespace zeltra::text {
 // build, where the browser unpacks it first), or else BDF.
 [[nodiscard]] std::unique_ptr<TBitmapFont> ReadFontFile(std::span<const std::uint8_t> bytes);
 
-// The fonts of one size. The ISO 8859-1 font draws U+0020-U+00FF (so ¢ £ ¬ are its,
-// and ￠ ￡ ￢ the JIS font's), the JIS X 0201 font only the half-width katakana
-// U+FF61-U+FF9F, the JIS X 0208 (or ISO 10646) font all the rest; a code point whose
-// font is not in the family, or lacks it, has no glyph. The line's ascent and descent
-// are the JIS X 0208 (or ISO 10646) font's, and the others must have the same.
+// The family over fonts kept elsewhere, which must outlive it. The line's height and
+// baseline are the main font's, else the ISO 8859-1 one's, else the JIS X 0201 one's.
 class TFontFamily final : public TFont {
  public:
-  // One to three fonts, at most one of each kind; raises EFontError for a second one of
-  // a kind, or for a font whose line differs from the family's.
-  explicit TFontFamily(std::vector<std::unique_ptr<TBitmapFont>> fonts);
+  // Any member may be missing, not all three.
+  constexpr TFontFamily(const TFont* latin, const TFont* kana, const TFont* main)
+      : latin_(latin), kana_(kana), main_(main), line_(main != nullptr ? main : (latin != nullptr ? latin : kana)) {}
 
   [[nodiscard]] std::int32_t Ascent() const override { return line_->Ascent(); }
   [[nodiscard]] std::int32_t Descent() const override { return line_->Descent(); }
   [[nodiscard]] std::optional<TGlyph> Find(char32_t codePoint) const override;
 
+  // The member that draws `codePoint`, whether or not it has a glyph for it; nothing
+  // where the family has no member of that kind.
+  [[nodiscard]] const TFont* MemberOf(char32_t codePoint) const;
+  [[nodiscard]] const TFont* Latin() const { return latin_; }
+  [[nodiscard]] const TFont* Kana() const { return kana_; }
+  [[nodiscard]] const TFont* Main() const { return main_; }
+
  private:
-  std::unique_ptr<TBitmapFont> main_;
-  std::unique_ptr<TBitmapFont> latin_;
-  std::unique_ptr<TBitmapFont> kana_;
-  const TBitmapFont* line_ = nullptr;
+  const TFont* latin_;
+  const TFont* kana_;
+  const TFont* main_;
+  const TFont* line_;
+};
+
+// The user's font files as a family, each a member by its character set; owns them.
+class TFontFiles {
+ public:
+  // One to three fonts, at most one of each kind; raises EFontError for a second one of
+  // a kind, or for a font whose line differs from the family's.
+  explicit TFontFiles(std::vector<std::unique_ptr<TBitmapFont>> fonts);
+  TFontFiles(const TFontFiles&) = delete;
+  TFontFiles& operator=(const TFontFiles&) = delete;
+
+  [[nodiscard]] const TFontFamily& Family() const { return family_; }
+
+ private:
+  struct TMembers {
+    std::unique_ptr<TBitmapFont> latin;
+    std::unique_ptr<TBitmapFont> kana;
+    std::unique_ptr<TBitmapFont> main;
+  };
+  static TMembers ByCharset(std::vector<std::unique_ptr<TBitmapFont>> fonts);
+
+  TMembers members_;
+  TFontFamily family_;
 };
 
 }  // namespace zeltra::text

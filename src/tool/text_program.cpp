@@ -19,8 +19,8 @@
 #include "io/files.h"
 #include "platform/platform.h"
 #include "text/builtin_fonts.h"
-#include "text/font_family.h"
 #include "text/markup.h"
+#include "text/message.h"
 #include "text/utf8_text.h"
 
 namespace zeltra::text_program {
@@ -239,69 +239,15 @@ std::u32string MessageText(const TRequest& request) {
 }
 
 text::TTextLayout LayOut(const TRequest& request, const text::TMarkedText& marked) {
-  switch (request.font) {
-    case fcBuiltin:
-      return text::LayOutText(marked, *text::BuiltinFont(request.fontSize), request.options);
-    case fcFile: {
-      const std::vector<std::uint8_t> bytes = ReadWholeFile(request.fontFileName, text::kMaxFontFileBytes, [] {
-        Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(text::kMaxFontFileBytes)})));
-      });
-      std::vector<std::unique_ptr<text::TBitmapFont>> fonts;
-      fonts.push_back(text::ReadFontFile(bytes));
-      const text::TFontFamily family(std::move(fonts));
-      return text::LayOutText(marked, family, request.options);
-    }
-    case fcAuto:
-      break;
+  text::TFontRequest font{.source = request.font, .size = request.fontSize, .file = {}};
+  std::vector<std::uint8_t> bytes;
+  if (request.font == text::fsFile) {
+    bytes = ReadWholeFile(request.fontFileName, text::kMaxFontFileBytes, [] {
+      Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(text::kMaxFontFileBytes)})));
+    });
+    font.file = bytes;
   }
-  std::vector<const text::TFont*> candidates;
-  for (const std::int32_t size : text::BuiltinFontSizes()) {
-    candidates.push_back(text::BuiltinFont(size));
-  }
-  return text::LayOutTextAuto(marked, candidates, request.options);
-}
-
-// Blue, green and red of each sign colour, as a BMP stores them.
-std::array<std::uint8_t, kChannels> BmpPixelOf(std::uint8_t code) {
-  const std::uint32_t rgb = text::RgbOf(static_cast<text::TSignColour>(code));
-  return {static_cast<std::uint8_t>(rgb & 0xFFU), static_cast<std::uint8_t>((rgb >> 8U) & 0xFFU),
-          static_cast<std::uint8_t>((rgb >> 16U) & 0xFFU)};
-}
-
-// A row goes in pieces that the chunk writer can reserve at once.
-constexpr std::size_t kPiecePixels = TChunkWriter::kCapacity / kChannels;
-
-void WritePictureBmp(const text::TTextPicture& picture, const TByteSink& sink, TChunkBuffers buffers) {
-  const auto width = static_cast<std::size_t>(picture.width);
-  WriteBmp24(
-      picture.width, picture.height, sink,
-      [&picture, width](std::int32_t y, TChunkWriter& out) {
-        const std::uint8_t* dot = picture.dots.data() + static_cast<std::size_t>(y) * width;
-        for (std::size_t done = 0; done < width;) {
-          const std::size_t count = std::min(kPiecePixels, width - done);
-          std::uint8_t* to = out.Reserve(kChannels * count);
-          for (std::size_t x = 0; x < count; ++x, ++dot, to += kChannels) {
-            const std::array<std::uint8_t, kChannels> pixel = BmpPixelOf(*dot);
-            std::copy(pixel.begin(), pixel.end(), to);
-          }
-          out.Commit(kChannels * count);
-          done += count;
-        }
-      },
-      std::move(buffers));
-}
-
-// The picture's bit planes, as the converter decodes the BMP written of it: a sign
-// colour's bits are the planes' lit code.
-TBitmap BitmapOf(const text::TTextPicture& picture) {
-  static_assert(text::scRed == kLitRed && text::scGreen == kLitGreen && text::scBlue == kLitBlue);
-  TBitPlanes planes(picture.width, picture.height);
-  const auto width = static_cast<std::size_t>(picture.width);
-  for (std::int32_t y = 0; y < picture.height && planes.Keeps(y); ++y) {
-    planes.Paint(y, 0, std::span<const std::uint8_t>(picture.dots).subspan(static_cast<std::size_t>(y) * width, width));
-  }
-  constexpr std::uint16_t kBitCount = 24;
-  return {std::move(planes), kBitCount, biRgb};
+  return text::LayOutMessage(marked, font, request.options);
 }
 }  // namespace
 
@@ -335,12 +281,12 @@ TRequest ParseParameters(const TParameters& parameters) {
   request.csvFileName = parsed[u"csv"].text;
   const TParameterValue& font = parsed[u"font"];
   if (!font.given || IsAuto(font.text)) {
-    request.font = fcAuto;
+    request.font = text::fsAuto;
   } else if (const std::optional<std::int32_t> size = BuiltinSizeOf(font.text)) {
-    request.font = fcBuiltin;
+    request.font = text::fsBuiltin;
     request.fontSize = *size;
   } else {
-    request.font = fcFile;
+    request.font = text::fsFile;
     request.fontFileName = font.text;
   }
   const TParameterValue& size = parsed[u"size"];
@@ -364,7 +310,7 @@ void Run(const TParameters& parameters) {
   if (!request.textFileName.empty()) {
     RequireFile(u"file", request.textFileName);
   }
-  if (request.font == fcFile) {
+  if (request.font == text::fsFile) {
     RequireFile(u"font", request.fontFileName);
   }
   // The whole message is laid out before any output file is touched: a failure leaves
@@ -374,12 +320,12 @@ void Run(const TParameters& parameters) {
   const text::TTextPicture& picture = layout.picture;
   TDisplayData lines;
   if (!request.csvFileName.empty()) {
-    EncodeColumns(lines, BitmapOf(picture));
+    EncodeColumns(lines, text::PictureBitmap(picture));
   }
-  WriteOutputFile(
-      request.outputFileName,
-      Bmp24FileBytes(static_cast<std::uint64_t>(picture.width), static_cast<std::uint64_t>(picture.height)),
-      [&picture](const TByteSink& sink, TChunkBuffers buffers) { WritePictureBmp(picture, sink, std::move(buffers)); });
+  WriteOutputFile(request.outputFileName, text::PictureBmpBytes(picture),
+                  [&picture](const TByteSink& sink, TChunkBuffers buffers) {
+                    text::WritePictureBmp(picture, sink, std::move(buffers));
+                  });
   if (!request.csvFileName.empty()) {
     WriteOutputFile(request.csvFileName, lines.TextBytes(), [&lines](const TByteSink& sink, TChunkBuffers buffers) {
       lines.WriteText(sink, std::move(buffers));

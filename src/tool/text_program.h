@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "text/layout.h"
+#include "text/message.h"
 #include "tool/parameters.h"
 #include "tool/program.h"
 
@@ -25,13 +26,6 @@ void PrintUsage();
 // replaced by ".bmp", or "text.bmp" for a text= message.
 std::u16string DefaultOutputPath(std::u16string_view textFileName);
 
-// Which font draws the message.
-enum TFontChoice : std::uint8_t {
-  fcAuto,     // the largest built-in size that has every character and holds the message
-  fcBuiltin,  // one built-in size
-  fcFile,     // the user's BDF or PCF file
-};
-
 // What the command line asks for.
 struct TRequest {
   // text=, as given (its escapes not yet read), or empty where file= names the text.
@@ -40,9 +34,9 @@ struct TRequest {
   std::u16string outputFileName;
   // Empty: no display data are written.
   std::u16string csvFileName;
-  TFontChoice font = fcAuto;
-  std::int32_t fontSize = 0;    // fcBuiltin
-  std::u16string fontFileName;  // fcFile
+  text::TFontSource font = text::fsAuto;
+  std::int32_t fontSize = 0;    // fsBuiltin
+  std::u16string fontFileName;  // fsFile
   text::TTextOptions options;
 };
 
