@@ -136,6 +136,27 @@ TEST(TextProcess, ALineBreakOnTheCommandLine) {
   EXPECT_EQ(ReadFile(dir / "escaped.bmp"), ReadFile(dir / "file.bmp"));
 }
 
+// The message is read as UTF-8 whatever the locale: in the "C" locale of scripts the
+// command line's bytes arrive whole, and a byte that is not UTF-8 is named where it stood.
+TEST(TextProcess, TheMessageIsUtf8InAnyLocale) {
+  if (UnderLauncher()) {
+    GTEST_SKIP() << "a Windows command line is UTF-16, not bytes";
+  }
+  const TTempDir dir;
+  ASSERT_EQ(RunText({"text=" + kSign, "o=utf8.bmp"}, InDir(dir)).status, 0);
+  TRunOptions plain = InDir(dir);
+  plain.env["LC_ALL"] = "C";
+  ASSERT_EQ(RunText({"text=" + kSign, "o=c.bmp"}, plain).status, 0);
+  EXPECT_EQ(ReadFile(dir / "c.bmp"), ReadFile(dir / "utf8.bmp"));
+
+  WriteFile(dir / "old.bmp", kOldPicture);
+  ExpectTextReport(RunText({"text=ab\xFF" "c", "o=old.bmp"}, InDir(dir)), "ETextError",
+                   "テキストのバイト位置 2 (先頭が 0) が UTF-8 として正しくありません");
+  ExpectTextReport(RunText({"text=\xE5\x96", "o=old.bmp"}, InDir(dir)), "ETextError",
+                   "テキストのバイト位置 0 (先頭が 0) が UTF-8 として正しくありません");
+  EXPECT_EQ(ReadFile(dir / "old.bmp"), kOldPicture);
+}
+
 struct TBadRun {
   std::vector<std::string> parameters;
   std::string className;

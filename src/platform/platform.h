@@ -22,6 +22,13 @@ void InitProcess(int argc, char** argv, std::u16string_view programName);
 // The command-line parameters: the words after the program's own name, none empty.
 std::vector<std::u16string> Parameters(int argc, char** argv);
 
+// A parameter as the UTF-8 that the user typed, for text that is read as UTF-8 whatever
+// the system's character set: on Windows the UTF-16 command line in UTF-8; on POSIX the
+// locale's characters in UTF-8 and each byte the locale could not decode as it was, so
+// that in the "C" locale of scripts and containers UTF-8 still arrives whole, and a byte
+// that is not UTF-8 is found where it stood.
+std::string ParameterUtf8(std::u16string_view parameter);
+
 // Writes text to standard output, converted to the narrow character set that
 // standard output uses; nothing is left buffered. Raises EInOutError when the write fails.
 void WriteStandardOutput(std::u16string_view text);

@@ -230,7 +230,7 @@ std::string_view CharsOf(const std::vector<std::uint8_t>& bytes) {
 // The message's characters, from text= or the file.
 std::u32string MessageText(const TRequest& request) {
   if (request.textFileName.empty()) {
-    return text::DecodeMessageText(Utf8Text(request.text), text::toCommandLine);
+    return text::DecodeMessageText(platform::ParameterUtf8(request.text), text::toCommandLine);
   }
   const std::vector<std::uint8_t> bytes = ReadWholeFile(request.textFileName, kMaxTextFileBytes, [] {
     Raise(ETextError(FillTemplate(messages::kTextTooLongTemplate, {DecimalText(text::kMaxMessageChars)})));

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "base/text.h"
+#include "platform/platform.h"
+
 namespace zeltra::platform {
 
 namespace {
@@ -70,6 +73,25 @@ std::string EncodeLocal(std::u16string_view text) {
     } else {
       bytes.append(encoded, length);
     }
+  }
+  return bytes;
+}
+
+std::string ParameterUtf8(std::u16string_view parameter) {
+  // Characters the locale decoded are the bytes' own in a UTF-8 locale; in the "C"
+  // locale every byte above 0x7F is an escape, given back as it was.
+  std::string bytes;
+  bytes.reserve(parameter.size());
+  std::size_t run = 0;
+  for (std::size_t i = 0; i <= parameter.size(); ++i) {
+    if (i < parameter.size() && (parameter[i] < kEscapeFirst || parameter[i] > kEscapeLast)) {
+      continue;
+    }
+    bytes += Utf8Text(parameter.substr(run, i - run));
+    if (i < parameter.size()) {
+      bytes.push_back(static_cast<char>(parameter[i] - kEscapeBase));
+    }
+    run = i + 1;
   }
   return bytes;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/command_line.h"
+#include "base/text.h"
 #include "platform/platform.h"
 #include "platform/windows/code_page.h"
 
@@ -50,6 +51,8 @@ std::vector<std::u16string> Parameters(int /*argc*/, char** /*argv*/) {
   }
   return words;
 }
+
+std::string ParameterUtf8(std::u16string_view parameter) { return Utf8Text(parameter); }
 
 std::u16string ModuleFileName() { return gModuleFileName; }
 
