@@ -1,9 +1,26 @@
 # What ships besides the programs, and CPack's packages of it all: on Linux the manual
-# pages and the documents, in a Debian package; in the Windows cross builds a zip with
-# the executables (ZELTRA_PROGRAMS), README.txt and LICENSE.txt at its top.
+# pages, the documents, the built-in fonts' licences and the browser page, in a Debian
+# package; in the Windows cross builds a zip with the executables (ZELTRA_PROGRAMS), the
+# page, README.txt, LICENSE.txt and FONT-LICENSES.txt at its top.
 include(GNUInstallDirs)
 
 set(ZELTRA_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
+set(ZELTRA_FONTS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/text/builtin)
+file(GLOB ZELTRA_FONT_LICENSES CONFIGURE_DEPENDS ${ZELTRA_FONTS_DIR}/LICENSES/*.copyright)
+
+# The browser page is built by the web preset (Emscripten), which no native or mingw
+# build can do itself: the packages take the page from there, as it is, and refuse to be
+# made without it (scripts/test-packages.sh builds the web preset first and names the
+# page here). A plain install goes without it.
+set(ZELTRA_WEB_PAGE "" CACHE FILEPATH
+    "The browser page that the packages ship: img_zeltra.html as the web preset builds it (build/web/img_zeltra.html)")
+if(ZELTRA_WEB_PAGE AND NOT IS_ABSOLUTE "${ZELTRA_WEB_PAGE}")
+  message(FATAL_ERROR "ZELTRA_WEB_PAGE must be an absolute path, not ${ZELTRA_WEB_PAGE}")
+endif()
+# CPack reads CPACK_ variables only; the check runs once per package, before anything
+# is installed for it.
+set(CPACK_ZELTRA_WEB_PAGE "${ZELTRA_WEB_PAGE}")
+set(CPACK_PROJECT_CONFIG_FILE ${ZELTRA_PACKAGING_DIR}/cpack_check.cmake)
 set(ZELTRA_PACKAGE_MAINTAINER "The img_zeltra developers <img-zeltra@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
@@ -72,6 +89,13 @@ if(NOT WIN32)
   # Debian's place, named after the package; copyright in Debian's machine-readable form.
   install(FILES README.md LICENSE ${ZELTRA_PACKAGING_DIR}/copyright ${ZELTRA_DOC_BUILD_DIR}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/img-zeltra)
+  # The fonts' own files as their Debian packages have them, beside the table that names
+  # each one's source; the copyright file above sums them up in Debian's form.
+  install(FILES ${ZELTRA_FONTS_DIR}/FONTS.txt DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/img-zeltra/fonts)
+  install(FILES ${ZELTRA_FONT_LICENSES} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/img-zeltra/fonts/LICENSES)
+  if(ZELTRA_WEB_PAGE)
+    install(FILES ${ZELTRA_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/img-zeltra)
+  endif()
 
   if(ZELTRA_BUILD_TESTS)
     find_program(ZELTRA_GROFF groff)
@@ -135,14 +159,39 @@ else()
     @ONLY NEWLINE_STYLE CRLF)
   file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ZELTRA_LICENSE_TEXT)
   file(CONFIGURE OUTPUT ${ZELTRA_ZIP_DIR}/LICENSE.txt CONTENT "${ZELTRA_LICENSE_TEXT}" @ONLY NEWLINE_STYLE CRLF)
+  # The fonts' licences in one file: the table of the fonts, then each source package's
+  # copyright file as it is. Put in by reference, so that no "@" of an address in them
+  # is taken for a variable.
+  file(READ ${ZELTRA_FONTS_DIR}/FONTS.txt ZELTRA_FONTS_TABLE)
+  set(ZELTRA_FONT_LICENSES_TEXT "${ZELTRA_UTF8_BOM}The fonts built into img_zeltra_text.exe
+========================================
+
+img_zeltra_text.exe draws with bitmap fonts taken from these Debian packages.
+Each keeps its own licence, which follows the table below: the copyright file of
+each package as Debian ships it (LICENSES/NAME.copyright in the table).
+
+${ZELTRA_FONTS_TABLE}")
+  foreach(licence IN LISTS ZELTRA_FONT_LICENSES)
+    get_filename_component(name ${licence} NAME)
+    file(READ ${licence} text)
+    string(REGEX REPLACE "." "=" rule "LICENSES/${name}")
+    string(APPEND ZELTRA_FONT_LICENSES_TEXT "\n\nLICENSES/${name}\n${rule}\n\n${text}")
+  endforeach()
+  # NEWLINE_STYLE would end only the template's own line with CR LF, not the lines put in.
+  string(REPLACE "\n" "\r\n" ZELTRA_FONT_LICENSES_TEXT "${ZELTRA_FONT_LICENSES_TEXT}")
+  file(CONFIGURE OUTPUT ${ZELTRA_ZIP_DIR}/FONT-LICENSES.txt CONTENT "@ZELTRA_FONT_LICENSES_TEXT@" @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${ZELTRA_PACKAGING_DIR}/README.txt.in ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+    ${ZELTRA_PACKAGING_DIR}/README.txt.in ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
+    ${ZELTRA_FONTS_DIR}/FONTS.txt ${ZELTRA_FONT_LICENSES})
 
   # A component of its own, so that the zip holds these files only, at its top, and
   # nothing else that the build installs.
   install(TARGETS ${ZELTRA_PROGRAMS} RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
-  install(FILES ${ZELTRA_ZIP_DIR}/README.txt ${ZELTRA_ZIP_DIR}/LICENSE.txt
+  install(FILES ${ZELTRA_ZIP_DIR}/README.txt ${ZELTRA_ZIP_DIR}/LICENSE.txt ${ZELTRA_ZIP_DIR}/FONT-LICENSES.txt
     DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  if(ZELTRA_WEB_PAGE)
+    install(FILES ${ZELTRA_WEB_PAGE} DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  endif()
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)

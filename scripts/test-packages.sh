@@ -3,14 +3,17 @@
 # (its files, its control fields, lintian, its programs unpacked and run against the
 # build tree's) and the Windows zips (their files, README.txt, the 64-bit and the
 # 32-bit programs run under Wine, set up by scripts/wine-env.sh, and compared with the
-# Linux build's output; ZELTRA_REQUIRE_WIN32 as for scripts/test-windows.sh). scripts/test.sh runs it after the
-# default and Windows builds; what is not built yet is built here. Installs what it
-# needs with `scripts/setup-debian.sh package windows`.
+# Linux build's output; ZELTRA_REQUIRE_WIN32 as for scripts/test-windows.sh). Every
+# package ships the browser page, built here first with the web preset and named to the
+# package builds (ZELTRA_WEB_PAGE): the page in each must be the built one, byte for
+# byte, and must start in headless Chromium. scripts/test.sh runs it after the default
+# and Windows builds; what is not built yet is built here. Installs what it needs with
+# `scripts/setup-debian.sh package windows web`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/setup-debian.sh package windows
+scripts/setup-debian.sh package windows web
 
 fail() {
   echo "test-packages: $*" >&2
@@ -23,8 +26,22 @@ trap 'rm -rf "$work"' EXIT
 packages=build/packages
 rm -rf "$packages"
 
+# The page comes from its own build (Emscripten): the packages take it as it is built.
+echo "== the browser page (web preset)"
+cmake --preset web >/dev/null
+cmake --build --preset web
+page=$root/build/web/img_zeltra.html
+[ -f "$page" ] || fail "the web preset made no $page"
+
+# Without the page a package is refused before anything goes into it.
+cmake -S . -B "$work/no-page" -G Ninja -DZELTRA_BUILD_TESTS=OFF >/dev/null
+if cpack --config "$work/no-page/CPackConfig.cmake" -B "$work/no-page/packages" >"$work/no-page.log" 2>&1; then
+  fail "cpack made a package without ZELTRA_WEB_PAGE"
+fi
+grep -q "ZELTRA_WEB_PAGE" "$work/no-page.log" || fail "cpack without the page says: $(cat "$work/no-page.log")"
+
 echo "== deb"
-cmake --preset default >/dev/null
+cmake --preset default -DZELTRA_WEB_PAGE="$page" >/dev/null
 cmake --build --preset default
 # The programs, as CMake's ZELTRA_PROGRAMS lists them.
 mapfile -t programs <build/default/zeltra_programs.txt
@@ -39,6 +56,11 @@ changelog_version=$(sed -n '1s/^img-zeltra (\([^)]*\)).*/\1/p' packaging/changel
 cpack --preset deb
 deb=$packages/img-zeltra_${version}_amd64.deb
 [ -f "$deb" ] || fail "cpack made no $deb"
+
+# The built-in fonts' licence files, as the tree has them.
+fonts=src/text/builtin
+mapfile -t font_licences < <(cd "$fonts/LICENSES" && ls -- *.copyright)
+[ ${#font_licences[@]} -gt 0 ] || fail "no licence files in $fonts/LICENSES"
 
 # Exactly these files, owned by root, with the usual modes.
 expected=$(
@@ -55,6 +77,12 @@ drwxr-xr-x ./usr/share/doc/img-zeltra/
 -rw-r--r-- ./usr/share/doc/img-zeltra/README.md
 -rw-r--r-- ./usr/share/doc/img-zeltra/changelog.gz
 -rw-r--r-- ./usr/share/doc/img-zeltra/copyright
+drwxr-xr-x ./usr/share/doc/img-zeltra/fonts/
+-rw-r--r-- ./usr/share/doc/img-zeltra/fonts/FONTS.txt
+drwxr-xr-x ./usr/share/doc/img-zeltra/fonts/LICENSES/"
+  printf -- '-rw-r--r-- ./usr/share/doc/img-zeltra/fonts/LICENSES/%s\n' "${font_licences[@]}"
+  echo "drwxr-xr-x ./usr/share/img-zeltra/
+-rw-r--r-- ./usr/share/img-zeltra/img_zeltra.html
 drwxr-xr-x ./usr/share/man/
 drwxr-xr-x ./usr/share/man/man1/"
   printf -- '-rw-r--r-- ./usr/share/man/man1/%s.1.gz\n' "${programs[@]}"
@@ -72,6 +100,21 @@ done
 dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= ' || fail "Depends of $deb: $(dpkg-deb -f "$deb" Depends)"
 
 dpkg-deb -x "$deb" "$work/deb"
+cmp "$work/deb/usr/share/img-zeltra/img_zeltra.html" "$page" || fail "the page in $deb is not the one built"
+doc=$work/deb/usr/share/doc/img-zeltra
+cmp "$doc/fonts/FONTS.txt" "$fonts/FONTS.txt" || fail "fonts/FONTS.txt in $deb is not the tree's"
+for licence in "${font_licences[@]}"; do
+  cmp "$doc/fonts/LICENSES/$licence" "$fonts/LICENSES/$licence" || fail "fonts/LICENSES/$licence in $deb is not the tree's"
+done
+# Debian's copyright file covers every font source of the tree, each with its licence
+# (a Files: stanza's paths run on over its continuation lines).
+for font in "$fonts"/font_*.cpp; do
+  awk -v file="$font" '
+    /^Files:/ { files = 1; $1 = "" }
+    /^[^ ]/ && !/^Files:/ { files = 0 }
+    files { for (i = 1; i <= NF; ++i) if ($i == file) found = 1 }
+    END { exit !found }' "$doc/copyright" || fail "the copyright file of $deb has no Files: stanza for $font"
+done
 for program in "${programs[@]}"; do
   file "$work/deb/usr/bin/$program" | grep -q ', stripped' || fail "$program in $deb is not stripped"
 done
@@ -80,10 +123,11 @@ for gz in "$work"/deb/usr/share/man/man1/*.gz "$work/deb/usr/share/doc/img-zeltr
   header=$(od -An -tx1 -N10 "$gz" | tr -d ' \n')
   [ "${header:6:10}" = "0000000000" ] && [ "${header:16:2}" = "02" ] || fail "$gz is not compressed with gzip -9n"
 done
-for page in "$work"/deb/usr/share/man/man1/*.1.gz; do
-  warnings=$(zcat "$page" | groff -k -K utf-8 -Tutf8 -man -ww -z 2>&1)
-  [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
-  lexgrog "$page" >/dev/null || fail "no NAME line that whatis can read in $page"
+for manual in "$work"/deb/usr/share/man/man1/*.1.gz; do
+  warnings=$(zcat "$manual" | groff -k -K utf-8 -Tutf8 -man -ww -z 2>&1)
+  [ -z "$warnings" ] || fail "groff warns on $manual: $warnings"
+  lexgrog "$manual" >/dev/null || fail "no NAME line that whatis can read in $manual"
+  zcat "$manual" | grep -q '^\.I /usr/share/img-zeltra/img_zeltra\.html$' || fail "$manual does not name the browser page"
 done
 
 # The completions as bash-completion loads them from the package: names, words, paths.
@@ -146,13 +190,13 @@ for preset in windows-x64 windows-x86; do
     windows-x64) system=win64 kind='PE32+ executable (console) x86-64' ;;
     windows-x86) system=win32 kind='PE32 executable (console) Intel 80386' ;;
   esac
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DZELTRA_WEB_PAGE="$page" >/dev/null
   cmake --build --preset "$preset"
   cpack --preset "$preset"
   zip=$packages/img_zeltra-$version-$system.zip
   [ -f "$zip" ] || fail "cpack made no $zip"
   unzip -l "$zip"
-  expected=$(printf '%s\n' LICENSE.txt README.txt "${programs[@]/%/.exe}" | LC_ALL=C sort)
+  expected=$(printf '%s\n' FONT-LICENSES.txt LICENSE.txt README.txt img_zeltra.html "${programs[@]/%/.exe}" | LC_ALL=C sort)
   if ! diff -u <(echo "$expected") <(unzip -Z1 "$zip" | LC_ALL=C sort); then
     fail "$zip holds other files than expected (above: - expected, + found)"
   fi
@@ -160,18 +204,34 @@ for preset in windows-x64 windows-x86; do
   for program in "${programs[@]}"; do
     file "$work/$system/$program.exe" | grep -qF "$kind" || fail "$program.exe in $zip: $(file -b "$work/$system/$program.exe")"
   done
+  cmp "$work/$system/img_zeltra.html" "$page" || fail "the page in $zip is not the one built"
   # Notepad's form: UTF-8 with a byte-order mark, every line ended by CR LF.
-  for text in README.txt LICENSE.txt; do
+  for text in README.txt LICENSE.txt FONT-LICENSES.txt; do
     if grep -qv $'\r$' "$work/$system/$text" ||
        [ "$(tail -c 2 "$work/$system/$text" | od -An -tx1 | tr -d ' \n')" != "0d0a" ]; then
       fail "$text in $zip has a line that does not end with CR LF"
     fi
   done
-  [ "$(head -c 3 "$work/$system/README.txt" | od -An -tx1 | tr -d ' \n')" = "efbbbf" ] ||
-    fail "README.txt in $zip does not start with a UTF-8 byte-order mark"
+  for text in README.txt FONT-LICENSES.txt; do
+    [ "$(head -c 3 "$work/$system/$text" | od -An -tx1 | tr -d ' \n')" = "efbbbf" ] ||
+      fail "$text in $zip does not start with a UTF-8 byte-order mark"
+  done
+  # The fonts' table and every licence file, whole, in the one text.
+  font_text=$(tr -d '\r' <"$work/$system/FONT-LICENSES.txt")
+  for licence in FONTS.txt "${font_licences[@]/#/LICENSES/}"; do
+    [[ $font_text == *"$(cat "$fonts/$licence")"* ]] || fail "FONT-LICENSES.txt in $zip lacks $licence"
+  done
+  for name in img_zeltra.html FONT-LICENSES.txt; do
+    grep -q "^  $name " "$work/$system/README.txt" || fail "README.txt in $zip does not say what $name is"
+  done
   head -n 1 "$work/$system/README.txt" | grep -q "img_zeltra $version for Windows" ||
     fail "README.txt in $zip does not name version $version"
 done
+
+# The page as each package has it, opened as a user opens it: from the disk.
+echo "== the packaged pages in headless Chromium"
+node tests/packaging/page_opens.mjs "$work/deb/usr/share/img-zeltra/img_zeltra.html" \
+  "$work/win64/img_zeltra.html" "$work/win32/img_zeltra.html" || fail "a packaged page does not start"
 
 # A user's Windows: only the zip's own files, nothing from the build tree. Wine's
 # set-up (WINEPREFIX, one wineserver, the loaders) as for scripts/test-windows.sh,

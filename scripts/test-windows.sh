@@ -2,8 +2,10 @@
 # Builds the Windows executables with Debian's mingw-w64 (presets windows-x64 and
 # windows-x86) and tests both under Wine: their unit tests (ctest through Wine's
 # 64-bit and 32-bit loaders), and the process tests of a Linux build (preset
-# linux-for-wine) run against each one's programs. Installs what it needs with
-# `scripts/setup-debian.sh windows`.
+# linux-for-wine) run against each one's programs: among them img_zeltra_text.exe given
+# Japanese messages and file names that the ANSI code page cannot hold, whose pictures
+# and display data must be the native program's, byte for byte. Installs what it needs
+# with `scripts/setup-debian.sh windows`.
 #
 # A kernel without 32-bit support (some virtual machines) starts no 32-bit program,
 # Wine's loader included: there the 32-bit build is compiled and checked but not run,
@@ -70,7 +72,8 @@ for arch in "${runs[@]}"; do
   # ANSI and OEM code page (65001); Wine does so for a locale that has no ANSI code page
   # of its own, such as Armenian.
   ZELTRA_TOOL_LAUNCHER="/usr/bin/env LC_ALL=hy_AM.UTF-8 $wine" build/linux-for-wine/tests/zeltra_process_tests
-  # These choose their own code pages through LC_ALL.
+  # These choose their own code pages through LC_ALL, and compare the text program with
+  # the native one of the Linux build.
   ZELTRA_TOOL_LAUNCHER="$wine" build/linux-for-wine/tests/zeltra_windows_process_tests
 done
 

@@ -53,8 +53,10 @@ std::filesystem::path TextPath() {
   if (const char* text = std::getenv("ZELTRA_TEXT"); text != nullptr && *text != '\0') {
     return text;
   }
-  return ZELTRA_TEXT_PATH;
+  return BuiltTextPath();
 }
+
+std::filesystem::path BuiltTextPath() { return ZELTRA_TEXT_PATH; }
 
 TRunOptions InDir(const TTempDir& dir, TRunOptions options) {
   options.directory = dir.Path();
@@ -136,7 +138,7 @@ TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions
   const std::filesystem::path outPath = streams / "stdout";
   const std::filesystem::path errPath = streams / "stderr";
 
-  std::vector<std::string> words = LauncherWords();
+  std::vector<std::string> words = options.launched ? LauncherWords() : std::vector<std::string>{};
   words.push_back(options.executable.value_or(ToolPath()).string());
   words.insert(words.end(), parameters.begin(), parameters.end());
   std::vector<char*> argv;

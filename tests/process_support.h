@@ -34,6 +34,7 @@ struct TRunOptions {
   TStream stdoutMode = TStream::captured;
   TStream stderrMode = TStream::captured;
   std::optional<std::filesystem::path> executable;  // another copy of the tool
+  bool launched = true;                             // false: started itself, not through $ZELTRA_TOOL_LAUNCHER
   std::optional<std::uint64_t> addressSpaceLimit;   // bytes, as prlimit --as sets it
 };
 
@@ -55,6 +56,10 @@ std::filesystem::path FitPath();
 
 // The text program under test: $ZELTRA_TEXT, or the one built with the tests.
 std::filesystem::path TextPath();
+
+// The text program built with the tests, whatever $ZELTRA_TEXT names: the native one
+// that the Windows program's output is compared with (run it with `launched` false).
+std::filesystem::path BuiltTextPath();
 
 // True when the tool is started through $ZELTRA_TOOL_LAUNCHER (the Windows build under
 // Wine): what only a POSIX system offers (closed streams, /dev/full, symbolic links,

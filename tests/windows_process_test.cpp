@@ -1,6 +1,7 @@
-// The Windows executable under Wine, seen from outside: the code pages of its two
-// streams, its command-line text, its Windows paths. Run by scripts/test-windows.sh
-// with $ZELTRA_TOOL (the .exe) and $ZELTRA_TOOL_LAUNCHER (Wine's loader).
+// The Windows executables under Wine, seen from outside: the code pages of their two
+// streams, their command-line text, their Windows paths. Run by scripts/test-windows.sh
+// with $ZELTRA_TOOL and $ZELTRA_TEXT (the .exe files) and $ZELTRA_TOOL_LAUNCHER (Wine's
+// loader).
 //
 // Wine takes its code pages from LC_ALL: ja_JP.UTF-8 gives 932 for both, the ANSI
 // and the OEM code page; en_US.UTF-8 gives 1252 (ANSI) and 437 (OEM).
@@ -150,6 +151,44 @@ TEST(WindowsCommandLine, EmptyArgumentsAreNoParameters) {
   const TRunResult result = RunTool({"", ""}, kJapanese);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, ConverterUsage(kDescription932));
+}
+
+// A message reaches the text program as Windows hands it over, in UTF-16: Wine makes
+// the command line from the Linux arguments, read in the locale's UTF-8, and the
+// program reads GetCommandLineW, so characters that the ANSI code page lacks arrive
+// whole (through the ANSI command line they would be "?"). The picture and the display
+// data must be the native program's of the same message, byte for byte; the output
+// files may have such names too.
+TEST(WindowsCommandLine, AMessageBeyondTheAnsiCodePageIsDrawnAsNatively) {
+  ASSERT_TRUE(UnderLauncher()) << "the Windows program under Wine: scripts/test-windows.sh runs this";
+  struct TCase {
+    const char* what;
+    TRunOptions options;
+    std::string text;
+    std::string picture;  // the Windows program's output files, without their extension
+  };
+  const TCase cases[] = {
+      {"kanji, code page 1252", kWestern, "{red}営業中{/} OPEN", "sign"},
+      {"kanji file names, code page 1252", kWestern, "営業中", "営業中"},
+      // Code page 932 has Japanese but no accented Latin letters.
+      {"é, code page 932", kJapanese, "Caf\xC3\xA9 {green}営業中", "cafe"},
+  };
+  for (const TCase& run : cases) {
+    SCOPED_TRACE(run.what);
+    const TTempDir dir;
+    TRunOptions native = InDir(dir);
+    native.executable = BuiltTextPath();
+    native.launched = false;
+    const TRunResult expected = RunText({"text=" + run.text, "o=native.bmp", "csv=native.csv"}, native);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    const TRunResult result = RunText({"text=" + run.text, "o=" + run.picture + ".bmp", "csv=" + run.picture + ".csv"},
+                                      InDir(dir, run.options));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFile(dir / (run.picture + ".bmp")), ReadFile(dir / "native.bmp"));
+    EXPECT_EQ(ReadFile(dir / (run.picture + ".csv")), ReadFile(dir / "native.csv"));
+  }
 }
 
 TEST(WindowsPaths, TheDefaultOutputPathEndsTheExtensionAtBackslashOrColonOnly) {
