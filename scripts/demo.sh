@@ -13,9 +13,7 @@ scripts/setup-debian.sh
 cmake --preset default
 cmake --build --preset default
 
-# The program reads its parameters in the locale's character set, and this script's
-# message is UTF-8 whatever the user's locale is (a bare container's is ASCII).
-LC_ALL=C.UTF-8 build/default/img_zeltra_text "text={red}営業中{/} OPEN" \
+build/default/img_zeltra_text "text={red}営業中{/} OPEN" \
   o=build/default/message.bmp csv=build/default/message.csv
 echo "A message for the sign: build/default/message.bmp, its display data build/default/message.csv"
 build/default/img_zeltra_csv2bmp i=build/default/message.csv

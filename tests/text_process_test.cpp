@@ -150,7 +150,7 @@ TEST(TextProcess, TheMessageIsUtf8InAnyLocale) {
   EXPECT_EQ(ReadFile(dir / "c.bmp"), ReadFile(dir / "utf8.bmp"));
 
   WriteFile(dir / "old.bmp", kOldPicture);
-  ExpectTextReport(RunText({"text=ab\xFF" "c", "o=old.bmp"}, InDir(dir)), "ETextError",
+  ExpectTextReport(RunText({"text=ab\xFF\x63", "o=old.bmp"}, InDir(dir)), "ETextError",
                    "テキストのバイト位置 2 (先頭が 0) が UTF-8 として正しくありません");
   ExpectTextReport(RunText({"text=\xE5\x96", "o=old.bmp"}, InDir(dir)), "ETextError",
                    "テキストのバイト位置 0 (先頭が 0) が UTF-8 として正しくありません");
