@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -312,9 +314,12 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> kDotMasks = [] {
 // floor(value / 2), for a margin that may be negative.
 std::int64_t HalfDown(std::int64_t value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
 
+// Draws into a band of the picture's rows, first to end - 1, held row by row from
+// `first`: ink outside the band is cut as ink outside the picture is.
 class TPainter {
  public:
-  explicit TPainter(TTextPicture& picture) : picture_(picture) {}
+  TPainter(std::uint8_t* dots, std::int64_t width, std::int64_t first, std::int64_t end)
+      : dots_(dots), width_(width), first_(first), end_(end) {}
 
   // A byte of the glyph's bits at a time: eight dots blended in one 64-bit word where
   // they all lie inside the picture, one by one at its edges.
@@ -322,17 +327,20 @@ class TPainter {
     const std::int64_t left = pen + glyph.xOffset;
     const std::int64_t top = baseline - (static_cast<std::int64_t>(glyph.yOffset) + glyph.height);
     const std::int64_t c0 = std::max<std::int64_t>(0, -left);
-    const std::int64_t c1 = std::min<std::int64_t>(glyph.width, picture_.width - left);
-    const std::int64_t r0 = std::max<std::int64_t>(0, -top);
-    const std::int64_t r1 = std::min<std::int64_t>(glyph.height, picture_.height - top);
+    const std::int64_t c1 = std::min<std::int64_t>(glyph.width, width_ - left);
+    const std::int64_t r0 = std::max<std::int64_t>(0, first_ - top);
+    const std::int64_t r1 = std::min<std::int64_t>(glyph.height, end_ - top);
     if (c0 >= c1 || r0 >= r1) {
       return;
     }
     const auto rowBytes = static_cast<std::int64_t>(glyph.RowBytes());
     const std::uint64_t splat = std::uint64_t{colour} * 0x0101010101010101U;
+    if (c0 == 0 && c1 == glyph.width && left >= 0 && left + rowBytes * 8 <= width_) {
+      Inside(glyph, left, top, r0, r1, splat);
+      return;
+    }
     for (std::int64_t r = r0; r < r1; ++r) {
-      std::uint8_t* row =
-          picture_.dots.data() + static_cast<std::size_t>(top + r) * static_cast<std::size_t>(picture_.width);
+      std::uint8_t* row = Row(top + r);
       const std::uint8_t* bits = glyph.rows.data() + r * rowBytes;
       const std::int64_t lastByte = (c1 + 7) / 8 - 1;
       for (std::int64_t b = c0 / 8; b <= lastByte; ++b) {
@@ -344,7 +352,7 @@ class TPainter {
           continue;
         }
         const std::int64_t x = left + b * 8;
-        if (x >= 0 && x + 8 <= picture_.width) {
+        if (x >= 0 && x + 8 <= width_) {
           std::uint64_t mask = 0;
           std::uint64_t dots = 0;
           std::memcpy(&mask, kDotMasks[byte].data(), sizeof mask);
@@ -379,84 +387,119 @@ class TPainter {
   }
 
  private:
-  void Set(std::int64_t x, std::int64_t y, TSignColour colour) {
-    picture_
-        .dots[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_.width) + static_cast<std::size_t>(x)] =
-        colour;
+  // The common case, a glyph whose every byte of dots lies inside the picture's width:
+  // no dot needs a test of its own.
+  void Inside(const TGlyph& glyph, std::int64_t left, std::int64_t top, std::int64_t r0, std::int64_t r1,
+              std::uint64_t splat) {
+    const auto rowBytes = static_cast<std::int64_t>(glyph.RowBytes());
+    // Bits past the glyph's width are 0 in a well-made font; masked all the same.
+    const auto lastMask = static_cast<std::uint8_t>(0xFF00U >> (glyph.width - (rowBytes - 1) * 8));
+    for (std::int64_t r = r0; r < r1; ++r) {
+      std::uint8_t* to = Row(top + r) + left;
+      const std::uint8_t* bits = glyph.rows.data() + r * rowBytes;
+      for (std::int64_t b = 0; b < rowBytes; ++b, to += 8) {
+        const auto byte = static_cast<std::uint8_t>(bits[b] & (b + 1 == rowBytes ? lastMask : 0xFFU));
+        if (byte == 0) {
+          continue;
+        }
+        std::uint64_t mask = 0;
+        std::uint64_t dots = 0;
+        std::memcpy(&mask, kDotMasks[byte].data(), sizeof mask);
+        std::memcpy(&dots, to, sizeof dots);
+        dots = (dots & ~mask) | (splat & mask);
+        std::memcpy(to, &dots, sizeof dots);
+      }
+    }
+  }
+
+  [[nodiscard]] std::uint8_t* Row(std::int64_t y) const {
+    return dots_ + static_cast<std::size_t>(y - first_) * static_cast<std::size_t>(width_);
   }
 
   void HorizontalLine(std::int64_t x0, std::int64_t x1, std::int64_t y, TSignColour colour) {
-    if (y < 0 || y >= picture_.height) return;
-    for (std::int64_t x = std::max<std::int64_t>(x0, 0); x <= std::min<std::int64_t>(x1, picture_.width - 1); ++x) {
-      Set(x, y, colour);
+    if (y < first_ || y >= end_) return;
+    std::uint8_t* row = Row(y);
+    for (std::int64_t x = std::max<std::int64_t>(x0, 0); x <= std::min<std::int64_t>(x1, width_ - 1); ++x) {
+      row[x] = colour;
     }
   }
 
   void VerticalLine(std::int64_t x, std::int64_t y0, std::int64_t y1, TSignColour colour) {
-    if (x < 0 || x >= picture_.width) return;
-    for (std::int64_t y = std::max<std::int64_t>(y0, 0); y <= std::min<std::int64_t>(y1, picture_.height - 1); ++y) {
-      Set(x, y, colour);
+    if (x < 0 || x >= width_) return;
+    for (std::int64_t y = std::max<std::int64_t>(y0, first_); y <= std::min<std::int64_t>(y1, end_ - 1); ++y) {
+      Row(y)[x] = colour;
     }
   }
 
-  TTextPicture& picture_;
+  std::uint8_t* dots_;
+  std::int64_t width_;
+  std::int64_t first_;
+  std::int64_t end_;
 };
-
-TTextPicture Draw(const TFlatText& text, const TFontGlyphs& glyphs, const TMeasurer& measurer, const TMeasure& measure,
-                  const TTextOptions& options) {
-  const std::int64_t width = options.width != 0 ? options.width : std::max<std::int64_t>(measure.widest, 1);
-  if (width > kMaxTextPictureDots / options.height) {
-    RaiseTooLarge(width, options.height);
-  }
-  TTextPicture picture;
-  picture.width = static_cast<std::int32_t>(width);
-  picture.height = options.height;
-  picture.dots.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(options.height), options.background);
-
-  const std::int64_t blockSpace = options.height - measure.height;
-  const std::int64_t blockTop = options.verticalAlign == tvTop      ? 0
-                                : options.verticalAlign == tvMiddle ? HalfDown(blockSpace)
-                                                                    : blockSpace;
-  TPainter painter(picture);
-  std::int64_t top = blockTop;
-  for (const TRow& row : measure.rows) {
-    const std::int64_t space = width - measurer.Width(row.begin, row.end);
-    std::int64_t pen = options.align == taLeft ? 0 : options.align == taCentre ? HalfDown(space) : space;
-    for (std::size_t i = row.begin; i < row.end; ++i) {
-      const std::uint32_t index = glyphs.glyphOf[i];
-      const TGlyph& glyph = glyphs.glyphs[index];
-      const TSignColour colour = text.chars[i].colour;
-      if (glyphs.boxed[index]) {
-        painter.Box(pen, top, glyph.advance, glyphs.lineHeight, colour);
-      } else {
-        painter.Glyph(glyph, pen, top + glyphs.ascent, colour);
-      }
-      pen += static_cast<std::int64_t>(glyph.advance) + options.spacing;
-    }
-    top += glyphs.lineHeight + options.leading;
-  }
-  return picture;
-}
 
 [[noreturn]] void RaiseMissing(std::span<const char32_t> missing) {
   Raise(ETextError(FillTemplate(messages::kTextMissingTemplate, {MissingListText(missing)})));
 }
 
-TTextLayout Finish(const TFlatText& text, TFontGlyphs& glyphs, const TMeasure& measure, const TTextOptions& options,
-                   std::size_t fontIndex) {
-  const TMeasurer measurer(text, glyphs, options);
-  TTextLayout layout;
-  layout.picture = Draw(text, glyphs, measurer, measure, options);
-  layout.missing = std::move(glyphs.missing);
-  layout.fontIndex = fontIndex;
-  return layout;
+// Where a line's ink can lie, from its top: rows top + above to top + below - 1 hold
+// the box of every glyph of the text and the cell of every missing character's box.
+struct TInkRows {
+  std::int64_t above = 0;
+  std::int64_t below = 0;
+};
+
+TInkRows InkRowsOf(const TFontGlyphs& glyphs) {
+  TInkRows ink{.above = 0, .below = glyphs.lineHeight};
+  for (const TGlyph& glyph : glyphs.glyphs) {
+    ink.above = std::min(ink.above, glyphs.ascent - (static_cast<std::int64_t>(glyph.yOffset) + glyph.height));
+    ink.below = std::max(ink.below, glyphs.ascent - static_cast<std::int64_t>(glyph.yOffset));
+  }
+  return ink;
 }
 
 }  // namespace
 
-TTextLayout LayOutText(const TMarkedText& text, const TFont& font, const TTextOptions& options) {
+struct TTextPlan::TState {
+  TFlatText text;
+  TFontGlyphs glyphs;
+  TMeasure measure;
+  TTextOptions options;
+  std::size_t fontIndex = 0;
+  std::int64_t width = 0;
+  std::int64_t blockTop = 0;
+  std::int64_t lineStep = 0;  // from one line's top to the next one's
+  TInkRows ink;
+};
+
+namespace {
+
+TTextPlan MakePlan(TFlatText text, TFontGlyphs glyphs, TMeasure measure, const TTextOptions& options,
+                   std::size_t fontIndex) {
+  const std::int64_t width = options.width != 0 ? options.width : std::max<std::int64_t>(measure.widest, 1);
+  if (width > kMaxTextPictureDots / options.height) {
+    RaiseTooLarge(width, options.height);
+  }
+  auto state = std::make_unique<TTextPlan::TState>();
+  const std::int64_t blockSpace = options.height - measure.height;
+  state->blockTop = options.verticalAlign == tvTop      ? 0
+                    : options.verticalAlign == tvMiddle ? HalfDown(blockSpace)
+                                                        : blockSpace;
+  state->lineStep = glyphs.lineHeight + options.leading;
+  state->ink = InkRowsOf(glyphs);
+  state->text = std::move(text);
+  state->glyphs = std::move(glyphs);
+  state->measure = std::move(measure);
+  state->options = options;
+  state->fontIndex = fontIndex;
+  state->width = width;
+  return TTextPlan(std::move(state));
+}
+
+}  // namespace
+
+TTextPlan PlanText(const TMarkedText& text, const TFont& font, const TTextOptions& options) {
   CheckOptions(options);
-  const TFlatText flat = Flatten(text);
+  TFlatText flat = Flatten(text);
   TFontGlyphs glyphs = Resolve(flat, font);
   if (!glyphs.missing.empty() && options.missing == mgError) {
     RaiseMissing(glyphs.missing);
@@ -466,16 +509,15 @@ TTextLayout LayOutText(const TMarkedText& text, const TFont& font, const TTextOp
   if (!Fits(measure, options)) {
     RaiseUnfit(flat, measurer, measure, options);
   }
-  return Finish(flat, glyphs, measure, options, 0);
+  return MakePlan(std::move(flat), std::move(glyphs), measure, options, 0);
 }
 
-TTextLayout LayOutTextAuto(const TMarkedText& text, std::span<const TFont* const> candidates,
-                           const TTextOptions& options) {
+TTextPlan PlanTextAuto(const TMarkedText& text, std::span<const TFont* const> candidates, const TTextOptions& options) {
   CheckOptions(options);
   if (candidates.empty()) {
     Raise(ETextError(std::u16string(messages::kTextNoFonts)));
   }
-  const TFlatText flat = Flatten(text);
+  TFlatText flat = Flatten(text);
   struct TCandidate {
     std::size_t index = 0;
     TFontGlyphs glyphs;
@@ -491,7 +533,7 @@ TTextLayout LayOutTextAuto(const TMarkedText& text, std::span<const TFont* const
     const bool complete = glyphs.missing.empty();
     const bool fits = Fits(measure, options);
     if (complete && fits) {
-      return Finish(flat, glyphs, measure, options, i);
+      return MakePlan(std::move(flat), std::move(glyphs), std::move(measure), options, i);
     }
     if (fits && !largestFitting) {
       largestFitting = TCandidate{i, std::move(glyphs), measure};
@@ -507,13 +549,83 @@ TTextLayout LayOutTextAuto(const TMarkedText& text, std::span<const TFont* const
     if (options.missing == mgError) {
       RaiseMissing(largestFitting->glyphs.missing);
     }
-    return Finish(flat, largestFitting->glyphs, largestFitting->measure, options, largestFitting->index);
+    return MakePlan(std::move(flat), std::move(largestFitting->glyphs), std::move(largestFitting->measure), options,
+                    largestFitting->index);
   }
   const TMeasure& needs = smallestComplete ? *smallestComplete : smallest;
   const std::int64_t pictureWidth = options.width != 0 ? options.width : std::max<std::int64_t>(needs.widest, 1);
   Raise(ETextError(FillTemplate(messages::kTextNoFontFitsTemplate,
                                 {Number(pictureWidth), Number(options.height),
                                  Number(std::max<std::int64_t>(needs.widest, 0)), Number(needs.height)})));
+}
+
+TTextLayout LayOutText(const TMarkedText& text, const TFont& font, const TTextOptions& options) {
+  return PlanText(text, font, options).Layout();
+}
+
+TTextLayout LayOutTextAuto(const TMarkedText& text, std::span<const TFont* const> candidates,
+                           const TTextOptions& options) {
+  return PlanTextAuto(text, candidates, options).Layout();
+}
+
+TTextPlan::TTextPlan(std::unique_ptr<const TState> state) : state_(std::move(state)) {}
+TTextPlan::TTextPlan(TTextPlan&&) noexcept = default;
+TTextPlan& TTextPlan::operator=(TTextPlan&&) noexcept = default;
+TTextPlan::~TTextPlan() = default;
+
+std::int32_t TTextPlan::Width() const { return static_cast<std::int32_t>(state_->width); }
+std::int32_t TTextPlan::Height() const { return state_->options.height; }
+const std::vector<char32_t>& TTextPlan::Missing() const { return state_->glyphs.missing; }
+std::size_t TTextPlan::FontIndex() const { return state_->fontIndex; }
+
+TTextLayout TTextPlan::Layout() const {
+  TTextLayout layout;
+  layout.picture.width = Width();
+  layout.picture.height = Height();
+  layout.picture.dots.resize(static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()));
+  DrawRows(0, Height(), layout.picture.dots);
+  layout.missing = Missing();
+  layout.fontIndex = FontIndex();
+  return layout;
+}
+
+void TTextPlan::DrawRows(std::int32_t first, std::int32_t count, std::span<std::uint8_t> dots) const {
+  const TState& s = *state_;
+  ZELTRA_ASSERT(first >= 0 && count >= 0 && count <= Height() - first);
+  const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(s.width);
+  ZELTRA_ASSERT(dots.size() >= bytes);
+  std::fill_n(dots.begin(), bytes, s.options.background);
+  const std::int64_t end = std::int64_t{first} + count;
+  TPainter painter(dots.data(), s.width, first, end);
+  const TMeasurer measurer(s.text, s.glyphs, s.options);
+  // Where each line lies below the one before, the lines with ink in the band are one
+  // run of them, its first found by halving: a band costs its own lines, not all.
+  const std::size_t lines = s.measure.rows.size();
+  const auto topOf = [&s](std::size_t line) { return s.blockTop + static_cast<std::int64_t>(line) * s.lineStep; };
+  const bool downwards = s.lineStep >= 0;  // else a broken font's lines: all of them
+  std::size_t line = 0;
+  for (std::size_t step = std::bit_floor(std::max<std::size_t>(lines, 1)); downwards && step > 0; step /= 2) {
+    if (line + step <= lines && topOf(line + step - 1) + s.ink.below <= first) {
+      line += step;
+    }
+  }
+  for (; line < lines && (!downwards || topOf(line) + s.ink.above < end); ++line) {
+    const std::int64_t top = topOf(line);
+    const TRow& row = s.measure.rows[line];
+    const std::int64_t space = s.width - measurer.Width(row.begin, row.end);
+    std::int64_t pen = s.options.align == taLeft ? 0 : s.options.align == taCentre ? HalfDown(space) : space;
+    for (std::size_t i = row.begin; i < row.end; ++i) {
+      const std::uint32_t index = s.glyphs.glyphOf[i];
+      const TGlyph& glyph = s.glyphs.glyphs[index];
+      const TSignColour colour = s.text.chars[i].colour;
+      if (s.glyphs.boxed[index]) {
+        painter.Box(pen, top, glyph.advance, s.glyphs.lineHeight, colour);
+      } else {
+        painter.Glyph(glyph, pen, top + s.glyphs.ascent, colour);
+      }
+      pen += static_cast<std::int64_t>(glyph.advance) + s.options.spacing;
+    }
+  }
 }
 
 std::vector<std::u32string> BrokenLines(const TMarkedText& text, const TFont& font, const TTextOptions& options) {

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,6 +85,32 @@ struct TTextLayout {
   std::size_t fontIndex = 0;
 };
 
+// A message laid out but not drawn: the picture's size, and any of its rows drawn on
+// demand, so that a program can write a picture far wider than the sign a band of rows
+// at a time instead of holding all of it. The fonts it was laid out in must outlive it.
+class TTextPlan {
+ public:
+  struct TState;
+  explicit TTextPlan(std::unique_ptr<const TState> state);
+  TTextPlan(TTextPlan&&) noexcept;
+  TTextPlan& operator=(TTextPlan&&) noexcept;
+  ~TTextPlan();
+
+  [[nodiscard]] std::int32_t Width() const;
+  [[nodiscard]] std::int32_t Height() const;
+  // As TTextLayout's.
+  [[nodiscard]] const std::vector<char32_t>& Missing() const;
+  [[nodiscard]] std::size_t FontIndex() const;
+  // Rows first to first + count - 1 of the picture into `dots` (count x Width() bytes,
+  // as TTextPicture holds them): exactly those rows of the picture drawn whole.
+  void DrawRows(std::int32_t first, std::int32_t count, std::span<std::uint8_t> dots) const;
+  // The whole picture drawn: what LayOutText gives.
+  [[nodiscard]] TTextLayout Layout() const;
+
+ private:
+  std::unique_ptr<const TState> state_;
+};
+
 // The message in `font`. Raises ETextError where the font lacks characters (mgError:
 // naming them), where a line is wider than the picture (width not 0; naming the
 // columns it needs, or with wrap the word that no line holds), where the block is
@@ -98,6 +125,11 @@ struct TTextLayout {
 // (of those with every character, if any) needs.
 [[nodiscard]] TTextLayout LayOutTextAuto(const TMarkedText& text, std::span<const TFont* const> candidates,
                                          const TTextOptions& options);
+
+// LayOutText and LayOutTextAuto, raising the same, without drawing the picture.
+[[nodiscard]] TTextPlan PlanText(const TMarkedText& text, const TFont& font, const TTextOptions& options);
+[[nodiscard]] TTextPlan PlanTextAuto(const TMarkedText& text, std::span<const TFont* const> candidates,
+                                     const TTextOptions& options);
 
 // The lines as LayOutText lays them out, each as its characters: with wrap (width not
 // 0) every line of the text broken as it would be, a word that no line holds on a line

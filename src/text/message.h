@@ -5,10 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 
 #include "base/chunk_writer.h"
+#include "convert/bit_planes.h"
 #include "convert/bitmap.h"
+#include "text/font_family.h"
 #include "text/layout.h"
 #include "text/markup.h"
 
@@ -31,6 +35,20 @@ struct TFontRequest {
 // font file that is not a font raises EFontError.
 [[nodiscard]] TTextLayout LayOutMessage(const TMarkedText& text, const TFontRequest& font, const TTextOptions& options);
 
+// The same laid out but not drawn, with the fonts of the file that it draws in.
+class TMessagePlan {
+ public:
+  TMessagePlan(std::unique_ptr<const TFontFiles> files, TTextPlan plan)
+      : files_(std::move(files)), plan_(std::move(plan)) {}
+
+  [[nodiscard]] const TTextPlan& Plan() const { return plan_; }
+
+ private:
+  std::unique_ptr<const TFontFiles> files_;  // the fonts first: the plan draws in them
+  TTextPlan plan_;
+};
+[[nodiscard]] TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, const TTextOptions& options);
+
 // The picture's 24-bit BMP file, every channel 0 or 255, as img_zeltra_fit writes one:
 // its size and its bytes.
 [[nodiscard]] std::uint64_t PictureBmpBytes(const TTextPicture& picture);
@@ -38,5 +56,26 @@ void WritePictureBmp(const TTextPicture& picture, const TByteSink& sink, TChunkB
 
 // The picture's bit planes, as the converter decodes the BMP written of it.
 [[nodiscard]] TBitmap PictureBitmap(const TTextPicture& picture);
+
+// The BMP of the plan's picture, the same bytes as WritePictureBmp's, drawn a group of
+// rows at a time: a message far wider than the sign never has all its dots in memory
+// (nor the faults of as much fresh memory).
+class TPlanBmp {
+ public:
+  // Takes the memory for a group of rows: raises EOutOfMemory where it cannot be had.
+  explicit TPlanBmp(const TTextPlan& plan);
+
+  // Writes the file. Where `planes` is given (the picture's size, unlit), the rows the
+  // sign shows are painted into it as PictureBitmap paints them.
+  void Write(TBitPlanes* planes, const TByteSink& sink, TChunkBuffers buffers = {});
+
+ private:
+  [[nodiscard]] std::span<const std::uint8_t> Row(std::int32_t y);
+
+  const TTextPlan& plan_;
+  std::size_t width_;
+  std::shared_ptr<std::uint8_t[]> memory_;
+  std::int32_t first_ = -1;  // the first row of the group drawn there
+};
 
 }  // namespace zeltra::text

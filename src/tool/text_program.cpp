@@ -238,7 +238,7 @@ std::u32string MessageText(const TRequest& request) {
   return text::DecodeMessageText(CharsOf(bytes), text::toFile);
 }
 
-text::TTextLayout LayOut(const TRequest& request, const text::TMarkedText& marked) {
+text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked) {
   text::TFontRequest font{.source = request.font, .size = request.fontSize, .file = {}};
   std::vector<std::uint8_t> bytes;
   if (request.font == text::fsFile) {
@@ -247,7 +247,7 @@ text::TTextLayout LayOut(const TRequest& request, const text::TMarkedText& marke
     });
     font.file = bytes;
   }
-  return text::LayOutMessage(marked, font, request.options);
+  return text::PlanMessage(marked, font, request.options);
 }
 }  // namespace
 
@@ -313,26 +313,31 @@ void Run(const TParameters& parameters) {
   if (request.font == text::fsFile) {
     RequireFile(u"font", request.fontFileName);
   }
-  // The whole message is laid out before any output file is touched: a failure leaves
-  // old files of those names as they were.
+  // The whole message is laid out, and the memory to draw it in had, before any output
+  // file is touched: a failure leaves old files of those names as they were. The
+  // picture is drawn as the BMP is written, and the display data's planes painted then.
   const text::TMarkedText marked = text::ParseMarkup(MessageText(request), request.options.colour);
-  const text::TTextLayout layout = LayOut(request, marked);
-  const text::TTextPicture& picture = layout.picture;
-  TDisplayData lines;
+  const text::TMessagePlan message = Plan(request, marked);
+  const text::TTextPlan& plan = message.Plan();
+  text::TPlanBmp bmp(plan);
+  std::optional<TBitPlanes> planes;
   if (!request.csvFileName.empty()) {
-    EncodeColumns(lines, text::PictureBitmap(picture));
+    planes.emplace(plan.Width(), plan.Height());
   }
-  WriteOutputFile(request.outputFileName, text::PictureBmpBytes(picture),
-                  [&picture](const TByteSink& sink, TChunkBuffers buffers) {
-                    text::WritePictureBmp(picture, sink, std::move(buffers));
+  WriteOutputFile(request.outputFileName,
+                  Bmp24FileBytes(static_cast<std::uint64_t>(plan.Width()), static_cast<std::uint64_t>(plan.Height())),
+                  [&bmp, &planes](const TByteSink& sink, TChunkBuffers buffers) {
+                    bmp.Write(planes ? &*planes : nullptr, sink, std::move(buffers));
                   });
-  if (!request.csvFileName.empty()) {
+  if (planes) {
+    TDisplayData lines;
+    lines.Assign(*planes);
     WriteOutputFile(request.csvFileName, lines.TextBytes(), [&lines](const TByteSink& sink, TChunkBuffers buffers) {
       lines.WriteText(sink, std::move(buffers));
     });
   }
-  if (!layout.missing.empty()) {
-    platform::WriteStandardError(text::MissingWarning(layout.missing) + u"\r\n");
+  if (!plan.Missing().empty()) {
+    platform::WriteStandardError(text::MissingWarning(plan.Missing()) + u"\r\n");
   }
 }
 
