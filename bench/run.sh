@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole programs against the I/O floor, run as processes on files.
 #
-#   bench/run.sh [BUILD_DIR] [PART...]     PART: big nominal formats preview fit (default: all five)
+#   bench/run.sh [BUILD_DIR] [PART...]     PART: big nominal formats preview fit text (default: all six)
 #
 # The floor is bench/zeltra_io_floor: it reads the same input in 1 MiB pieces and writes
 # as many bytes as the program wrote, through the same platform layer, and does nothing
@@ -22,6 +22,12 @@
 #   fit      img_zeltra_fit: a 4000 x 3000 24-bit picture to 256 x 24 (contain, diffuse)
 #            against the converter on the same file, and the peak resident memory of
 #            fitting a 16000 x 12000 24-bit picture (549 MiB) to 256 x 24.
+#   text     img_zeltra_text: starting up, a one-line message on the 256 x 24 sign with
+#            o= and csv=, against the converter on a 256 x 24 24-bit picture (limit 1.5);
+#            a 20,000-character message of kanji, kana and ASCII in one line of the
+#            24-dot font (size=0x24, about 450,000 columns) with o= and csv=, against the
+#            converter on the BMP it wrote (limit 2), whose display data must be the text
+#            program's; and that run's peak resident memory (limit 64 MiB).
 #
 # A program and its floor run in alternation, each with a new output file; the first
 # pair of every case only warms the caches and is not counted. Reported are medians and
@@ -34,15 +40,16 @@ set -euo pipefail
 build=${1:-build/bench}
 [ $# -gt 0 ] && shift
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(big nominal formats preview fit)
+[ ${#parts[@]} -gt 0 ] || parts=(big nominal formats preview fit text)
 
 tool=$build/img_zeltra_bmp2csv
 preview=$build/img_zeltra_csv2bmp
 fit=$build/img_zeltra_fit
+text=$build/img_zeltra_text
 make_bmp=$build/bench/zeltra_make_bmp
 floor=$build/bench/zeltra_io_floor
 simd_level=$build/bench/zeltra_simd_level
-for program in "$tool" "$preview" "$fit" "$make_bmp" "$floor" "$simd_level"; do
+for program in "$tool" "$preview" "$fit" "$text" "$make_bmp" "$floor" "$simd_level"; do
   if [ ! -x "$program" ]; then
     echo "missing $program: configure with -DZELTRA_BUILD_BENCHMARKS=ON and build first" >&2
     exit 2
@@ -262,8 +269,36 @@ for part in "${parts[@]}"; do
       report_rss "16000x12000 24-bit to 256x24" "$rss" 64
       rm -f "$work"/huge.bmp "$work"/out.*
       ;;
+    text)
+      make_input 24 256 24 "$work/nominal.bmp"
+      a=("$text" text=OPEN "o=$work/out.bmp" "csv=$work/out.csv")
+      b=("$tool" "i=$work/nominal.bmp" "o=$work/out.csv")
+      alternate "${RUNS_NOMINAL:-51}"
+      printf '%-34s text %8s ms   converter %8s ms   ratio of medians %5s   median of pair ratios %5s   (limit 1.5: %s)\n' \
+        "text=OPEN, 256x24, o= and csv=" "$(ms "$a_us")" "$(ms "$b_us")" "$(ratio "$a_us" "$b_us")" "$pair_ratio" \
+        "$(verdict "$(ratio "$a_us" "$b_us")" 1.5)"
+      rm -f "$work/nominal.bmp"
+
+      # 50 characters, 40 of them full-width, 400 times: 20,000 characters, one line.
+      unit='本日は晴天なり。営業時間は午前十時から午後七時まで、カタカナとひらがなと漢字の電光掲示板 OPEN '
+      for ((i = 0; i < 400; i++)); do printf '%s' "$unit"; done >"$work/message.txt"
+      "$text" "file=$work/message.txt" "o=$work/long.bmp" "csv=$work/long.csv" size=0x24
+      "$tool" "i=$work/long.bmp" "o=$work/out.csv"
+      cmp -s "$work/long.csv" "$work/out.csv" || { echo "the text program's display data are not the converter's" >&2; exit 1; }
+      columns=$(od -An -tu4 -j18 -N4 "$work/long.bmp" | tr -d ' ')
+      rm -f "$work/long.csv"
+      a=("$text" "file=$work/message.txt" "o=$work/out.bmp" "csv=$work/out.csv" size=0x24)
+      b=("$tool" "i=$work/long.bmp" "o=$work/out.csv")
+      alternate "${RUNS_BIG:-11}"
+      printf '%-34s text %8s ms   converter %8s ms   ratio of medians %5s   median of pair ratios %5s   (limit 2: %s)\n' \
+        "20,000 characters, ${columns}x24" "$(ms "$a_us")" "$(ms "$b_us")" "$(ratio "$a_us" "$b_us")" "$pair_ratio" \
+        "$(verdict "$(ratio "$a_us" "$b_us")" 2)"
+      report_rss "20,000 characters, ${columns}x24" \
+        "$(peak_rss_kib "$text" "file=$work/message.txt" "o=$work/out.bmp" "csv=$work/out.csv" size=0x24)" 64
+      rm -f "$work"/message.txt "$work"/long.bmp
+      ;;
     *)
-      echo "unknown part: $part (big, nominal, formats, preview, fit)" >&2
+      echo "unknown part: $part (big, nominal, formats, preview, fit, text)" >&2
       exit 2
       ;;
   esac
