@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs with apt what building and testing need on Debian 12: always CMake, Ninja,
-# g++, GoogleTest, zlib and the X11 bitmap fonts that the font readers' tests read
-# (xfonts-shinonome, xfonts-base); with the groups named as arguments, what their suites
-# use too:
+# g++, GoogleTest, zlib, python3 and the font packages that the built-in fonts were made
+# of (fonts-misaki, xfonts-shinonome, xfonts-ayu, xfonts-efont-unicode, xfonts-base), which
+# the font readers' tests and the built-in fonts' check against them read; with the
+# groups named as arguments, what their suites use too:
 #   windows   the mingw-w64 cross compilers, GoogleTest's source for them, Wine for the
 #             64-bit and (multi-arch i386) the 32-bit programs, the locale sources, zlib
 #   fuzz      clang with its sanitizer and libFuzzer runtimes
@@ -16,7 +17,8 @@
 # Needs root or sudo when something is missing; installs nothing that is there already.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev zlib1g-dev xfonts-shinonome xfonts-base)
+packages=(cmake ninja-build g++ libgtest-dev zlib1g-dev python3
+  fonts-misaki xfonts-shinonome xfonts-ayu xfonts-efont-unicode xfonts-base)
 i386=no
 for group in "$@"; do
   case "$group" in
