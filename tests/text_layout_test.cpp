@@ -2,7 +2,7 @@
 // characters and their boxes, the choice among candidate fonts, and the speed.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "text/layout.h"
 #include "text/line_break.h"
 #include "text/markup.h"
+#include "text/utf8_text.h"
 #include "text_test_fonts.h"
 
 namespace zeltra::text::test {
@@ -371,31 +372,53 @@ TEST(TextAutoFont, NamesWhatTheSmallestNeeds) {
 }
 
 // A 20,000-character scrolling message at the sign's height: each distinct character
-// looked up once, laid out and drawn in a small part of a second.
-TEST(TextLayoutSpeed, ALongScrollingMessage) {
+// looked up once, however often it recurs (its speed is bench/run.sh's to measure).
+TEST(TextLayoutScale, ALongScrollingMessageLooksEachCharacterUpOnce) {
   TTestFont font(21, 3);
   std::u32string text;
   for (char32_t c = 0x4E00; c < 0x4E00 + 200; ++c) font.AddSolid(c, 22, 22, 24);
   for (int i = 0; i < 20000; ++i) text.push_back(static_cast<char32_t>(0x4E00 + (i * 7) % 250));
   TTextOptions options = Options(0, 24);
   options.missing = mgBox;
-  const auto start = std::chrono::steady_clock::now();
   const TTextLayout layout = LayOutText(ParseMarkup(text, scRed), font, options);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(layout.picture.width, 480000);
   EXPECT_EQ(layout.missing.size(), 50U);
   EXPECT_LE(font.Finds(), 250 + 2);  // each character once, and the box cells' advances
-  EXPECT_LT(seconds, 2.0);           // about 0.05 s in a release build
 
   // The same characters wrapped into lines of 256 dots: 10 a line.
   TTestFont wrapFont(21, 3);
   for (char32_t c = 0x4E00; c < 0x4E00 + 250; ++c) wrapFont.AddSolid(c, 22, 22, 24);
   TTextOptions wrapped = Options(256, 48000);
   wrapped.wrap = true;
-  const auto wrapStart = std::chrono::steady_clock::now();
   EXPECT_EQ(LayOutText(ParseMarkup(text, scRed), wrapFont, wrapped).picture.height, 48000);
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - wrapStart).count(), 2.0);
   EXPECT_EQ(BrokenLines(ParseMarkup(text, scRed), wrapFont, wrapped).size(), 2000U);
+}
+
+// The program draws its picture a band of rows at a time: any bands, put together, are
+// the whole picture, glyphs that cross a band's edge, reach above or below their line,
+// or overlap, and boxes included.
+TEST(TextPlan, BandsMakeTheWholePicture) {
+  TTextOptions options = Options(12, 14, taCentre, tvMiddle);
+  options.leading = 1;
+  options.missing = mgBox;
+  for (const std::string_view text : {"agI\\nxoT", "T{red}gag\\n{blue}Iz a", "ga Ix\\nT\\noa"}) {
+    SCOPED_TRACE(text);
+    const TMarkedText marked = ParseMarkup(DecodeMessageText(std::string(text), toCommandLine), scWhite);
+    const TTextPlan plan = PlanText(marked, PlacementFont(), options);
+    const TTextPicture whole = plan.Layout().picture;
+    ASSERT_EQ(whole.height, 14);
+    for (const std::int32_t band : {1, 3, 8, 14}) {
+      SCOPED_TRACE(band);
+      std::vector<std::uint8_t> dots(whole.dots.size(), 0xEE);
+      for (std::int32_t first = 0; first < whole.height; first += band) {
+        const std::int32_t count = std::min(band, whole.height - first);
+        plan.DrawRows(
+            first, count,
+            std::span(dots).subspan(static_cast<std::size_t>(first) * 12, static_cast<std::size_t>(count) * 12));
+      }
+      EXPECT_EQ(dots, whole.dots);
+    }
+  }
 }
 
 }  // namespace
