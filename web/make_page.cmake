@@ -1,10 +1,12 @@
-# Puts the page together: the shell with its style, its script and the modules'
-# scripts (MODULES, a list) in place of @PAGE_CSS@, @PAGE_JS@ and @PAGE_MODULES@, and
+# Puts the page together: the shell with its style, its script, the modules' scripts
+# (MODULES, a list) and the packed built-in fonts (FONTS, base64 text) in place of
+# @PAGE_CSS@, @PAGE_JS@, @PAGE_MODULES@ and @PAGE_FONTS@, and
 # the version in place of @PROJECT_VERSION@. Fails when the page has grown past its
 # budget, or when a part would end its <script> or <style> early.
 file(READ "${SHELL}" page)
 file(READ "${CSS}" css)
 file(READ "${JS}" js)
+file(READ "${FONTS}" fonts)
 set(modules "")
 foreach(module IN LISTS MODULES)
   file(READ "${module}" text)
@@ -25,6 +27,7 @@ string(REPLACE "@PROJECT_VERSION@" "${VERSION}" page "${page}")
 string(REPLACE "@PAGE_CSS@" "${css}" page "${page}")
 string(REPLACE "@PAGE_JS@" "${js}" page "${page}")
 string(REPLACE "@PAGE_MODULES@" "${modules}" page "${page}")
+string(REPLACE "@PAGE_FONTS@" "${fonts}" page "${page}")
 file(WRITE "${OUT}" "${page}")
 
 file(SIZE "${OUT}" size)

@@ -33,7 +33,7 @@
 namespace zeltra::page {
 
 namespace {
-std::optional<TBitPlanes> gPictures[3];
+std::optional<TBitPlanes> gPictures[4];
 }  // namespace
 
 std::optional<TBitPlanes>& Picture(TSlot slot) { return gPictures[slot]; }
@@ -232,6 +232,7 @@ val PageLimits() {
   result.set("simd", val(std::string(SimdLevelName(Kernels().level))));
 
   result.set("fit", FitLimits());
+  result.set("text", TextLimits());
   return result;
 }
 
@@ -240,7 +241,7 @@ val PageLimits() {
 val StartPreview(TSlot slot, std::int32_t scale) {
   gPreview.reset();
   return Guarded([slot, scale] {
-    if (slot != slBitmap && slot != slDisplayData && slot != slFit) {
+    if (slot != slBitmap && slot != slDisplayData && slot != slFit && slot != slText) {
       throw Exception(u"no such picture");
     }
     if (scale < MinScale(psLed) || scale > kPageMaxScale) {
@@ -365,7 +366,8 @@ EMSCRIPTEN_BINDINGS(zeltra_page) {
   emscripten::enum_<zeltra::page::TSlot>("Slot")
       .value("bitmap", zeltra::page::slBitmap)
       .value("displayData", zeltra::page::slDisplayData)
-      .value("fit", zeltra::page::slFit);
+      .value("fit", zeltra::page::slFit)
+      .value("text", zeltra::page::slText);
   emscripten::function("pageLimits", &zeltra::page::PageLimits);
   emscripten::function("loadBitmap", &zeltra::page::LoadBitmap);
   emscripten::function("loadDisplayData", &zeltra::page::LoadDisplayData);
