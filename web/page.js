@@ -87,7 +87,7 @@ class Scroller {
     const speedId = `${canvas.id}-speed`;
     const pauseId = `${canvas.id}-pause`;
     this.controls.innerHTML =
-      `<button type="button" class="scroll-play" aria-pressed="true">一時停止 <span class="en">/ Pause<\/span></button>
+      `<button type="button" class="scroll-play" id="${canvas.id}-play" aria-pressed="true">一時停止 <span class="en">/ Pause<\/span></button>
       <label for="${speedId}">速さ (列/秒) <span class="en">/ Speed (columns a second)<\/span></label>
       <input type="number" id="${speedId}" min="1" max="2000" step="1" value="64">
       <label for="${pauseId}">端で止まる秒数 <span class="en">/ Pause at each end (s)<\/span></label>
@@ -168,6 +168,7 @@ class Scroller {
 
   draw(column) {
     this.column = column;
+    this.view.dataset.column = String(column);
     const width = SIGN_COLUMNS * this.cell;
     this.context.drawImage(this.full, column * this.cell, 0, width, this.view.height, 0, 0, width, this.view.height);
   }
@@ -984,20 +985,32 @@ function fontName(result, settings) {
   return settings.font === 'auto' ? `自動: ${size} ドット / auto: ${size} dots` : `${size} ドット / ${size} dots`;
 }
 
-// Lays the message out and draws it: at every input of the panel.
+// Lays the message out and draws it: at every input of the panel. Each call counts in
+// the panel's data-draws, and data-state says how it ended: done, error, or nothing to
+// draw (an empty box, which the program refuses too, or a setting not yet right).
 function redrawText() {
   if (!textState.fontsReady) return false;
   const section = $('text');
   const settings = textSettings();
-  if (!settings) {
-    $('text-status').textContent = $('text-size-rule').textContent;
-    return false;
-  }
-  if (settings.font === 'file' && !textState.userFont) {
-    $('text-status').textContent = 'フォントファイルを選んでください。 / Choose a font file.';
-    return false;
-  }
   const message = $('text-message').value;
+  let waiting = '';
+  if (!settings) {
+    waiting = $('text-size-rule').textContent;
+  } else if (settings.font === 'file' && !textState.userFont) {
+    waiting = 'フォントファイルを選んでください。 / Choose a font file.';
+  } else if (message === '') {
+    waiting = 'メッセージを入力してください。 / Type a message.';
+  }
+  if (waiting) {
+    $('text-status').textContent = waiting;
+    $('text-result').hidden = true;
+    $('text-error').hidden = true;
+    textState.result = null;
+    showMissing(message, {});
+    section.dataset.state = 'waiting';
+    section.dataset.draws = String(Number(section.dataset.draws) + 1);
+    return false;
+  }
   const start = performance.now();
   const result = Module.layOutText(message, settings);
   const laidOut = performance.now();
