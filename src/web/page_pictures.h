@@ -1,4 +1,5 @@
-// The pictures the page's panels keep, and what the fit panel tells of its limits.
+// The pictures the page's panels keep (page_preview.cpp, in every module of the page),
+// and what the fit and text panels tell of their limits.
 #pragma once
 
 #include <emscripten/val.h>
@@ -16,6 +17,10 @@ namespace zeltra::page {
 // reading the file again. The page names them Module.Slot.bitmap, .displayData, .fit
 // and .text.
 enum TSlot : std::int32_t { slBitmap = 0, slDisplayData = 1, slFit = 2, slText = 3 };
+
+// The largest scale the page offers (the smallest is the library's): a choice of a
+// dozen or so, at all of which the nominal 256 x 24 picture stays whole.
+inline constexpr std::int32_t kPageMaxScale = 16;
 
 // The picture kept in a slot; none before the first of its kind.
 std::optional<TBitPlanes>& Picture(TSlot slot);

@@ -1,7 +1,9 @@
 // The page's text panel: the message laid out by the text program's own library
 // (text/message.h), kept as a picture for the preview and the two downloads, which are
 // the bytes img_zeltra_text writes for the same text and parameters. The built-in fonts
-// come from the page once (RegisterFonts); the user's font file stays read.
+// come from the page once (RegisterFonts); the user's font file stays read. These are
+// the page's text module (with page_io.cpp and page_preview.cpp), which the page starts
+// on the panel's first use: the other modules, started at load, stay as small.
 #include <emscripten/bind.h>
 #include <emscripten/heap.h>
 #include <emscripten/val.h>
@@ -230,27 +232,6 @@ val TextCsv() {
 }
 
 }  // namespace
-
-// The text panel's sizes and choices, for PageLimits.
-val TextLimits() {
-  val result = val::object();
-  val sizes = val::array();
-  for (const std::int32_t size : text::BuiltinFontSizes()) {
-    sizes.call<void>("push", size);
-  }
-  result.set("fontSizes", sizes);
-  result.set("maxGap", text::kMaxTextGap);
-  const text::TTextOptions defaults;
-  result.set("defaultWidth", defaults.width);
-  result.set("defaultHeight", defaults.height);
-  result.set("heightStep", TBitPlanes::kRowsPerGroup);
-  result.set("defaultColour", static_cast<std::int32_t>(defaults.colour));
-  result.set("defaultBackground", static_cast<std::int32_t>(defaults.background));
-  result.set("defaultAlign", static_cast<std::int32_t>(defaults.align));
-  result.set("defaultValign", static_cast<std::int32_t>(defaults.verticalAlign));
-  return result;
-}
-
 }  // namespace zeltra::page
 
 EMSCRIPTEN_BINDINGS(zeltra_page_text) {

@@ -58,34 +58,35 @@ await page.evaluate(() => {
   }).observe({ type: 'longtask', buffered: false });
 });
 
-// The page's load, a fresh page each round: from the navigation to the inputs usable
-// (the module compiled, started and warmed up), and to the load event.
-async function loadTimes(file) {
-  const ready = [];
-  const loaded = [];
-  for (let round = 0; round < Math.max(rounds, 5); ++round) {
-    const fresh = await browser.newPage();
-    await fresh.goto(pathToFileURL(file).href + (moduleKind ? `?module=${moduleKind}` : ''));
-    await waitUntilReady(fresh);
-    const times = await fresh.evaluate(() => ({
-      ready: window.zeltraStartup.initialized + window.zeltraStartup.warmUpMs,
-      load: performance.getEntriesByType('navigation')[0].loadEventEnd,
-    }));
-    ready.push(times.ready);
-    loaded.push(times.load);
-    await fresh.close();
+// The page's load, a fresh page each round, the pages taking turns (the machine's load
+// changes over a run): from the navigation to the inputs usable (the module compiled,
+// started and warmed up), and to the load event. Medians, by page.
+async function loadTimes(files) {
+  const times = files.map(() => ({ ready: [], load: [] }));
+  for (let round = 0; round < Math.max(2 * rounds, 9); ++round) {
+    for (const [k, file] of files.entries()) {
+      const fresh = await browser.newPage();
+      await fresh.goto(pathToFileURL(file).href + (moduleKind ? `?module=${moduleKind}` : ''));
+      await waitUntilReady(fresh);
+      const got = await fresh.evaluate(() => ({
+        ready: window.zeltraStartup.initialized + window.zeltraStartup.warmUpMs,
+        load: performance.getEntriesByType('navigation')[0].loadEventEnd,
+      }));
+      times[k].ready.push(got.ready);
+      times[k].load.push(got.load);
+      await fresh.close();
+    }
   }
-  return { ready: median(ready), load: median(loaded), bytes: fs.statSync(file).size };
+  return times.map((t, k) => ({ ready: median(t.ready), load: median(t.load), bytes: fs.statSync(files[k]).size }));
 }
 
 // The text panel: the fonts on first use, a keystroke redrawn, a long message scrolling.
 async function benchText() {
-  const own = await loadTimes(pagePath);
+  const baselinePath = process.env.ZELTRA_BASELINE_PAGE;
+  const [own, base] = await loadTimes(baselinePath ? [pagePath, path.resolve(baselinePath)] : [pagePath]);
   let line = `page load: ready ${own.ready.toFixed(0)} ms, load event ${own.load.toFixed(0)} ms ` +
     `(median; ${own.bytes} bytes)`;
-  const baselinePath = process.env.ZELTRA_BASELINE_PAGE;
-  if (baselinePath) {
-    const base = await loadTimes(path.resolve(baselinePath));
+  if (base) {
     line += `; baseline ready ${base.ready.toFixed(0)} ms, load event ${base.load.toFixed(0)} ms ` +
       `(${base.bytes} bytes): ${((own.ready / base.ready - 1) * 100).toFixed(1)} % (target at most 10 %)`;
   }
@@ -99,9 +100,9 @@ async function benchText() {
   await fresh.focus('#text-message');
   await fresh.waitForFunction(() => window.zeltraFontTimings !== undefined, { timeout: 30000 });
   const fonts = await fresh.evaluate(() => window.zeltraFontTimings);
-  console.log(`fonts on first use: unpacked ${fonts.unpackMs.toFixed(0)} ms, handed to the module ` +
-    `${fonts.registerMs.toFixed(0)} ms, ${(fonts.unpackMs + fonts.registerMs).toFixed(0)} ms in all ` +
-    `(${fonts.bytes} bytes; target 300)`);
+  console.log(`first use: the fonts unpacked in ${fonts.unpackMs.toFixed(0)} ms (${fonts.bytes} bytes), the text ` +
+    `module started in ${fonts.moduleMs.toFixed(0)} ms, the two side by side; the fonts handed over in ` +
+    `${fonts.registerMs.toFixed(0)} ms; ${fonts.totalMs.toFixed(0)} ms in all (target 300)`);
 
   // A keystroke: one more character at the end, as an input event, timed around its handler.
   const keystrokes = async (message, size) => {

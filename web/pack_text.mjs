@@ -1,15 +1,15 @@
-// Packs the fonts' bundle for the page: gzip (which the browser's DecompressionStream
-// unpacks), then as text in base 85 (a quarter more bytes, where base64 takes a third):
+// Packs a file for the page (the fonts' bundle, the text module's script): gzip (which
+// the browser's DecompressionStream unpacks), then as text in base 85 (a quarter more bytes, where base64 takes a third):
 // "LENGTH:" and five digits for every four bytes (big endian, the last ones padded with
 // zeros). The digits are the printable ASCII characters but " & ' < > \ and `, which
 // nothing in the page's HTML or script can take for its own; page.js reads them back.
-//   node pack_fonts.mjs BUNDLE OUTPUT
+//   node pack_text.mjs INPUT OUTPUT
 import fs from 'node:fs';
 import zlib from 'node:zlib';
 
 const [input, output] = process.argv.slice(2);
 if (!input || !output) {
-  console.error('usage: node pack_fonts.mjs BUNDLE OUTPUT');
+  console.error('usage: node pack_text.mjs INPUT OUTPUT');
   process.exit(2);
 }
 const packed = zlib.gzipSync(fs.readFileSync(input), { level: 9, memLevel: 9 });
