@@ -1135,6 +1135,19 @@ section('screenshot');
   await page.screenshot({ path: shot, fullPage: true });
   check(fs.statSync(shot).size > 10000, 'screenshot written', shot);
   console.log(`# screenshot: ${shot}`);
+  // The text panel with a message in two colours, a selection coloured: docs/web-text.png.
+  await page.setViewport({ width: 1400, height: 1000 });
+  await setTextControl(page, 'text-size', 'preset');
+  await setMessage(page, '{red}営業中{/} OPEN\n{yellow}本日{/}のおすすめ');
+  await page.evaluate(() => {
+    document.activeElement?.blur();
+    for (const id of ['fit', 'bmp', 'csv']) document.getElementById(id).hidden = true;
+    document.getElementById('text-status').textContent = '';
+  });
+  const textShot = path.join(work, 'web-text.png');
+  await (await page.$('#text')).screenshot({ path: textShot });
+  check(fs.statSync(textShot).size > 10000, 'text panel screenshot written', textShot);
+  console.log(`# screenshot of the text panel: ${textShot}`);
 }
 await page.close();
 
