@@ -931,14 +931,15 @@ function textSettings() {
   };
 }
 
-// A word of the command line as a shell takes it: bare where it can be, in double
-// quotes where cmd.exe and a POSIX shell read them alike, else in single quotes (for a
+// A word of the command line as a shell takes it: bare where it can be, the value in
+// double quotes where cmd.exe and a POSIX shell read them alike (a POSIX shell keeps a
+// backslash before any letter, so the \\n escapes pass), else in single quotes (for a
 // POSIX shell: cmd.exe has no way to pass a double quote inside a word).
 function shellWord(word) {
   if (/^[A-Za-z0-9_=.,:/+@%-]+$/.test(word)) return word;
   const equals = word.indexOf('=');
   const [name, value] = [word.slice(0, equals + 1), word.slice(equals + 1)];
-  if (!/[\\"$`!]/.test(value)) return `${name}"${value}"`;
+  if (!/["$`!]|\\\\/.test(value)) return `${name}"${value}"`;
   return `${name}'${value.replaceAll("'", "'\\''")}'`;
 }
 
@@ -1101,6 +1102,7 @@ async function loadTextFontFile(file) {
   const result = withInput(bytes, (size) => textState.module.loadTextFont(size), textState.module);
   $('text-font').value = 'file';
   if (!result.ok) {
+    $('text-font-name').textContent = '';
     showReport($('text-error'), result);
     $('text-result').hidden = true;
     $('text').dataset.state = 'error';
