@@ -187,18 +187,10 @@ bool BuiltinFontsRegistered() { return true; }
 
 std::span<const builtin::TFontData* const, kBuiltinMemberCount> BuiltinFontData() {
   static constexpr std::array<const builtin::TFontData*, kBuiltinMemberCount> kData = {
-    &builtin::kMisaki8,
-    &builtin::kShinonome12Latin,
-    &builtin::kShinonome12Kana,
-    &builtin::kShinonome12,
-    &builtin::kShinonome16Latin,
-    &builtin::kShinonome16Kana,
-    &builtin::kShinonome16,
-    &builtin::kAyu20Latin,
-    &builtin::kAyu20Kana,
-    &builtin::kAyu20,
-    &builtin::kSony24Kana,
-    &builtin::kEfont24,
+      &builtin::kMisaki8,     &builtin::kShinonome12Latin, &builtin::kShinonome12Kana,
+      &builtin::kShinonome12, &builtin::kShinonome16Latin, &builtin::kShinonome16Kana,
+      &builtin::kShinonome16, &builtin::kAyu20Latin,       &builtin::kAyu20Kana,
+      &builtin::kAyu20,       &builtin::kSony24Kana,       &builtin::kEfont24,
   };
   return kData;
 }

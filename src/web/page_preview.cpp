@@ -30,7 +30,6 @@ std::optional<TBitPlanes>& Picture(TSlot slot) { return gPictures[slot]; }
 
 namespace {
 
-
 // The preview being drawn, and the pixels of the rows handed to the page last.
 struct TPreviewState {
   TBitPlanes planes;  // what the preview draws: the picture, or the part of it that fits

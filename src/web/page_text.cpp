@@ -207,8 +207,9 @@ val TextBmp() {
     }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(text::PictureBmpBytes(*gTextPicture)));
-    text::WritePictureBmp(*gTextPicture,
-                          [&bytes](std::span<const std::uint8_t> piece) { bytes.insert(bytes.end(), piece.begin(), piece.end()); });
+    text::WritePictureBmp(*gTextPicture, [&bytes](std::span<const std::uint8_t> piece) {
+      bytes.insert(bytes.end(), piece.begin(), piece.end());
+    });
     PutBytes(bytes);
     val result = val::object();
     result.set("ok", true);
