@@ -14,6 +14,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 import { launchBrowser, loadFile, makeBmp, waitUntilReady } from './browser.mjs';
 
 // ---------------------------------------------------------------------------
@@ -1021,6 +1022,15 @@ section('text: the user\'s BDF font');
   await setTextControl(page, 'text-missing-box', true);
   await compareText('text: the tiny BDF font with a box', page, bdf);
   await setTextControl(page, 'text-missing-box', false);
+  // Packed by gzip: the browser unpacks it, as the program does.
+  const packed = path.join(inputs, 'tiny.bdf.gz');
+  fs.writeFileSync(packed, zlib.gzipSync(fs.readFileSync(bdf)));
+  const packedBefore = await textDraws(page);
+  await input.uploadFile(packed);
+  await textDrawn(page, packedBefore);
+  check(await setMessage(page, 'BAAB') === 'done', 'text: the gzip-packed font is read');
+  check((await page.$eval('#text-command', (e) => e.value)).includes('font=tiny.bdf.gz'), 'text: font= names the packed file');
+  await compareText('text: the tiny BDF font packed by gzip', page, packed);
   // A file that is no font: the program's report.
   const bad = path.join(inputs, 'bad.bdf');
   fs.writeFileSync(bad, 'STARTFONT 2.1\nCHARS 0\nENDFONT\n');
