@@ -4,6 +4,7 @@
 //   zeltra_font_bundle OUTPUT
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "text/builtin_fonts.h"
@@ -14,12 +15,6 @@ void PutNumber(std::vector<std::uint8_t>& out, std::uint64_t value) {
   for (unsigned shift = 0; shift < 32; shift += 8) {
     out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFFU));
   }
-}
-
-void PutBytes(std::vector<std::uint8_t>& out, const char* bytes, std::size_t count) {
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the stored form's chars as bytes
-  const auto* from = reinterpret_cast<const std::uint8_t*>(bytes);
-  out.insert(out.end(), from, from + count);
 }
 
 // The index entries as RegisterBuiltinFonts reads them: in planes, the code point and
@@ -55,6 +50,44 @@ void PutPlanes(std::vector<std::uint8_t>& out, const char* index, std::size_t gl
   out.insert(out.end(), planes.begin(), planes.end());
 }
 
+// The rows as RegisterBuiltinFonts reads them: each glyph's block column by column, the
+// blocks in the order of their offsets; false where they do not tile the rows.
+bool PutColumns(std::vector<std::uint8_t>& out, const zeltra::text::builtin::TFontData& font) {
+  constexpr std::size_t kEntry = zeltra::text::builtin::kEntryBytes;
+  struct TBlock {
+    std::size_t offset;
+    std::size_t rowBytes;
+    std::size_t height;
+  };
+  std::map<std::size_t, TBlock> blocks;
+  for (std::size_t at = 0; at < font.indexSize; at += kEntry) {
+    const auto byte = [&font, at](std::size_t k) -> std::size_t {
+      return static_cast<std::uint8_t>(font.index[at + k]);
+    };
+    const TBlock block{(byte(3) << 16U) | (byte(4) << 8U) | byte(5), (byte(6) + 7) / 8, byte(7)};
+    if (block.rowBytes * block.height == 0) {
+      continue;
+    }
+    const auto [place, added] = blocks.emplace(block.offset, block);
+    if (!added && (place->second.rowBytes != block.rowBytes || place->second.height != block.height)) {
+      return false;
+    }
+  }
+  std::size_t end = 0;
+  for (const auto& [offset, block] : blocks) {
+    if (offset != end) {
+      return false;
+    }
+    for (std::size_t k = 0; k < block.rowBytes; ++k) {
+      for (std::size_t y = 0; y < block.height; ++y) {
+        out.push_back(static_cast<std::uint8_t>(font.rows[offset + y * block.rowBytes + k]));
+      }
+    }
+    end += block.rowBytes * block.height;
+  }
+  return end == font.rowsSize;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +105,10 @@ int main(int argc, char** argv) {
     PutNumber(bundle, glyphs);
     PutNumber(bundle, font->rowsSize);
     PutPlanes(bundle, font->index, glyphs);
-    PutBytes(bundle, font->rows, font->rowsSize);
+    if (!PutColumns(bundle, *font)) {
+      std::fputs("zeltra_font_bundle: a font's glyph rows do not tile its rows\n", stderr);
+      return 1;
+    }
   }
   std::FILE* file = std::fopen(argv[1], "wb");
   if (file == nullptr) {

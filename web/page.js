@@ -820,7 +820,9 @@ function signColourCss(code) {
 
 // What the panel knows: the fonts' state, the user's font, the colour for colour=, the
 // last layout. Timings of the redraws for the benchmark (zeltraTextTimings).
-const textState = { fonts: null, fontsReady: false, module: null, userFont: null, colour: 7, result: null };
+const textState = {
+  fonts: null, fontsReady: false, module: null, modulePromise: null, userFont: null, colour: 7, result: null,
+};
 window.zeltraTextTimings = [];
 
 // A packed part of the page as web/pack_text.mjs writes it: "LENGTH:" and base 85, five
@@ -875,7 +877,14 @@ function builtinFonts() {
 }
 
 // The text module, from its packed script in the page: resolves once it has started.
-async function startTextModule() {
+// Started once, when the page is idle after its start or at the panel's first use,
+// whichever comes first.
+function startTextModule() {
+  textState.modulePromise ??= makeTextModule();
+  return textState.modulePromise;
+}
+
+async function makeTextModule() {
   const source = await gunzip(base85Bytes($('text-module').textContent.trim()));
   const script = document.createElement('script');
   script.textContent = new TextDecoder().decode(source);
@@ -1387,6 +1396,10 @@ var Module = {
     $('text-controls').disabled = false;
     $('startup').textContent = '';
     document.documentElement.dataset.ready = 'true';
+    // The text module compiles while the page waits for its user (its fonts wait for
+    // the panel's first use).
+    const idle = window.requestIdleCallback ?? ((call) => setTimeout(call, 1000));
+    idle(() => startTextModule(), { timeout: 5000 });
   },
   onAbort(reason) {
     $('startup').textContent = `このブラウザでは動きません / This browser cannot run the page: ${reason}`;

@@ -1,6 +1,7 @@
 // The built-in families and the lookup in their stored index.
 #include "text/builtin_fonts.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -101,8 +102,51 @@ std::span<const std::int32_t> BuiltinFontSizes() { return kSizes; }
 
 #if ZELTRA_PAGE_FONTS
 namespace {
-// The indexes rebuilt from the bundle's planes, which the members read in place.
+// The indexes and rows rebuilt from the bundle, which the members read in place.
 std::vector<char> gPageIndexes;
+std::vector<char> gPageRows;
+
+// One glyph's rows in the rows: `rowBytes` x `height` bytes from `offset`.
+struct TRowsBlock {
+  std::size_t offset;
+  std::size_t rowBytes;
+  std::size_t height;
+};
+
+// The blocks of a member's glyphs, each once, in the order of their offsets; raises
+// unless they tile its rows exactly (as every stored font's do: glyphs drawn alike
+// share a block whole).
+std::vector<TRowsBlock> RowsBlocks(const builtin::TFontData& font) {
+  std::vector<TRowsBlock> blocks;
+  const std::size_t glyphs = font.indexSize / builtin::kEntryBytes;
+  blocks.reserve(glyphs);
+  for (std::size_t g = 0; g < glyphs; ++g) {
+    const std::size_t at = g * builtin::kEntryBytes;
+    const TRowsBlock block{Unsigned(font.index, at + 3, 3), (Unsigned(font.index, at + 6, 1) + 7) / 8,
+                           Unsigned(font.index, at + 7, 1)};
+    if (block.rowBytes * block.height != 0) {
+      blocks.push_back(block);
+    }
+  }
+  std::sort(blocks.begin(), blocks.end(), [](const TRowsBlock& a, const TRowsBlock& b) { return a.offset < b.offset; });
+  std::vector<TRowsBlock> tiles;
+  std::size_t end = 0;
+  for (const TRowsBlock& block : blocks) {
+    if (!tiles.empty() && block.offset == tiles.back().offset && block.rowBytes == tiles.back().rowBytes &&
+        block.height == tiles.back().height) {
+      continue;
+    }
+    if (block.offset != end) {
+      Raise(EFontError(u"the built-in fonts' data are not fonts"));
+    }
+    tiles.push_back(block);
+    end += block.rowBytes * block.height;
+  }
+  if (end != font.rowsSize) {
+    Raise(EFontError(u"the built-in fonts' data are not fonts"));
+  }
+  return tiles;
+}
 }  // namespace
 
 void RegisterBuiltinFonts(std::span<const std::uint8_t> bundle) {
@@ -175,10 +219,33 @@ void RegisterBuiltinFonts(std::span<const std::uint8_t> bundle) {
     member.data.index = entries;
     done += member.data.indexSize;
   }
+  // Each glyph's rows come column by column (byte k of every row, then byte k + 1),
+  // which gzip packs a seventh tighter: put back row by row.
+  std::size_t rowsBytes = 0;
+  for (const TMember& member : members) {
+    rowsBytes += member.data.rowsSize;
+  }
+  std::vector<char> rows(rowsBytes);
+  std::size_t rowsDone = 0;
+  for (TMember& member : members) {
+    char* to = rows.data() + rowsDone;
+    for (const TRowsBlock& block : RowsBlocks(member.data)) {
+      const char* from = member.data.rows + block.offset;
+      for (std::size_t k = 0; k < block.rowBytes; ++k) {
+        for (std::size_t y = 0; y < block.height; ++y) {
+          to[block.offset + y * block.rowBytes + k] = from[k * block.height + y];
+        }
+      }
+    }
+    member.data.rows = to;
+    rowsDone += member.data.rowsSize;
+  }
   for (std::size_t i = 0; i < members.size(); ++i) {
     gPageFonts[i] = members[i].data;
   }
-  gPageIndexes = std::move(indexes);  // the entries stay where they are
+  // The vectors' bytes stay where they are.
+  gPageIndexes = std::move(indexes);
+  gPageRows = std::move(rows);
 }
 
 bool BuiltinFontsRegistered() { return gPageFonts[0].index != nullptr; }

@@ -45,8 +45,10 @@ inline constexpr std::size_t kBuiltinMemberCount = 12;
 // order above its ascent, descent, glyph count and rows size (4 bytes each, little
 // endian), its index entries as 11 planes (byte k of every entry, for k = 0 to 10; the
 // code point and the rows offset each the difference from the entry before, the offset
-// modulo 2^24) and its rows. The bundle must outlive every use of the fonts; a bundle
-// of another form raises EFontError and leaves the fonts as they were.
+// modulo 2^24) and its rows, each glyph's block of them column by column (byte k of
+// every row of the glyph, for k = 0 to its row bytes - 1; the blocks, each once, tile
+// the rows in the order of their offsets). The fonts keep copies of their own; a
+// bundle of another form raises EFontError and leaves the fonts as they were.
 void RegisterBuiltinFonts(std::span<const std::uint8_t> bundle);
 // Whether the page has handed the fonts over yet (every other build has them always).
 [[nodiscard]] bool BuiltinFontsRegistered();

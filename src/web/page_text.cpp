@@ -35,8 +35,6 @@
 namespace zeltra::page {
 namespace {
 
-// The fonts' bundle, which the built-in fonts read in place.
-std::vector<std::uint8_t> gFontBundle;
 // The user's font, read once: the panel lays the message out again at every keystroke.
 std::unique_ptr<text::TFontFiles> gUserFont;
 // The last message's picture, for the downloads.
@@ -60,9 +58,7 @@ std::vector<std::uint8_t> ReadInput(double size) {
 
 val RegisterFonts(double size) {
   return Guarded([size] {
-    std::vector<std::uint8_t> bundle = ReadInput(size);
-    text::RegisterBuiltinFonts(bundle);
-    gFontBundle = std::move(bundle);  // the fonts keep pointing into the same bytes
+    text::RegisterBuiltinFonts(ReadInput(size));
     val result = val::object();
     result.set("ok", true);
     return result;
