@@ -1,10 +1,14 @@
-# Puts the page together: the shell with its style, its script and the modules'
-# scripts (MODULES, a list) in place of @PAGE_CSS@, @PAGE_JS@ and @PAGE_MODULES@, and
+# Puts the page together: the shell with its style, its script, the modules' scripts
+# (MODULES, a list), the text module's script and the built-in fonts, both packed
+# (TEXT_MODULE and FONTS, base 85 text, kept until the text panel starts) in place of
+# @PAGE_CSS@, @PAGE_JS@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@ and @PAGE_FONTS@, and
 # the version in place of @PROJECT_VERSION@. Fails when the page has grown past its
 # budget, or when a part would end its <script> or <style> early.
 file(READ "${SHELL}" page)
 file(READ "${CSS}" css)
 file(READ "${JS}" js)
+file(READ "${FONTS}" fonts)
+file(READ "${TEXT_MODULE}" text_module)
 set(modules "")
 foreach(module IN LISTS MODULES)
   file(READ "${module}" text)
@@ -14,7 +18,7 @@ foreach(module IN LISTS MODULES)
   endif()
   string(APPEND modules "<script>\n${text}\n</script>\n")
 endforeach()
-foreach(part IN ITEMS css js)
+foreach(part IN ITEMS css js fonts text_module)
   string(FIND "${${part}}" "</s" early)
   if(NOT early EQUAL -1)
     message(FATAL_ERROR "${part} holds </s and cannot be put inside the page")
@@ -25,6 +29,8 @@ string(REPLACE "@PROJECT_VERSION@" "${VERSION}" page "${page}")
 string(REPLACE "@PAGE_CSS@" "${css}" page "${page}")
 string(REPLACE "@PAGE_JS@" "${js}" page "${page}")
 string(REPLACE "@PAGE_MODULES@" "${modules}" page "${page}")
+string(REPLACE "@PAGE_TEXT_MODULE@" "${text_module}" page "${page}")
+string(REPLACE "@PAGE_FONTS@" "${fonts}" page "${page}")
 file(WRITE "${OUT}" "${page}")
 
 file(SIZE "${OUT}" size)

@@ -37,22 +37,23 @@ function nextFrame() {
 // Module reads the file from here piece by piece, told its length (see
 // src/web/page_io.cpp): the file stays in this script's memory, never the module's.
 // Display data text comes back in Module.zeltraText, its length in Module.zeltraTextSize.
-function withInput(bytes, call) {
-  Module.zeltraInput = bytes;
-  Module.zeltraText = null;
-  Module.zeltraTextSize = 0;
+// `module` is the page's module unless the text panel's own is meant.
+function withInput(bytes, call, module = Module) {
+  module.zeltraInput = bytes;
+  module.zeltraText = null;
+  module.zeltraTextSize = 0;
   try {
     return call(bytes.length);
   } finally {
-    Module.zeltraInput = null;
+    module.zeltraInput = null;
   }
 }
 
 // The display data text of the last conversion, taken from the buffer the module filled.
-function takeText() {
-  const text = Module.zeltraText ? Module.zeltraText.subarray(0, Module.zeltraTextSize) : new Uint8Array(0);
-  Module.zeltraText = null;
-  Module.zeltraTextSize = 0;
+function takeText(module = Module) {
+  const text = module.zeltraText ? module.zeltraText.subarray(0, module.zeltraTextSize) : new Uint8Array(0);
+  module.zeltraText = null;
+  module.zeltraTextSize = 0;
   return text;
 }
 
@@ -62,10 +63,162 @@ function showReport(box, result) {
   box.hidden = false;
 }
 
-// Draws the LED preview of a slot into a canvas, strip by strip. Returns the preview's
-// description, or the error it raised.
-function drawPreview(slot, canvas, note, scale, label) {
-  const info = Module.startPreview(slot, scale);
+// A preview wider than the sign plays as the sign would scroll it: the picture passes
+// right to left through a window of the sign's 256 columns, with a pause at each end.
+// A frame copies the window's part of the preview already drawn (the hidden full
+// canvas) onto the visible one; nothing is drawn again.
+const SIGN_COLUMNS = 256;
+const scrollers = new Map();
+// For the tests and the benchmark: frames drawn, and those that came late (more than
+// one and a half display frames after the one before), by canvas id.
+window.zeltraScrollStats = {};
+
+class Scroller {
+  constructor(canvas) {
+    this.full = canvas;
+    this.view = document.createElement('canvas');
+    this.view.id = `${canvas.id}-window`;
+    this.view.setAttribute('role', 'img');
+    this.view.hidden = true;
+    canvas.after(this.view);
+    this.controls = document.createElement('p');
+    this.controls.className = 'scroll-controls';
+    // (<\/ keeps the page's script whole: it lies inside a <script> element.)
+    this.controls.hidden = true;
+    const speedId = `${canvas.id}-speed`;
+    const pauseId = `${canvas.id}-pause`;
+    this.controls.innerHTML =
+      `<button type="button" class="scroll-play" id="${canvas.id}-play" aria-pressed="true">一時停止 <span class="en">/ Pause<\/span></button>
+      <label for="${speedId}">速さ (列/秒) <span class="en">/ Speed (columns a second)<\/span></label>
+      <input type="number" id="${speedId}" min="1" max="2000" step="1" value="64">
+      <label for="${pauseId}">端で止まる秒数 <span class="en">/ Pause at each end (s)<\/span></label>
+      <input type="number" id="${pauseId}" min="0" max="60" step="0.5" value="1">`;
+    canvas.closest('.board').after(this.controls);
+    this.button = this.controls.querySelector('button');
+    this.speedInput = this.controls.querySelector(`#${speedId}`);
+    this.pauseInput = this.controls.querySelector(`#${pauseId}`);
+    this.button.addEventListener('click', () => this.setPlaying(!this.playing));
+    // A new speed or pause goes on from the column shown.
+    const keepPlace = () => this.restartAt(this.column);
+    this.speedInput.addEventListener('input', keepPlace);
+    this.pauseInput.addEventListener('input', keepPlace);
+    this.playing = true;
+    this.columns = 0;
+    this.column = 0;
+    this.frame = null;
+    this.stats = { frames: 0, late: 0, last: 0 };
+    window.zeltraScrollStats[canvas.id] = this.stats;
+  }
+
+  speed() {
+    const value = Number(this.speedInput.value);
+    return Number.isFinite(value) && value >= 1 ? value : 1;
+  }
+
+  pauseMs() {
+    const value = Number(this.pauseInput.value);
+    return Number.isFinite(value) && value >= 0 ? value * 1000 : 0;
+  }
+
+  // After a preview is drawn: plays it when it is wider than the sign, else shows it whole.
+  show(info, scale) {
+    this.stop();
+    const columns = info.ok && info.width > 0 ? info.cellsAcross : 0;
+    if (columns <= SIGN_COLUMNS) {
+      this.columns = 0;
+      this.full.classList.remove('scrolled');
+      this.view.hidden = true;
+      this.controls.hidden = true;
+      this.view.width = 0;
+      return;
+    }
+    this.columns = columns;
+    this.cell = info.width / columns;
+    this.view.width = SIGN_COLUMNS * this.cell;
+    this.view.height = info.height;
+    this.view.setAttribute('aria-label',
+      `${this.full.getAttribute('aria-label')}、${SIGN_COLUMNS} 列ずつ流れる / scrolling through ${SIGN_COLUMNS} columns`);
+    this.context = this.view.getContext('2d', { alpha: false });
+    this.full.classList.add('scrolled');
+    this.view.hidden = false;
+    this.controls.hidden = false;
+    this.restartAt(0);
+  }
+
+  // The column at the window's left edge `elapsed` ms into a round: a pause, the
+  // journey to the last window, a pause, and again from the start.
+  columnAt(elapsed) {
+    const travel = this.columns - SIGN_COLUMNS;
+    const pause = this.pauseMs();
+    const travelMs = (travel / this.speed()) * 1000;
+    const t = elapsed % (2 * pause + travelMs);
+    if (t < pause) return 0;
+    if (t < pause + travelMs) return Math.min(travel, Math.floor(((t - pause) / 1000) * this.speed()));
+    return travel;
+  }
+
+  // Plays on (or stays, when paused) from `column`.
+  restartAt(column) {
+    if (this.columns === 0) return;
+    const travel = this.columns - SIGN_COLUMNS;
+    const at = Math.min(column, travel);
+    this.started = performance.now() - (at === 0 ? 0 : this.pauseMs() + (at / this.speed()) * 1000);
+    this.draw(at);
+    if (this.playing && this.frame === null) this.frame = requestAnimationFrame((now) => this.tick(now));
+  }
+
+  draw(column) {
+    this.column = column;
+    this.view.dataset.column = String(column);
+    const width = SIGN_COLUMNS * this.cell;
+    this.context.drawImage(this.full, column * this.cell, 0, width, this.view.height, 0, 0, width, this.view.height);
+  }
+
+  tick(now) {
+    this.frame = null;
+    if (!this.playing || this.columns === 0) return;
+    this.draw(this.columnAt(Math.max(0, now - this.started)));
+    const stats = this.stats;
+    if (stats.last > 0 && now - stats.last > 25) ++stats.late;
+    stats.last = now;
+    ++stats.frames;
+    this.frame = requestAnimationFrame((next) => this.tick(next));
+  }
+
+  stop() {
+    if (this.frame !== null) cancelAnimationFrame(this.frame);
+    this.frame = null;
+    this.stats.last = 0;
+  }
+
+  setPlaying(playing) {
+    this.playing = playing;
+    this.button.setAttribute('aria-pressed', String(playing));
+    this.button.innerHTML = playing ? '一時停止 <span class="en">/ Pause<\/span>' : '再生 <span class="en">/ Play<\/span>';
+    if (playing) {
+      this.restartAt(this.column);
+    } else {
+      this.stop();
+    }
+  }
+}
+
+function scrollerOf(canvas) {
+  if (!scrollers.has(canvas.id)) scrollers.set(canvas.id, new Scroller(canvas));
+  return scrollers.get(canvas.id);
+}
+
+// Draws the LED preview of a slot into a canvas, strip by strip, and plays it when it is
+// wider than the sign. Returns the preview's description, or the error it raised.
+function drawPreview(slot, canvas, note, scale, label, module = Module) {
+  const info = drawWholePreview(slot, canvas, note, scale, label, module);
+  scrollerOf(canvas).show(info, scale);
+  return info;
+}
+
+// The preview whole, into the canvas.
+function drawWholePreview(slot, canvas, note, scale, label, module) {
+  const info = module.startPreview(slot, scale);
   if (!info.ok) {
     canvas.width = 0;
     canvas.height = 0;
@@ -101,7 +254,7 @@ function drawPreview(slot, canvas, note, scale, label) {
   try {
     for (let y = 0; y < info.height; y += stripRows) {
       const t0 = performance.now();
-      const view = Module.previewRows(y, stripRows);
+      const view = module.previewRows(y, stripRows);
       const t1 = performance.now();
       const rows = view.length / rowBytes;
       // The pixels are used where they lie in the module's memory; putImageData copies them.
@@ -111,7 +264,7 @@ function drawPreview(slot, canvas, note, scale, label) {
       putMs += performance.now() - t1;
     }
   } finally {
-    Module.endPreview();
+    module.endPreview();
   }
   info.steps = { render: renderMs, put: putMs };
   return info;
@@ -623,8 +776,477 @@ function setUpFitPanel() {
   });
 }
 
+// The text panel: the message laid out by the text program's own library, in a module
+// of its own, which the panel starts on its first use, not at load, with the built-in
+// fonts handed to it then; both lie in the page packed (#text-module, #builtin-fonts). Every input redraws the LED preview; the
+// downloads and the command line are those of img_zeltra_text.
+
+// The text panel's words: BEGIN generated by zeltra_docgen js img_zeltra_text
+const TEXT_WORD_LABELS = {
+  align: {
+    centre: '中央 / centre',
+    left: '左 / left',
+    right: '右 / right',
+  },
+  valign: {
+    middle: '中央 / middle',
+    top: '上 / top',
+    bottom: '下 / bottom',
+  },
+  wrap: {
+    no: '折り返さない / no',
+    yes: '折り返す / yes',
+  },
+  missing: {
+    error: 'エラー / error',
+    box: '四角 / box',
+  },
+};
+// END generated by zeltra_docgen
+
+// The sign's colours, by their code (red in bit 0, green in bit 1, blue in bit 2): the
+// markup's names and the page's.
+const SIGN_COLOURS = [
+  ['black', '黒'], ['red', '赤'], ['green', '緑'], ['yellow', '黄'],
+  ['blue', '青'], ['magenta', 'マゼンタ'], ['cyan', 'シアン'], ['white', '白'],
+];
+// The layout's codes of the alignments and the program's words for them.
+const ALIGN_WORDS = ['left', 'centre', 'right'];
+const VALIGN_WORDS = ['top', 'middle', 'bottom'];
+
+function signColourCss(code) {
+  return `rgb(${code & 1 ? 255 : 0}, ${code & 2 ? 255 : 0}, ${code & 4 ? 255 : 0})`;
+}
+
+// What the panel knows: the fonts' state, the user's font, the colour for colour=, the
+// last layout. Timings of the redraws for the benchmark (zeltraTextTimings).
+const textState = {
+  fonts: null, fontsReady: false, module: null, modulePromise: null, userFont: null, colour: 7, result: null,
+};
+window.zeltraTextTimings = [];
+
+// A packed part of the page as web/pack_text.mjs writes it: "LENGTH:" and base 85, five
+// digits for four bytes, the digits the printable ASCII characters but " & ' < > \ `.
+function base85Bytes(text) {
+  const values = new Uint8Array(128);
+  for (let c = 0x21, digit = 0; c < 0x7f && digit < 85; ++c) {
+    if (!`"&'<>\\\``.includes(String.fromCharCode(c))) values[c] = digit++;
+  }
+  const colon = text.indexOf(':');
+  const length = Number(text.slice(0, colon));
+  const bytes = new Uint8Array(Math.ceil(length / 4) * 4);
+  const view = new DataView(bytes.buffer);
+  for (let i = colon + 1, o = 0; o < bytes.length; i += 5, o += 4) {
+    let value = 0;
+    for (let k = 0; k < 5; ++k) value = value * 85 + values[text.charCodeAt(i + k)];
+    view.setUint32(o, value);
+  }
+  return bytes.subarray(0, length);
+}
+
+async function gunzip(bytes) {
+  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// The built-in fonts, unpacked and handed to the module once; resolves to the module's
+// result. The timing goes to window.zeltraFontTimings.
+function builtinFonts() {
+  if (!textState.fonts) {
+    textState.fonts = (async () => {
+      const start = performance.now();
+      const times = {};
+      const timed = async (name, promise) => {
+        const value = await promise;
+        times[name] = performance.now() - start;
+        return value;
+      };
+      const [module, bytes] = await Promise.all([timed('moduleMs', startTextModule()),
+        timed('unpackMs', gunzip(base85Bytes($('builtin-fonts').textContent.trim())))]);
+      const unpacked = performance.now();
+      textState.module = module;
+      const result = withInput(bytes, (size) => module.registerFonts(size), module);
+      window.zeltraFontTimings = { ...times, registerMs: performance.now() - unpacked,
+        totalMs: performance.now() - start, bytes: bytes.length };
+      textState.fontsReady = result.ok;
+      if (!result.ok) showReport($('text-error'), result);
+      return result;
+    })();
+  }
+  return textState.fonts;
+}
+
+// The text module, from its packed script in the page: resolves once it has started.
+// Started once, when the page is idle after its start or at the panel's first use,
+// whichever comes first.
+function startTextModule() {
+  textState.modulePromise ??= makeTextModule();
+  return textState.modulePromise;
+}
+
+async function makeTextModule() {
+  const source = await gunzip(base85Bytes($('text-module').textContent.trim()));
+  const script = document.createElement('script');
+  script.textContent = new TextDecoder().decode(source);
+  document.head.appendChild(script);
+  script.remove();
+  return ZeltraText({ print: (text) => console.log(text), printErr: (text) => console.warn(text) });
+}
+
+// The panel's first use: the module and the fonts come in, then the message is drawn.
+async function startTextPanel() {
+  if (textState.fonts || document.documentElement.dataset.ready !== 'true') return;
+  $('text-status').textContent = 'フォントを準備中… / Unpacking the fonts…';
+  await builtinFonts();
+  $('text-status').textContent = '';
+  redrawText();
+}
+
+function textNumber(id, min, max) {
+  const input = $(id);
+  const value = Number(input.value);
+  const ok = input.value.trim() !== '' && Number.isInteger(value) && value >= min && value <= max;
+  input.setAttribute('aria-invalid', String(!ok));
+  return ok ? value : null;
+}
+
+// The settings as the module takes them, or null (and the reason shown) when a number
+// is not one the program takes.
+function textSettings() {
+  const t = limits.text;
+  const sizeKind = $('text-size').value;
+  const width = sizeKind === 'text' ? 0 : textNumber('text-width', 1, 1 << 30);
+  const heightValue = textNumber('text-height', t.heightStep, 1 << 30);
+  const height = heightValue !== null && heightValue % t.heightStep === 0 ? heightValue : null;
+  $('text-height').setAttribute('aria-invalid', String(height === null));
+  const spacing = textNumber('text-spacing', 0, t.maxGap);
+  const leading = textNumber('text-leading', 0, t.maxGap);
+  const sizeOk = width !== null && height !== null;
+  $('text-size-rule').classList.toggle('wrong', !sizeOk);
+  if (!sizeOk || spacing === null || leading === null) return null;
+  const font = $('text-font').value;
+  return {
+    font: font === 'auto' || font === 'file' ? font : Number(font),
+    colour: textState.colour,
+    background: Number($('text-background').value),
+    align: ALIGN_WORDS.indexOf($('text-align').value),
+    valign: VALIGN_WORDS.indexOf($('text-valign').value),
+    spacing,
+    leading,
+    wrap: $('text-wrap').checked,
+    missingBox: $('text-missing-box').checked,
+    width,
+    height,
+  };
+}
+
+// A word of the command line as a shell takes it: bare where it can be, the value in
+// double quotes where cmd.exe and a POSIX shell read them alike (a POSIX shell keeps a
+// backslash before any letter, so the \\n escapes pass), else in single quotes (for a
+// POSIX shell: cmd.exe has no way to pass a double quote inside a word).
+function shellWord(word) {
+  if (/^[A-Za-z0-9_=.,:/+@%-]+$/.test(word)) return word;
+  const equals = word.indexOf('=');
+  const [name, value] = [word.slice(0, equals + 1), word.slice(equals + 1)];
+  if (!/["$`!]|\\\\/.test(value)) return `${name}"${value}"`;
+  return `${name}'${value.replaceAll("'", "'\\''")}'`;
+}
+
+// The text= value of the box's content: its backslashes and line breaks as the
+// program's escapes.
+function textParameter(message) {
+  return message.replaceAll('\\', '\\\\').replaceAll('\n', '\\n');
+}
+
+// The img_zeltra_text command line that writes the same two files.
+function textCommand(message, settings) {
+  const t = limits.text;
+  const words = ['img_zeltra_text', `text=${textParameter(message)}`];
+  if (settings.font === 'file') {
+    words.push(`font=${textState.userFont ? textState.userFont.name : ''}`);
+  } else if (settings.font !== 'auto') {
+    words.push(`font=${settings.font}`);
+  }
+  if (settings.width !== t.defaultWidth || settings.height !== t.defaultHeight) {
+    words.push(`size=${settings.width}x${settings.height}`);
+  }
+  if (settings.colour !== t.defaultColour) words.push(`colour=${SIGN_COLOURS[settings.colour][0]}`);
+  if (settings.background !== t.defaultBackground) words.push(`background=${SIGN_COLOURS[settings.background][0]}`);
+  if (settings.align !== t.defaultAlign) words.push(`align=${ALIGN_WORDS[settings.align]}`);
+  if (settings.valign !== t.defaultValign) words.push(`valign=${VALIGN_WORDS[settings.valign]}`);
+  if (settings.spacing !== 0) words.push(`spacing=${settings.spacing}`);
+  if (settings.leading !== 0) words.push(`leading=${settings.leading}`);
+  if (settings.wrap) words.push('wrap=yes');
+  if (settings.missingBox) words.push('missing=box');
+  words.push('o=text.bmp', 'csv=text.csv');
+  return words.map(shellWord).join(' ');
+}
+
+// The characters the font lacks: listed as the program lists them, and marked in the
+// box on a layer behind it that holds the same text.
+function showMissing(message, result) {
+  const missing = new Set(result.missingChars ? [...result.missingChars] : []);
+  const box = $('text-missing');
+  box.hidden = missing.size === 0;
+  $('text-missing-list').textContent = result.missingText ?? '';
+  const marks = $('text-marks');
+  marks.replaceChildren();
+  if (missing.size === 0) return;
+  let run = '';
+  for (const ch of message) {
+    if (missing.has(ch)) {
+      if (run) marks.append(run);
+      run = '';
+      const mark = document.createElement('mark');
+      mark.textContent = ch;
+      marks.append(mark);
+    } else {
+      run += ch;
+    }
+  }
+  // A last line break takes a line of its own in the box: so on the layer too.
+  marks.append(`${run}\u200b`);
+  marks.scrollTop = $('text-message').scrollTop;
+}
+
+function fontName(result, settings) {
+  if (settings.font === 'file') return textState.userFont ? textState.userFont.name : '';
+  const size = settings.font === 'auto' ? result.fontSize : settings.font;
+  return settings.font === 'auto' ? `自動: ${size} ドット / auto: ${size} dots` : `${size} ドット / ${size} dots`;
+}
+
+// Lays the message out and draws it: at every input of the panel. Each call counts in
+// the panel's data-draws, and data-state says how it ended: done, error, or nothing to
+// draw (an empty box, which the program refuses too, or a setting not yet right).
+function redrawText() {
+  if (!textState.fontsReady) return false;
+  const section = $('text');
+  const settings = textSettings();
+  const message = $('text-message').value;
+  let waiting = '';
+  if (!settings) {
+    waiting = $('text-size-rule').textContent;
+  } else if (settings.font === 'file' && !textState.userFont) {
+    waiting = 'フォントファイルを選んでください。 / Choose a font file.';
+  } else if (message === '') {
+    waiting = 'メッセージを入力してください。 / Type a message.';
+  }
+  if (waiting) {
+    $('text-status').textContent = waiting;
+    $('text-result').hidden = true;
+    $('text-error').hidden = true;
+    textState.result = null;
+    showMissing(message, {});
+    section.dataset.state = 'waiting';
+    section.dataset.draws = String(Number(section.dataset.draws) + 1);
+    return false;
+  }
+  const start = performance.now();
+  const result = textState.module.layOutText(message, settings);
+  const laidOut = performance.now();
+  textState.result = result.ok ? { settings, message } : null;
+  showMissing(message, result);
+  $('text-status').textContent = '';
+  if (!result.ok) {
+    showReport($('text-error'), result);
+    $('text-result').hidden = true;
+    section.dataset.state = 'error';
+    section.dataset.draws = String(Number(section.dataset.draws) + 1);
+    return false;
+  }
+  $('text-error').hidden = true;
+  $('text-picture-size').textContent = `${result.width} x ${result.height}`;
+  $('text-font-used').textContent = fontName(result, settings);
+  $('text-command').value = textCommand(message, settings);
+  $('text-result').hidden = false;
+  drawPreview(textState.module.Slot.text, $('text-preview'), $('text-preview-note'), currentScale(), 'text.bmp',
+    textState.module);
+  const drawn = performance.now();
+  window.zeltraTextTimings.push({ layoutMs: laidOut - start, previewMs: drawn - laidOut, ms: drawn - start });
+  section.dataset.state = 'done';
+  section.dataset.draws = String(Number(section.dataset.draws) + 1);
+  return true;
+}
+
+// `{name}` before the selection and `{/}` after it, as one edit the browser can undo.
+function colourSelection(code) {
+  const box = $('text-message');
+  const { selectionStart: from, selectionEnd: to } = box;
+  if (from === to) return;
+  const open = `{${SIGN_COLOURS[code][0]}}`;
+  const close = '{/}';
+  box.focus();
+  box.setSelectionRange(from, to);
+  const inner = box.value.slice(from, to);
+  if (!document.execCommand('insertText', false, `${open}${inner}${close}`)) {
+    box.setRangeText(`${open}${inner}${close}`, from, to, 'end');
+  }
+  box.setSelectionRange(from + open.length, to + open.length);
+  redrawText();
+}
+
+function setTextColour(code) {
+  textState.colour = code;
+  for (const swatch of $('text-colour').children) {
+    swatch.setAttribute('aria-checked', String(Number(swatch.dataset.colour) === code));
+  }
+  redrawText();
+}
+
+// A user's font: a .pcf.gz (or any gzip file) unpacked by the browser first, then read
+// by the module once.
+async function loadTextFontFile(file) {
+  textState.userFont = null;
+  $('text-font-name').textContent = file.name;
+  let bytes = new Uint8Array(await file.arrayBuffer());
+  if (bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b) {
+    try {
+      bytes = await gunzip(bytes);
+    } catch (failure) {
+      showReport($('text-error'), { errorClass: 'EFontError', errorMessage: `${file.name}: ${failure.message}` });
+      return;
+    }
+  }
+  await builtinFonts();
+  const result = withInput(bytes, (size) => textState.module.loadTextFont(size), textState.module);
+  $('text-font').value = 'file';
+  if (!result.ok) {
+    $('text-font-name').textContent = '';
+    showReport($('text-error'), result);
+    $('text-result').hidden = true;
+    $('text').dataset.state = 'error';
+    $('text').dataset.draws = String(Number($('text').dataset.draws) + 1);
+    return;
+  }
+  textState.userFont = { name: file.name };
+  redrawText();
+}
+
+function onTextSize() {
+  const t = limits.text;
+  const kind = $('text-size').value;
+  if (kind === 'preset') {
+    $('text-width').value = String(t.defaultWidth);
+    $('text-height').value = String(t.defaultHeight);
+  } else if (kind === 'text') {
+    $('text-width').value = '0';
+  } else if ($('text-width').value === '0') {
+    $('text-width').value = String(t.defaultWidth);
+  }
+  $('text-width').disabled = kind === 'text';
+  redrawText();
+}
+
+function onTextSide() {
+  const t = limits.text;
+  if ($('text-size').value === 'preset' &&
+      (Number($('text-width').value) !== t.defaultWidth || Number($('text-height').value) !== t.defaultHeight)) {
+    $('text-size').value = 'custom';
+  }
+  redrawText();
+}
+
+function offerTextChoices() {
+  const t = limits.text;
+  const fill = (select, entries, chosen) => {
+    for (const [value, text] of entries) {
+      const option = document.createElement('option');
+      option.value = String(value);
+      option.textContent = text;
+      option.selected = String(value) === String(chosen);
+      select.appendChild(option);
+    }
+  };
+  fill($('text-font'), [
+    ['auto', '自動 (入る最大の大きさ) / auto, the largest that fits'],
+    ...t.fontSizes.map((size) => [size, `${size} ドット / ${size} dots`]),
+    ['file', 'フォントファイル / a font file'],
+  ], 'auto');
+  fill($('text-background'), SIGN_COLOURS.map(([name, label], code) => [code, `${label} / ${name}`]), t.defaultBackground);
+  fill($('text-align'), ALIGN_WORDS.map((word) => [word, TEXT_WORD_LABELS.align[word] ?? word]), ALIGN_WORDS[t.defaultAlign]);
+  fill($('text-valign'), VALIGN_WORDS.map((word) => [word, TEXT_WORD_LABELS.valign[word] ?? word]), VALIGN_WORDS[t.defaultValign]);
+  fill($('text-size'), [
+    ['preset', `${t.defaultWidth} x ${t.defaultHeight}`],
+    ['custom', '幅 x 高さ / W x H'],
+    ['text', '文字に合わせた幅 (幅 0) / as wide as the text (width 0)'],
+  ], 'preset');
+  Object.assign($('text-width'), { min: '1', step: '1', value: String(t.defaultWidth) });
+  Object.assign($('text-height'), { min: String(t.heightStep), step: String(t.heightStep), value: String(t.defaultHeight) });
+  for (const id of ['text-spacing', 'text-leading']) {
+    Object.assign($(id), { min: '0', max: String(t.maxGap), step: '1', value: '0' });
+  }
+  $('text-size-rule').textContent =
+    `高さは ${t.heightStep} の倍数 / the height a multiple of ${t.heightStep}`;
+  textState.colour = t.defaultColour;
+  for (const [holder, role] of [['text-colour', 'radio'], ['text-mark', null]]) {
+    SIGN_COLOURS.forEach(([name, label], code) => {
+      const swatch = document.createElement('button');
+      swatch.type = 'button';
+      swatch.className = 'swatch';
+      swatch.dataset.colour = String(code);
+      swatch.style.setProperty('--swatch', signColourCss(code));
+      swatch.title = `${label} / ${name}`;
+      swatch.setAttribute('aria-label', role ? `${label} / ${name}` : `選んだ部分を${label}に / Colour the selection ${name}`);
+      if (role) {
+        swatch.setAttribute('role', 'radio');
+        swatch.setAttribute('aria-checked', String(code === t.defaultColour));
+        swatch.addEventListener('click', () => setTextColour(code));
+      } else {
+        // The selection stays in the box while the button is pressed.
+        swatch.addEventListener('mousedown', (event) => event.preventDefault());
+        swatch.addEventListener('click', () => colourSelection(code));
+      }
+      $(holder).appendChild(swatch);
+    });
+  }
+}
+
+function setUpTextPanel() {
+  const section = $('text');
+  section.addEventListener('focusin', startTextPanel);
+  section.addEventListener('pointerdown', startTextPanel);
+  const box = $('text-message');
+  box.addEventListener('input', redrawText);
+  box.addEventListener('scroll', () => { $('text-marks').scrollTop = box.scrollTop; });
+  for (const id of ['text-background', 'text-align', 'text-valign', 'text-wrap', 'text-missing-box']) {
+    $(id).addEventListener('change', redrawText);
+  }
+  for (const id of ['text-spacing', 'text-leading']) $(id).addEventListener('input', redrawText);
+  $('text-width').addEventListener('input', onTextSide);
+  $('text-height').addEventListener('input', onTextSide);
+  $('text-size').addEventListener('change', onTextSize);
+  $('text-font').addEventListener('change', () => {
+    if ($('text-font').value === 'file' && !textState.userFont) $('text-font-file').click();
+    redrawText();
+  });
+  $('text-font-file').addEventListener('change', () => {
+    const file = $('text-font-file').files[0];
+    $('text-font-file').value = '';
+    if (file) loadTextFontFile(file);
+  });
+  $('text-download-bmp').addEventListener('click', () => {
+    if (!textState.result) return;
+    const module = textState.module;
+    const result = module.textBmp();
+    const bytes = module.zeltraBytes;
+    module.zeltraBytes = null;
+    if (result.ok) downloadBytes(bytes, 'text.bmp', 'image/bmp');
+    else showReport($('text-error'), result);
+  });
+  $('text-download-csv').addEventListener('click', () => {
+    if (!textState.result) return;
+    const result = textState.module.textCsv();
+    const text = takeText(textState.module);
+    if (result.ok) downloadBytes(text, 'text.csv', 'text/csv');
+    else showReport($('text-error'), result);
+  });
+}
+
 function redrawPreviews() {
   const scale = currentScale();
+  if (textState.result) {
+    drawPreview(textState.module.Slot.text, $('text-preview'), $('text-preview-note'), scale, 'text.bmp', textState.module);
+  }
   magnifyPicture();
   magnifyFitted();
   if (fitState?.result) drawPreview(Module.Slot.fit, $('fit-preview'), $('fit-preview-note'), scale, fitState.name);
@@ -672,6 +1294,7 @@ const panels = {
 };
 setUpPage();
 setUpFitPanel();
+setUpTextPanel();
 
 // A 256 x 24 32-bit picture of coloured stripes, as the sign's pictures are.
 function warmUpPicture() {
@@ -761,6 +1384,7 @@ var Module = {
     $('module-kind').textContent = `(WebAssembly: ${limits.simd})`;
     offerScales();
     offerFitChoices();
+    offerTextChoices();
     const start = performance.now();
     warmUp(limits.defaultScale);
     // For the benchmark, as zeltraTimings.
@@ -768,8 +1392,14 @@ var Module = {
     panels.fit.enable();
     panels.bmp.enable();
     panels.csv.enable();
+    $('text-message').disabled = false;
+    $('text-controls').disabled = false;
     $('startup').textContent = '';
     document.documentElement.dataset.ready = 'true';
+    // The text module compiles while the page waits for its user (its fonts wait for
+    // the panel's first use).
+    const idle = window.requestIdleCallback ?? ((call) => setTimeout(call, 1000));
+    idle(() => startTextModule(), { timeout: 5000 });
   },
   onAbort(reason) {
     $('startup').textContent = `このブラウザでは動きません / This browser cannot run the page: ${reason}`;

@@ -1,10 +1,14 @@
 // The built-in families and the lookup in their stored index.
 #include "text/builtin_fonts.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "base/assert.h"
+#include "base/errors.h"
 
 namespace zeltra::text {
 
@@ -22,6 +26,23 @@ std::int32_t Signed(const char* bytes, std::size_t at) {
   return static_cast<std::int8_t>(static_cast<std::uint8_t>(bytes[at]));
 }
 
+#if ZELTRA_PAGE_FONTS
+// The page's build: the members' data lie in the page and come in at run time
+// (RegisterBuiltinFonts), in the order of BuiltinFontData(); the module stays small.
+constinit std::array<builtin::TFontData, kBuiltinMemberCount> gPageFonts{};
+constinit const TBuiltinFont kMisaki8(gPageFonts[0]);
+constinit const TBuiltinFont kShinonome12Latin(gPageFonts[1]);
+constinit const TBuiltinFont kShinonome12Kana(gPageFonts[2]);
+constinit const TBuiltinFont kShinonome12(gPageFonts[3]);
+constinit const TBuiltinFont kShinonome16Latin(gPageFonts[4]);
+constinit const TBuiltinFont kShinonome16Kana(gPageFonts[5]);
+constinit const TBuiltinFont kShinonome16(gPageFonts[6]);
+constinit const TBuiltinFont kAyu20Latin(gPageFonts[7]);
+constinit const TBuiltinFont kAyu20Kana(gPageFonts[8]);
+constinit const TBuiltinFont kAyu20(gPageFonts[9]);
+constinit const TBuiltinFont kSony24Kana(gPageFonts[10]);
+constinit const TBuiltinFont kEfont24(gPageFonts[11]);
+#else
 constinit const TBuiltinFont kMisaki8(builtin::kMisaki8);
 constinit const TBuiltinFont kShinonome12Latin(builtin::kShinonome12Latin);
 constinit const TBuiltinFont kShinonome12Kana(builtin::kShinonome12Kana);
@@ -34,6 +55,7 @@ constinit const TBuiltinFont kAyu20Kana(builtin::kAyu20Kana);
 constinit const TBuiltinFont kAyu20(builtin::kAyu20);
 constinit const TBuiltinFont kSony24Kana(builtin::kSony24Kana);
 constinit const TBuiltinFont kEfont24(builtin::kEfont24);
+#endif
 
 constexpr std::array<std::int32_t, 5> kSizes = {8, 12, 16, 20, 24};
 constinit const std::array<TFontFamily, 5> kFamilies = {
@@ -77,6 +99,169 @@ std::optional<TGlyph> TBuiltinFont::Find(char32_t codePoint) const {
 }
 
 std::span<const std::int32_t> BuiltinFontSizes() { return kSizes; }
+
+#if ZELTRA_PAGE_FONTS
+namespace {
+// The indexes and rows rebuilt from the bundle, which the members read in place.
+std::vector<char> gPageIndexes;
+std::vector<char> gPageRows;
+
+// One glyph's rows in the rows: `rowBytes` x `height` bytes from `offset`.
+struct TRowsBlock {
+  std::size_t offset;
+  std::size_t rowBytes;
+  std::size_t height;
+};
+
+// The blocks of a member's glyphs, each once, in the order of their offsets; raises
+// unless they tile its rows exactly (as every stored font's do: glyphs drawn alike
+// share a block whole).
+std::vector<TRowsBlock> RowsBlocks(const builtin::TFontData& font) {
+  std::vector<TRowsBlock> blocks;
+  const std::size_t glyphs = font.indexSize / builtin::kEntryBytes;
+  blocks.reserve(glyphs);
+  for (std::size_t g = 0; g < glyphs; ++g) {
+    const std::size_t at = g * builtin::kEntryBytes;
+    const TRowsBlock block{Unsigned(font.index, at + 3, 3), (Unsigned(font.index, at + 6, 1) + 7) / 8,
+                           Unsigned(font.index, at + 7, 1)};
+    if (block.rowBytes * block.height != 0) {
+      blocks.push_back(block);
+    }
+  }
+  std::sort(blocks.begin(), blocks.end(), [](const TRowsBlock& a, const TRowsBlock& b) { return a.offset < b.offset; });
+  std::vector<TRowsBlock> tiles;
+  std::size_t end = 0;
+  for (const TRowsBlock& block : blocks) {
+    if (!tiles.empty() && block.offset == tiles.back().offset && block.rowBytes == tiles.back().rowBytes &&
+        block.height == tiles.back().height) {
+      continue;
+    }
+    if (block.offset != end) {
+      Raise(EFontError(u"the built-in fonts' data are not fonts"));
+    }
+    tiles.push_back(block);
+    end += block.rowBytes * block.height;
+  }
+  if (end != font.rowsSize) {
+    Raise(EFontError(u"the built-in fonts' data are not fonts"));
+  }
+  return tiles;
+}
+}  // namespace
+
+void RegisterBuiltinFonts(std::span<const std::uint8_t> bundle) {
+  std::size_t at = 0;
+  const auto take = [&bundle, &at](std::size_t count) {
+    if (count > bundle.size() - at) {
+      Raise(EFontError(u"the built-in fonts' data are cut short"));
+    }
+    const std::uint8_t* bytes = bundle.data() + at;
+    at += count;
+    return bytes;
+  };
+  const auto number = [&take] {
+    const std::uint8_t* bytes = take(4);
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8U) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16U) | (static_cast<std::uint32_t>(bytes[3]) << 24U);
+  };
+  // A glyph's metrics are single bytes: no line of a stored font is taller.
+  constexpr std::int32_t kMaxLine = 255;
+  struct TMember {
+    builtin::TFontData data{};
+    std::size_t glyphs = 0;
+    const std::uint8_t* planes = nullptr;
+  };
+  std::array<TMember, kBuiltinMemberCount> members{};
+  if (number() != kBuiltinMemberCount) {
+    Raise(EFontError(u"the built-in fonts' data hold other fonts"));
+  }
+  std::size_t indexBytes = 0;
+  for (TMember& member : members) {
+    builtin::TFontData& font = member.data;
+    font.ascent = static_cast<std::int32_t>(number());
+    font.descent = static_cast<std::int32_t>(number());
+    member.glyphs = number();
+    font.rowsSize = number();
+    if (font.ascent < 0 || font.descent < 0 || font.ascent + font.descent == 0 || font.ascent > kMaxLine ||
+        font.descent > kMaxLine || member.glyphs > bundle.size()) {
+      Raise(EFontError(u"the built-in fonts' data are not fonts"));
+    }
+    member.planes = take(member.glyphs * builtin::kEntryBytes);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the stored form is read as chars
+    font.rows = reinterpret_cast<const char*>(take(font.rowsSize));
+    font.indexSize = member.glyphs * builtin::kEntryBytes;
+    indexBytes += font.indexSize;
+  }
+  if (at != bundle.size()) {
+    Raise(EFontError(u"the built-in fonts' data run on"));
+  }
+  // Each entry's bytes lie in planes (byte k of every entry, then byte k + 1), its code
+  // point and rows offset as the difference from the entry before (the offset modulo
+  // 2^24): columns of alike bytes, which gzip packs far tighter than the entries.
+  std::vector<char> indexes(indexBytes);
+  std::size_t done = 0;
+  for (TMember& member : members) {
+    char* entries = indexes.data() + done;
+    std::uint32_t codePoint = 0;
+    std::uint32_t offset = 0;
+    for (std::size_t g = 0; g < member.glyphs; ++g) {
+      const auto plane = [&member, g](std::size_t k) -> std::uint32_t { return member.planes[k * member.glyphs + g]; };
+      codePoint += (plane(0) << 16U) | (plane(1) << 8U) | plane(2);
+      offset = (offset + ((plane(3) << 16U) | (plane(4) << 8U) | plane(5))) & 0xFFFFFFU;
+      char* entry = entries + g * builtin::kEntryBytes;
+      const std::array<std::uint32_t, builtin::kEntryBytes> bytes{
+          codePoint >> 16U, codePoint >> 8U, codePoint, offset >> 16U, offset >> 8U, offset,
+          plane(6),         plane(7),        plane(8),  plane(9),      plane(10)};
+      for (std::size_t k = 0; k < bytes.size(); ++k) {
+        entry[k] = static_cast<char>(static_cast<std::uint8_t>(bytes[k] & 0xFFU));
+      }
+    }
+    member.data.index = entries;
+    done += member.data.indexSize;
+  }
+  // Each glyph's rows come column by column (byte k of every row, then byte k + 1),
+  // which gzip packs a seventh tighter: put back row by row.
+  std::size_t rowsBytes = 0;
+  for (const TMember& member : members) {
+    rowsBytes += member.data.rowsSize;
+  }
+  std::vector<char> rows(rowsBytes);
+  std::size_t rowsDone = 0;
+  for (TMember& member : members) {
+    char* to = rows.data() + rowsDone;
+    for (const TRowsBlock& block : RowsBlocks(member.data)) {
+      const char* from = member.data.rows + block.offset;
+      for (std::size_t k = 0; k < block.rowBytes; ++k) {
+        for (std::size_t y = 0; y < block.height; ++y) {
+          to[block.offset + y * block.rowBytes + k] = from[k * block.height + y];
+        }
+      }
+    }
+    member.data.rows = to;
+    rowsDone += member.data.rowsSize;
+  }
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    gPageFonts[i] = members[i].data;
+  }
+  // The vectors' bytes stay where they are.
+  gPageIndexes = std::move(indexes);
+  gPageRows = std::move(rows);
+}
+
+bool BuiltinFontsRegistered() { return gPageFonts[0].index != nullptr; }
+#else
+bool BuiltinFontsRegistered() { return true; }
+
+std::span<const builtin::TFontData* const, kBuiltinMemberCount> BuiltinFontData() {
+  static constexpr std::array<const builtin::TFontData*, kBuiltinMemberCount> kData = {
+      &builtin::kMisaki8,     &builtin::kShinonome12Latin, &builtin::kShinonome12Kana,
+      &builtin::kShinonome12, &builtin::kShinonome16Latin, &builtin::kShinonome16Kana,
+      &builtin::kShinonome16, &builtin::kAyu20Latin,       &builtin::kAyu20Kana,
+      &builtin::kAyu20,       &builtin::kSony24Kana,       &builtin::kEfont24,
+  };
+  return kData;
+}
+#endif
 
 const TFontFamily* BuiltinFont(std::int32_t size) {
   for (std::size_t i = 0; i < kSizes.size(); ++i) {

@@ -2,12 +2,18 @@
 // display data ready for download and its LED preview drawn (the page's own timing),
 // and the longest stretch the page's main thread was blocked; and for the fit panel,
 // a 12-megapixel picture fitted to 256 x 24 once decoded (at most 500 ms) and a move
-// of the threshold redrawn (at most 50 ms). Not part of the tests.
+// of the threshold redrawn (at most 50 ms); for the text panel, the page's load (to its
+// inputs usable: against ZELTRA_BASELINE_PAGE, another build of the page, if given, at
+// most 10 % slower), the built-in fonts unpacked on first use (at most 300 ms), a
+// keystroke redrawn (layout, picture, LED preview: at most 16 ms for three lines of 40
+// characters, 5 ms for one line on the 256 x 24 sign) and a 10-second scroll of a
+// 4,000-column message (at least 95 % of the display's frames drawn in time). Not part
+// of the tests.
 //
-//   node web/tests/bench.mjs [build/web/img_zeltra.html] [rounds] [simd128|plain|-] [bmp]
+//   node web/tests/bench.mjs [build/web/img_zeltra.html] [rounds] [simd128|plain|-] [bmp|text]
 //
 // The third argument asks for one of the page's two modules (- or none: the page
-// chooses); `bmp` as the fourth measures the BMP panel alone.
+// chooses); `bmp` or `text` as the fourth measures that panel alone.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -18,6 +24,8 @@ const pagePath = path.resolve(process.argv[2] ?? 'build/web/img_zeltra.html');
 const rounds = Number(process.argv[3] ?? 5);
 const moduleKind = process.argv[4] && process.argv[4] !== '-' ? process.argv[4] : '';
 const bmpOnly = process.argv[5] === 'bmp';
+const textOnly = process.argv[5] === 'text';
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // A pattern that lights every combination of channels, pixel by pixel.
 const pattern = (x, y) => {
@@ -50,7 +58,135 @@ await page.evaluate(() => {
   }).observe({ type: 'longtask', buffered: false });
 });
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// The page's load, a fresh page each round, the pages taking turns (the machine's load
+// changes over a run): from the navigation to the inputs usable (the module compiled,
+// started and warmed up), and to the load event. Medians, by page.
+async function loadTimes(files) {
+  const times = files.map(() => ({ ready: [], load: [] }));
+  for (let round = 0; round < Math.max(2 * rounds, 9); ++round) {
+    for (const [k, file] of files.entries()) {
+      const fresh = await browser.newPage();
+      await fresh.goto(pathToFileURL(file).href + (moduleKind ? `?module=${moduleKind}` : ''));
+      await waitUntilReady(fresh);
+      const got = await fresh.evaluate(() => ({
+        ready: window.zeltraStartup.initialized + window.zeltraStartup.warmUpMs,
+        load: performance.getEntriesByType('navigation')[0].loadEventEnd,
+      }));
+      times[k].ready.push(got.ready);
+      times[k].load.push(got.load);
+      await fresh.close();
+    }
+  }
+  return times.map((t, k) => ({ ready: median(t.ready), load: median(t.load), bytes: fs.statSync(files[k]).size }));
+}
+
+// The text panel: the fonts on first use, a keystroke redrawn, a long message scrolling.
+async function benchText() {
+  const baselinePath = process.env.ZELTRA_BASELINE_PAGE;
+  const [own, base] = await loadTimes(baselinePath ? [pagePath, path.resolve(baselinePath)] : [pagePath]);
+  let line = `page load: ready ${own.ready.toFixed(0)} ms, load event ${own.load.toFixed(0)} ms ` +
+    `(median; ${own.bytes} bytes)`;
+  if (base) {
+    line += `; baseline ready ${base.ready.toFixed(0)} ms, load event ${base.load.toFixed(0)} ms ` +
+      `(${base.bytes} bytes): ${((own.ready / base.ready - 1) * 100).toFixed(1)} % (target at most 10 %)`;
+  }
+  console.log(line);
+
+  const fresh = await browser.newPage();
+  await fresh.setViewport({ width: 1400, height: 1000 });
+  await fresh.goto(pathToFileURL(pagePath).href + (moduleKind ? `?module=${moduleKind}` : ''));
+  await waitUntilReady(fresh);
+  check(await fresh.evaluate(() => window.zeltraFontTimings === undefined), 'no fonts unpacked at load');
+  // A user's first keystroke comes a moment after the page is there.
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  await fresh.focus('#text-message');
+  await fresh.waitForFunction(() => window.zeltraFontTimings !== undefined, { timeout: 30000 });
+  const fonts = await fresh.evaluate(() => window.zeltraFontTimings);
+  console.log(`first use, 2 s after the page is ready: the fonts unpacked in ${fonts.unpackMs.toFixed(0)} ms ` +
+    `(${fonts.bytes} bytes), the text module there after ${fonts.moduleMs.toFixed(0)} ms (started when the page ` +
+    `was idle), the two side by side; the fonts handed over in ` +
+    `${fonts.registerMs.toFixed(0)} ms; ${fonts.totalMs.toFixed(0)} ms in all (target 300)`);
+
+  // A keystroke: one more character at the end, as an input event, timed around its handler.
+  const keystrokes = async (message, size) => {
+    await fresh.select('#text-size', size === '256x24' ? 'preset' : 'text');
+    return fresh.evaluate((text, count) => {
+      const box = document.getElementById('text-message');
+      const times = [];
+      for (let i = 0; i < count; ++i) {
+        box.value = text.slice(0, text.length - 1) + (i % 2 ? 'あ' : 'い');
+        const start = performance.now();
+        box.dispatchEvent(new Event('input', { bubbles: true }));
+        times.push(performance.now() - start);
+        if (document.getElementById('text').dataset.state !== 'done') throw new Error('not drawn');
+      }
+      return times;
+    }, message, 20 * rounds);
+  };
+  const forty = '本日は晴天なり、ZELTRA の表示板で文字を流します。営業中 OPEN 11:00〜21:00 お待ちしております';
+  const threeLines = [0, 1, 2].map((k) => [...forty].slice(k, k + 40).join('')).join('\n');
+  for (const [what, message, size, target] of [
+    ['three lines of 40 characters (as wide as they are)', threeLines, 'text', 16],
+    ['one line on the 256 x 24 sign', '営業中 OPEN 11:00', '256x24', 5],
+  ]) {
+    const times = await keystrokes(message, size);
+    const drawn = await fresh.evaluate(() => `${document.getElementById('text-picture-size').textContent}, ` +
+      document.getElementById('text-font-used').textContent);
+    const sorted = [...times].sort((a, b) => a - b);
+    console.log(`keystroke, ${what} (${drawn}): first ${times[0].toFixed(2)} ms, worst three ` +
+      `${sorted.slice(-3).map((t) => t.toFixed(1)).join(' ')} at ${sorted.slice(-3).map((t) => times.indexOf(t)).join(' ')}; ` +
+      `median ${median(times).toFixed(2)} ms, ` +
+      `95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(2)} ms, max ${sorted.at(-1).toFixed(2)} ms ` +
+      `(target ${target})`);
+  }
+
+  // 4,000 columns: 24-dot characters, as wide as they are, for ten seconds at the default scale.
+  await fresh.select('#text-size', 'text');
+  const trimmed = await fresh.evaluate((want) => {
+    // As many characters as make 4,000 columns or just over.
+    const box = document.getElementById('text-message');
+    const phrase = [...'ZELTRA 営業中 本日のおすすめ 焼き魚定食 '];
+    const columns = () => Number(document.getElementById('text-picture-size').textContent.split(' x ')[0]);
+    let count = 0;
+    do {
+      box.value = phrase.slice(0, 0).concat(...Array.from({ length: Math.ceil((count += 8) / phrase.length) }, () => phrase))
+        .slice(0, count).join('');
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+    } while (columns() < want);
+    return document.getElementById('text-picture-size').textContent;
+  }, 4000);
+  const scale = await fresh.$eval('#scale', (e) => e.value);
+  const stats = await fresh.evaluate(() => new Promise((resolve) => {
+    const stats = window.zeltraScrollStats['text-preview'];
+    const from = { frames: stats.frames, late: stats.late };
+    const start = performance.now();
+    // The display's own frame count over the same time, from a bare callback.
+    let display = 0;
+    const count = () => {
+      ++display;
+      if (performance.now() - start < 10000) requestAnimationFrame(count);
+      else resolve({ frames: stats.frames - from.frames, late: stats.late - from.late, display });
+    };
+    requestAnimationFrame(count);
+  }));
+  const inTime = stats.frames - stats.late;
+  console.log(`scroll of ${trimmed} at scale ${scale} for 10 s: ${stats.frames} frames drawn, ` +
+    `${stats.late} late, ${inTime} in time = ${((inTime / stats.display) * 100).toFixed(1)} % of the display's ` +
+    `${stats.display} frames (target 95 %)`);
+  await fresh.close();
+}
+
+function check(condition, what) {
+  if (!condition) console.log(`not as expected: ${what}`);
+}
+
+if (textOnly) {
+  await benchText();
+  await close();
+  fs.rmSync(dir, { recursive: true, force: true });
+  process.exit(0);
+}
+
 for (const [name] of pictures) {
   const times = [];
   const blocked = [];
@@ -79,6 +215,7 @@ for (const [name] of pictures) {
   console.log(`  steps of the first (ms): ${names.map((n) => `${n} ${(steps[0][n] ?? 0).toFixed(1)}`).join(', ')}; ` +
     `blocks ${blocked.map((b) => b.toFixed(0)).join(' ')}`);
 }
+if (!bmpOnly) await benchText();
 if (bmpOnly) {
   await close();
   fs.rmSync(dir, { recursive: true, force: true });

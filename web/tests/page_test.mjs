@@ -14,6 +14,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 import { launchBrowser, loadFile, makeBmp, waitUntilReady } from './browser.mjs';
 
 // ---------------------------------------------------------------------------
@@ -56,7 +57,8 @@ function section(title) {
 const BMP2CSV = path.join(options.native, 'img_zeltra_bmp2csv');
 const CSV2BMP = path.join(options.native, 'img_zeltra_csv2bmp');
 const FIT = path.join(options.native, 'img_zeltra_fit');
-for (const tool of [BMP2CSV, CSV2BMP, FIT]) {
+const TEXT = path.join(options.native, 'img_zeltra_text');
+for (const tool of [BMP2CSV, CSV2BMP, FIT, TEXT]) {
   if (!fs.existsSync(tool)) {
     console.error(`${tool} is missing: build the default preset first (cmake --workflow --preset default)`);
     process.exit(1);
@@ -797,17 +799,306 @@ section('BMP panel: pixels with an in-between channel');
   fitShownName = 'in-between.bmp';
 }
 
+// ---------------------------------------------------------------------------
+// The text panel against img_zeltra_text, run with the command line the panel shows.
+
+// The words of the shown command line as a POSIX shell splits them: bare, "…" and '…'
+// stretches, a backslash outside them taking the next character as it is.
+function commandWords(line) {
+  const words = [];
+  let i = 0;
+  while (i < line.length) {
+    while (line[i] === ' ') ++i;
+    if (i >= line.length) break;
+    let word = '';
+    while (i < line.length && line[i] !== ' ') {
+      if (line[i] === '"' || line[i] === "'") {
+        const end = line.indexOf(line[i], i + 1);
+        if (end < 0) throw new Error(`an unclosed quote in ${line}`);
+        word += line.slice(i + 1, end);
+        i = end + 1;
+      } else if (line[i] === '\\') {
+        word += line[i + 1];
+        i += 2;
+      } else {
+        word += line[i++];
+      }
+    }
+    words.push(word);
+  }
+  return words;
+}
+
+// img_zeltra_text with the panel's command line, in a folder of its own (with the
+// user's font, if any, under the name the line gives it): its two files.
+let textRuns = 0;
+function nativeText(line, fontFile = null) {
+  const words = commandWords(line);
+  if (words[0] !== 'img_zeltra_text') throw new Error(`not the text program's line: ${line}`);
+  const dir = path.join(nativeOut, `text${++textRuns}`);
+  fs.mkdirSync(dir);
+  if (fontFile) fs.copyFileSync(fontFile, path.join(dir, path.basename(fontFile)));
+  const run = spawnSync(TEXT, words.slice(1), { env: TOOL_ENV, encoding: 'utf8', cwd: dir });
+  if (run.error) throw run.error;
+  const read = (name) => (fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name)) : null);
+  return { status: run.status, stderr: run.stderr, bmp: read('text.bmp'), csv: read('text.csv'),
+    csvFile: path.join(dir, 'text.csv') };
+}
+
+const textDraws = (target) => target.$eval('#text', (s) => Number(s.dataset.draws));
+
+// Waits until the panel has drawn (or refused) once more than `before`.
+async function textDrawn(target, before) {
+  await target.waitForFunction((n) => Number(document.getElementById('text').dataset.draws) > n,
+    { timeout: 30000, polling: 'mutation' }, before);
+  return target.$eval('#text', (s) => s.dataset.state);
+}
+
+// The box's content replaced, as one input event (a paste would be the same).
+async function setMessage(target, text) {
+  const before = await textDraws(target);
+  await target.$eval('#text-message', (e, value) => {
+    e.value = value;
+    e.dispatchEvent(new Event('input', { bubbles: true }));
+  }, text);
+  return textDrawn(target, before);
+}
+
+// A control changed as a user changes it; returns once the panel has drawn again.
+async function setTextControl(target, id, value) {
+  const before = await textDraws(target);
+  await target.$eval(`#${id}`, (e, v) => {
+    if (e.type === 'checkbox') e.checked = v; else e.value = String(v);
+    e.dispatchEvent(new Event(e.tagName === 'SELECT' || e.type === 'checkbox' ? 'change' : 'input', { bubbles: true }));
+  }, value);
+  return textDrawn(target, before);
+}
+
+// The downloads, the names and the preview against the program run with the shown line.
+async function compareText(what, target, fontFile = null) {
+  const line = await target.$eval('#text-command', (e) => e.value);
+  const native = nativeText(line, fontFile);
+  if (!check(native.status === 0, `${what}: the program takes the shown line`, `${line}: ${native.stderr}`)) return native;
+  const bmp = await download(target, '#text-download-bmp');
+  const csv = await download(target, '#text-download-csv');
+  check(bmp.name === 'text.bmp' && csv.name === 'text.csv', `${what}: download names`, `${bmp.name}, ${csv.name}`);
+  check(bmp.bytes.equals(native.bmp), `${what}: the BMP equals img_zeltra_text's`,
+    `${bmp.bytes.length} bytes, the program wrote ${native.bmp.length}; ${line}`);
+  check(csv.bytes.equals(native.csv), `${what}: the display data equal img_zeltra_text's`, line);
+  const wide = await target.$eval('#text-preview', (e) => e.classList.contains('scrolled'));
+  await comparePreview(`${what}: LED preview`, target, 'text-preview', nativePreview(native.csvFile, 8), !wide);
+  return native;
+}
+
+// A BDF font of the test's own: 'A', 'B' and the space, 8 dots a line.
+function tinyBdf() {
+  const glyph = (code, rows) => `STARTCHAR c${code}\nENCODING ${code}\nSWIDTH 600 0\nDWIDTH 6 0\nBBX 5 7 0 -1\nBITMAP\n` +
+    `${rows.join('\n')}\nENDCHAR\n`;
+  return 'STARTFONT 2.1\nFONT -test-tiny-medium-r-normal--8-80-75-75-c-60-iso10646-1\nSIZE 8 75 75\n' +
+    'FONTBOUNDINGBOX 5 7 0 -1\nSTARTPROPERTIES 4\nFONT_ASCENT 7\nFONT_DESCENT 1\nCHARSET_REGISTRY "ISO10646"\n' +
+    'CHARSET_ENCODING "1"\nENDPROPERTIES\nCHARS 3\n' +
+    glyph(32, ['00', '00', '00', '00', '00', '00', '00']) +
+    glyph(65, ['20', '50', '88', '88', 'F8', '88', '88']) +
+    glyph(66, ['F0', '88', '88', 'F0', '88', '88', 'F0']) + 'ENDFONT\n';
+}
+
+section('text: a message typed, drawn as img_zeltra_text draws it');
+{
+  const before = await textDraws(page);
+  await page.focus('#text-message');
+  await page.keyboard.type('営業中 OPEN');
+  check(await textDrawn(page, before) === 'done', 'text: the typed message is drawn');
+  const fonts = await page.evaluate(() => window.zeltraFontTimings);
+  check(fonts && fonts.bytes > 1 << 20, 'text: the built-in fonts unpacked on first use', JSON.stringify(fonts));
+  check(await page.$eval('#text-message', (e) => e.value) === '営業中 OPEN', 'text: the box holds what was typed');
+  await compareText('text "営業中 OPEN"', page);
+  // Every keystroke redraws: one draw a character at least.
+  const typed = await textDraws(page);
+  await page.keyboard.type('です');
+  check(await textDraws(page) >= typed + 2, 'text: every keystroke redraws');
+  // Nothing to draw in an empty box, as the program has no message without text=.
+  check(await setMessage(page, '') === 'waiting' && !(await isShown(page, '#text-result')), 'text: an empty box draws nothing');
+  check(nativeText('img_zeltra_text text= o=text.bmp').status !== 0, 'text: the program refuses an empty text= too');
+}
+
+section('text: a colour over the selection, the whole text\'s colour, the background');
+{
+  await setMessage(page, 'ABC営業中DEF');
+  await page.$eval('#text-message', (e) => e.setSelectionRange(3, 6));
+  const before = await textDraws(page);
+  await page.click('#text-mark .swatch[data-colour="1"]');
+  await textDrawn(page, before);
+  check(await page.$eval('#text-message', (e) => e.value) === 'ABC{red}営業中{/}DEF', 'text: the tags around the selection',
+    await page.$eval('#text-message', (e) => e.value));
+  await compareText('text: red over the selection', page);
+  const green = await textDraws(page);
+  await page.click('#text-colour .swatch[data-colour="2"]');
+  await textDrawn(page, green);
+  check(await page.$eval('#text-colour .swatch[data-colour="2"]', (e) => e.getAttribute('aria-checked')) === 'true',
+    'text: the chosen colour is marked');
+  await setTextControl(page, 'text-background', 4);
+  check((await page.$eval('#text-command', (e) => e.value)).includes('colour=green background=blue'),
+    'text: colour= and background= on the command line');
+  await compareText('text: green on blue, red over the selection', page);
+  await page.click('#text-colour .swatch[data-colour="7"]');
+  await setTextControl(page, 'text-background', 0);
+}
+
+section('text: alignment, wrap, spacing, leading, size');
+{
+  await setTextControl(page, 'text-font', 8);
+  await setMessage(page, 'AB\n営業');
+  for (const [id, values] of [['text-align', ['left', 'centre', 'right']], ['text-valign', ['top', 'middle', 'bottom']]]) {
+    for (const value of values) {
+      await setTextControl(page, id, value);
+      await compareText(`text: ${id.slice(5)} ${value}`, page);
+    }
+  }
+  await setTextControl(page, 'text-align', 'centre');
+  await setTextControl(page, 'text-valign', 'middle');
+  await setTextControl(page, 'text-spacing', 2);
+  await setTextControl(page, 'text-leading', 3);
+  await compareText('text: spacing 2, leading 3', page);
+  await setTextControl(page, 'text-spacing', 0);
+  await setTextControl(page, 'text-leading', 0);
+  // Too wide for one line: refused with the program's message, then wrapped.
+  const long = 'The quick brown fox jumps over the lazy dog, and the dog sleeps on.';
+  await setTextControl(page, 'text-font', 12);
+  check(await setMessage(page, long) === 'error', 'text: a line too wide is refused without wrap');
+  const refused = nativeText(`img_zeltra_text "text=${long}" font=12 o=text.bmp`);
+  const report = reportOf(refused.stderr);
+  check(await panelText(page, '#text-error .error-message') === report.errorMessage,
+    'text: the refusal is the program\'s message', `${await panelText(page, '#text-error .error-message')} / ${report.errorMessage}`);
+  check(await setTextControl(page, 'text-wrap', true) === 'done', 'text: wrapped, the long line is drawn');
+  check((await page.$eval('#text-command', (e) => e.value)).includes('wrap=yes'), 'text: wrap=yes on the command line');
+  await compareText('text: wrapped', page);
+  await setTextControl(page, 'text-wrap', false);
+  await setTextControl(page, 'text-size', 'custom');
+  await setTextControl(page, 'text-width', 120);
+  await setTextControl(page, 'text-height', 32);
+  await setMessage(page, 'AB\\n\\ 営業\n二行目');
+  check((await page.$eval('#text-command', (e) => e.value)).includes("text='AB\\\\n\\\\ 営業\\n二行目'"),
+    'text: backslashes and line breaks escaped on the command line', await page.$eval('#text-command', (e) => e.value));
+  await compareText('text: 120 x 32, a backslash, two lines', page);
+  check(await setTextControl(page, 'text-height', 30) === 'waiting', 'text: a height of 30 is not drawn');
+  check(await page.$eval('#text-height', (e) => e.getAttribute('aria-invalid')) === 'true', 'text: a height of 30 is marked wrong');
+  await setTextControl(page, 'text-size', 'preset');
+  await setTextControl(page, 'text-font', 'auto');
+}
+
+section('text: characters the font lacks');
+{
+  check(await setMessage(page, '雪だるま☃と🍣') === 'error', 'text: missing characters refused without boxes');
+  const listed = await panelText(page, '#text-missing-list');
+  check(listed === 'U+2603 ☃, U+1F363 🍣', 'text: the missing characters listed', listed);
+  check(await isShown(page, '#text-missing'), 'text: the list is shown');
+  const marked = await page.$$eval('#text-marks mark', (marks) => marks.map((m) => m.textContent).join(''));
+  check(marked === '☃🍣', 'text: the missing characters marked in the box', marked);
+  check(await setTextControl(page, 'text-missing-box', true) === 'done', 'text: drawn with boxes');
+  check(await panelText(page, '#text-missing-list') === listed, 'text: still listed with boxes');
+  const native = await compareText('text: boxes for the missing characters', page);
+  check(native.stderr.includes('U+2603 ☃'), 'text: the program warns of the same characters', native.stderr);
+  await setTextControl(page, 'text-missing-box', false);
+  await setMessage(page, 'OK');
+  check(!(await isShown(page, '#text-missing')), 'text: no list without missing characters');
+  check(await page.$$eval('#text-marks mark', (marks) => marks.length) === 0, 'text: no marks without missing characters');
+}
+
+section('text: the user\'s BDF font');
+{
+  const bdf = path.join(inputs, 'tiny.bdf');
+  fs.writeFileSync(bdf, tinyBdf());
+  const before = await textDraws(page);
+  const input = await page.$('#text-font-file');
+  await input.uploadFile(bdf);
+  await textDrawn(page, before);
+  check(await page.$eval('#text-font', (e) => e.value) === 'file', 'text: the font file chosen');
+  await setMessage(page, 'ABBA BAB');
+  check((await page.$eval('#text-command', (e) => e.value)).includes('font=tiny.bdf'), 'text: font= names the file');
+  await compareText('text: the tiny BDF font', page, bdf);
+  check(await setMessage(page, 'ABC') === 'error', 'text: a character the user\'s font lacks is refused');
+  check(await panelText(page, '#text-missing-list') === 'U+0043 C', 'text: and listed',
+    await panelText(page, '#text-missing-list'));
+  await setTextControl(page, 'text-missing-box', true);
+  await compareText('text: the tiny BDF font with a box', page, bdf);
+  await setTextControl(page, 'text-missing-box', false);
+  // Packed by gzip: the browser unpacks it, as the program does.
+  const packed = path.join(inputs, 'tiny.bdf.gz');
+  fs.writeFileSync(packed, zlib.gzipSync(fs.readFileSync(bdf)));
+  const packedBefore = await textDraws(page);
+  await input.uploadFile(packed);
+  await textDrawn(page, packedBefore);
+  check(await setMessage(page, 'BAAB') === 'done', 'text: the gzip-packed font is read');
+  check((await page.$eval('#text-command', (e) => e.value)).includes('font=tiny.bdf.gz'), 'text: font= names the packed file');
+  await compareText('text: the tiny BDF font packed by gzip', page, packed);
+  // A file that is no font: the program's report.
+  const bad = path.join(inputs, 'bad.bdf');
+  fs.writeFileSync(bad, 'STARTFONT 2.1\nCHARS 0\nENDFONT\n');
+  const badBefore = await textDraws(page);
+  await input.uploadFile(bad);
+  await textDrawn(page, badBefore);
+  const refused = reportOf(nativeText('img_zeltra_text text=A font=bad.bdf o=text.bmp', bad).stderr);
+  check(await panelText(page, '#text-error .error-message') === refused.errorMessage &&
+    await panelText(page, '#text-error .error-class') === refused.errorClass, 'text: a bad font file is the program\'s report',
+  await panelText(page, '#text-error .error-message'));
+  await setTextControl(page, 'text-font', 'auto');
+}
+
+section('scrolling previews');
+{
+  await setTextControl(page, 'text-size', 'text');
+  const long = '営業中 本日のおすすめ 焼き魚定食 850円 ご来店お待ちしております OPEN 11:00-21:00 ';
+  check(await setMessage(page, long) === 'done', 'scroll: the wide message is drawn');
+  const native = await compareText('scroll: a message as wide as it is', page);
+  const full = await canvasPixels(page, 'text-preview', true);
+  check(full.width > 256 * 8, 'scroll: the message is wider than the sign', String(full.width));
+  check(await isShown(page, '#text-preview-window') && !(await isShown(page, '#text-preview')),
+    'scroll: the window shown, the whole preview not');
+  const start = await page.evaluate(() => window.zeltraScrollStats['text-preview'].frames);
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const after = await page.evaluate(() => ({ ...window.zeltraScrollStats['text-preview'],
+    column: Number(document.getElementById('text-preview-window').dataset.column) }));
+  check(after.frames - start >= 45, 'scroll: frames drawn while it plays', `${after.frames - start} in 1.5 s`);
+  check(after.column > 0, 'scroll: the window has moved', String(after.column));
+  // Paused, the window holds the columns of the whole preview at its place.
+  await page.click('#text-preview-play');
+  const paused = await page.evaluate(() => Number(document.getElementById('text-preview-window').dataset.column));
+  const frames = await page.evaluate(() => window.zeltraScrollStats['text-preview'].frames);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  check(await page.evaluate(() => window.zeltraScrollStats['text-preview'].frames) === frames, 'scroll: paused, no frames');
+  const view = await canvasPixels(page, 'text-preview-window', true);
+  const expected = Buffer.alloc(view.width * view.height * 4);
+  for (let y = 0; y < view.height; ++y) {
+    full.rgba.copy(expected, y * view.width * 4, (y * full.width + paused * 8) * 4, (y * full.width + paused * 8 + view.width) * 4);
+  }
+  check(view.width === 256 * 8 && view.rgba.equals(expected), 'scroll: the window is the preview\'s columns from its place',
+    `column ${paused}`);
+  await page.click('#text-preview-play');
+  check(native.bmp.readInt32LE(18) > 256, 'scroll: the program\'s picture is as wide');
+  // The BMP panel plays a wide picture too, and a narrow one stays whole.
+  await loadFile(page, 'bmp', path.join(inputs, 'wide.bmp'));
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  check(await isShown(page, '#bmp-preview-window') &&
+    await page.evaluate(() => window.zeltraScrollStats['bmp-preview'].frames) > 10, 'scroll: the BMP panel plays wide.bmp');
+  await loadFile(page, 'bmp', banner);
+  check(!(await isShown(page, '#bmp-preview-window')) && await isShown(page, '#bmp-preview'),
+    'scroll: a 256-column picture is shown whole');
+  await setTextControl(page, 'text-size', 'preset');
+  await setMessage(page, '');
+}
+
 section('keyboard and text alternatives');
 {
   await loadFile(page, 'bmp', banner);
   await loadFile(page, 'csv', bannerCsv);
   await page.evaluate(() => document.activeElement && document.activeElement.blur());
   const order = [];
-  for (let i = 0; i < 30; ++i) {
+  for (let i = 0; i < 80; ++i) {
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
   }
-  for (const id of ['scale', 'fit-file', 'fit-size', 'fit-width', 'fit-height', 'fit-mode', 'fit-colours',
+  for (const id of ['scale', 'text-message', 'text-background', 'text-font', 'text-font-file', 'text-size',
+    'text-align', 'text-valign', 'text-wrap', 'text-missing-box', 'fit-file', 'fit-size', 'fit-width', 'fit-height', 'fit-mode', 'fit-colours',
     'fit-threshold', 'fit-background', 'fit-download-bmp', 'fit-download-csv', 'bmp-file', 'bmp-to-fit',
     'bmp-download', 'csv-file']) {
     check(order.includes(id), `Tab reaches #${id}`, order.join(' '));
@@ -821,7 +1112,9 @@ section('keyboard and text alternatives');
   while (finished.length === seen && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
   check(finished.length > seen, 'Enter on the download button downloads');
   const labels = await page.evaluate(() => ['bmp-file', 'csv-file', 'scale', 'fit-file', 'fit-size', 'fit-width',
-    'fit-height', 'fit-mode', 'fit-colours', 'fit-threshold', 'fit-background', 'bmp-mark'].map(
+    'fit-height', 'fit-mode', 'fit-colours', 'fit-threshold', 'fit-background', 'bmp-mark', 'text-message',
+    'text-background', 'text-font', 'text-font-file', 'text-size', 'text-width', 'text-height', 'text-align',
+    'text-valign', 'text-spacing', 'text-leading', 'text-wrap', 'text-missing-box'].map(
     (id) => document.querySelector(`label[for="${id}"]`)?.textContent.trim() ?? ''));
   check(labels.every((t) => t.length > 0), 'every control has a label', JSON.stringify(labels));
   check((await page.$eval('#bmp-picture', (e) => e.alt)).includes('banner.bmp'), 'the picture has a text alternative');
@@ -852,6 +1145,19 @@ section('screenshot');
   await page.screenshot({ path: shot, fullPage: true });
   check(fs.statSync(shot).size > 10000, 'screenshot written', shot);
   console.log(`# screenshot: ${shot}`);
+  // The text panel with a message in two colours, a selection coloured: docs/web-text.png.
+  await page.setViewport({ width: 1400, height: 1000 });
+  await setTextControl(page, 'text-size', 'preset');
+  await setMessage(page, '{red}営業中{/} OPEN\n{yellow}本日{/}のおすすめ');
+  await page.evaluate(() => {
+    document.activeElement?.blur();
+    for (const id of ['fit', 'bmp', 'csv']) document.getElementById(id).hidden = true;
+    document.getElementById('text-status').textContent = '';
+  });
+  const textShot = path.join(work, 'web-text.png');
+  await (await page.$('#text')).screenshot({ path: textShot });
+  check(fs.statSync(textShot).size > 10000, 'text panel screenshot written', textShot);
+  console.log(`# screenshot of the text panel: ${textShot}`);
 }
 await page.close();
 
