@@ -1,7 +1,8 @@
 # Puts the page together: the shell with its style, its script, the modules' scripts
 # (MODULES, a list), the text module's script and the built-in fonts, both packed
-# (TEXT_MODULE and FONTS, base 85 text, kept until the text panel starts) in place of
-# @PAGE_CSS@, @PAGE_JS@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@ and @PAGE_FONTS@, and
+# (TEXT_MODULE and FONTS, base 85 text, kept until the text panel starts) and the fonts'
+# licences in place of @PAGE_CSS@, @PAGE_JS@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@,
+# @PAGE_FONTS@ and @PAGE_FONT_LICENCES@, and
 # the version in place of @PROJECT_VERSION@. Fails when the page has grown past its
 # budget, or when a part would end its <script> or <style> early.
 file(READ "${SHELL}" page)
@@ -24,8 +25,20 @@ foreach(part IN ITEMS css js fonts text_module)
     message(FATAL_ERROR "${part} holds </s and cannot be put inside the page")
   endif()
 endforeach()
+# The fonts' sources and licences, as they travel with the fonts (LICENCES, a list):
+# the text of each file, shown as it is, under its name.
+set(licences "")
+foreach(licence IN LISTS LICENCES)
+  file(READ "${licence}" text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  get_filename_component(name "${licence}" NAME)
+  string(APPEND licences "<h3>${name}</h3>\n<pre>${text}</pre>\n")
+endforeach()
 # The shell's own placeholders first: what is put in is never read for more.
 string(REPLACE "@PROJECT_VERSION@" "${VERSION}" page "${page}")
+string(REPLACE "@PAGE_FONT_LICENCES@" "${licences}" page "${page}")
 string(REPLACE "@PAGE_CSS@" "${css}" page "${page}")
 string(REPLACE "@PAGE_JS@" "${js}" page "${page}")
 string(REPLACE "@PAGE_MODULES@" "${modules}" page "${page}")

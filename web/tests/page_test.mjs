@@ -340,6 +340,19 @@ async function setScale(page, scale) {
 
 const page = await openPage(pageUrl);
 
+// The page travels alone: the built-in fonts' list and each licence go with it, whole.
+section('the fonts\' licences');
+{
+  const shown = await page.evaluate(() => document.querySelector('#font-licences').textContent);
+  const builtin = path.join(options.source, 'src', 'text', 'builtin');
+  const files = [path.join(builtin, 'FONTS.txt'),
+    ...fs.readdirSync(path.join(builtin, 'LICENSES')).map((name) => path.join(builtin, 'LICENSES', name))];
+  check(files.length === 6, 'the list and five licence files are in the tree', String(files.length));
+  for (const file of files) {
+    check(shown.includes(fs.readFileSync(file, 'utf8')), `the page holds ${path.basename(file)} whole`);
+  }
+}
+
 section(`the module: ${options.module}`);
 {
   const kind = await page.evaluate(() => document.documentElement.dataset.module);
