@@ -13,4 +13,4 @@ mapfile -t programs <build/default/zeltra_programs.txt
 cmake --build --preset default --target "${programs[@]}"
 
 cmake --workflow --preset web
-echo "page: build/web/img_zeltra.html; screenshot: build/web/web/page_test_simd128/web.png"
+echo "page: build/web/img_zeltra.html; screenshots (copied by hand to docs/ when the page changes): build/web/web/page_test_simd128/web.png, web-text.png"
