@@ -3,7 +3,7 @@
 // and engine.call('loadBitmap', [bytes, name]) sends the request and resolves to the
 // answer. Answers come in the order of the requests. Large buffers travel without a
 // copy: the ArrayBuffers of the arguments are handed over (the page no longer holds
-// them), and those of the answer come back the same way.
+// them), and those of the answer (and its pictures, ImageBitmaps) come back the same way.
 
 // The worker's script, which the page holds as text (#worker-script).
 let workerSource = null;
@@ -31,11 +31,6 @@ class Engine {
       this.waiting.set(id, { resolve, reject });
       this.worker.postMessage({ id, name, args }, transfer);
     });
-  }
-
-  // Buffers the worker sent that the page is done with, back for the worker to fill again.
-  giveBack(buffers) {
-    this.worker.postMessage({ spares: buffers }, buffers);
   }
 
   get pending() {

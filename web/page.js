@@ -2,16 +2,13 @@
 // The page's side: files in, results out. The conversion, the checker and the LED
 // drawing are the tools' own C++ code, run in a worker (web/worker.js, reached through
 // engine.call in web/engine.js); nothing here interprets a file, and nothing here takes
-// long: what the main thread draws, it draws in pieces that let the page answer between.
+// long: the worker's pictures come as ImageBitmaps, which the canvases show as they are.
 
 // Names of the compression codes a BMP header can hold; the tool reads some of them.
 const COMPRESSION_NAMES = {
   0: 'BI_RGB', 1: 'BI_RLE8', 2: 'BI_RLE4', 3: 'BI_BITFIELDS', 4: 'BI_JPEG', 5: 'BI_PNG',
   6: 'BI_ALPHABITFIELDS', 11: 'BI_CMYK', 12: 'BI_CMYKRLE8', 13: 'BI_CMYKRLE4',
 };
-// The longest stretch the main thread works on before it lets the page answer.
-const SLICE_MS = 20;
-
 const $ = (id) => document.getElementById(id);
 
 function compressionText(code) {
@@ -19,21 +16,12 @@ function compressionText(code) {
   return name ? `${name} (${code})` : String(code);
 }
 
-// Timings of the last loads, for the benchmark: milliseconds from the file's bytes in
-// hand to the preview drawn.
+// Timings of the last loads, for the benchmark: milliseconds from the file handed to the
+// worker (which reads it) to the preview drawn.
 window.zeltraTimings = [];
 
 function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-}
-
-// Lets the page answer input and draw when the task has run for long: call it between
-// pieces of work.
-let sliceStart = performance.now();
-async function yieldIfLong() {
-  if (performance.now() - sliceStart < SLICE_MS) return;
-  await new Promise((resolve) => setTimeout(resolve, 0));
-  sliceStart = performance.now();
 }
 
 // The page's modules: `engine` (the converter, the checker, the fitting, the LED
@@ -191,43 +179,42 @@ function scrollerOf(canvas) {
   return scrollers.get(canvas.id);
 }
 
-// Draws the LED preview of a slot into a canvas, strip by strip, and plays it when it is
-// wider than the sign. Returns the preview's description, or the error it raised. A
-// later preview of the same canvas supersedes one still being drawn.
+// Draws the LED preview of a slot into a canvas, and plays it when it is wider than the
+// sign. Returns the preview's description, or the error it raised. A later preview of
+// the same canvas supersedes one still being made.
 const previewRuns = new Map();
-// Pictures being put into canvases a piece at a time (zeltraSettled waits for them).
-let paintsUnderway = 0;
 
 async function drawPreview(slot, canvas, note, scale, label, from = engine) {
   const run = (previewRuns.get(canvas.id) ?? 0) + 1;
   previewRuns.set(canvas.id, run);
   const answer = await from.call('preview', [slot, scale]);
-  if (previewRuns.get(canvas.id) !== run) return answer.info;
-  return paintPreview(answer, canvas, note, scale, label, from, () => previewRuns.get(canvas.id) !== run);
-}
-
-// A preview rendered by the worker, into the canvas: the strips put in a few at a time.
-async function paintPreview(answer, canvas, note, scale, label, from, superseded = () => false) {
-  ++paintsUnderway;
-  try {
-    return await paintStrips(answer, canvas, note, scale, label, from, superseded);
-  } finally {
-    --paintsUnderway;
+  if (previewRuns.get(canvas.id) !== run) {
+    answer.picture?.close();
+    return answer.info;
   }
+  return showPreview(answer, canvas, note, scale, label);
 }
 
-async function paintStrips({ info, strips }, canvas, note, scale, label, from, superseded) {
-  const start = performance.now();
-  if (!info.ok) {
-    canvas.width = 0;
-    canvas.height = 0;
-    note.textContent = `${info.errorClass}: ${info.errorMessage}`;
-    note.hidden = false;
+// A picture the worker made (an ImageBitmap), shown by the canvas as it is: however
+// large, the main thread neither copies nor draws its pixels.
+function showPicture(canvas, picture, width, height) {
+  canvas.width = width;
+  canvas.height = height;
+  canvas.getContext('bitmaprenderer').transferFromImageBitmap(picture);
+}
+
+// A preview the worker rendered, into the canvas.
+function showPreview({ info, picture }, canvas, note, scale, label) {
+  const shown = (width, height) => {
+    showPicture(canvas, picture, width, height);
     scrollerOf(canvas).show(info, scale);
     return info;
+  };
+  if (!info.ok) {
+    note.textContent = `${info.errorClass}: ${info.errorMessage}`;
+    note.hidden = false;
+    return shown(0, 0);
   }
-  canvas.width = info.width;
-  canvas.height = info.height;
   canvas.setAttribute('aria-label',
     `${label} の LED プレビュー、${info.pictureWidth} x ${info.pictureHeight} 画素、拡大率 ${scale} / ` +
     `LED preview of ${label}, ${info.pictureWidth} x ${info.pictureHeight} pixels, scale ${scale}`);
@@ -235,8 +222,7 @@ async function paintStrips({ info, strips }, canvas, note, scale, label, from, s
     const rows = limits.rowsPerGroup;
     note.textContent = `表示する行がありません (${rows} 行未満)。 / Nothing to show: fewer than ${rows} rows.`;
     note.hidden = false;
-    scrollerOf(canvas).show(info, scale);
-    return info;
+    return shown(0, 0);
   }
   if (info.cropped) {
     note.textContent =
@@ -246,21 +232,7 @@ async function paintStrips({ info, strips }, canvas, note, scale, label, from, s
   } else {
     note.hidden = true;
   }
-  // Opaque: the board is black everywhere, and an opaque canvas is cheaper to show.
-  const context = canvas.getContext('2d', { alpha: false });
-  try {
-    for (const strip of strips) {
-      await yieldIfLong();
-      if (superseded()) return info;
-      const pixels = new Uint8ClampedArray(strip.pixels, 0, strip.rows * info.width * 4);
-      context.putImageData(new ImageData(pixels, info.width, strip.rows), 0, strip.y);
-    }
-  } finally {
-    from.giveBack(strips.map((strip) => strip.pixels));
-  }
-  info.steps = { render: info.steps?.render ?? 0, put: performance.now() - start };
-  scrollerOf(canvas).show(info, scale);
-  return info;
+  return shown(info.width, info.height);
 }
 
 function currentScale() {
@@ -309,11 +281,10 @@ class Panel {
     this.error.hidden = true;
     this.result.hidden = true;
     try {
-      // Handed to the worker: the page keeps no copy.
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      const size = bytes.length;
+      // The worker reads the file: the main thread never holds its bytes.
+      const size = file.size;
       const start = performance.now();
-      const ok = await this.onFile(file, bytes);
+      const ok = await this.onFile(file);
       const elapsed = performance.now() - start;
       window.zeltraTimings.push({ panel: this.section.id, name: file.name, size, ms: elapsed,
         steps: this.section.id === 'bmp' ? bitmapState?.steps : undefined });
@@ -332,13 +303,13 @@ class Panel {
 // The file's bytes stay in the worker, which counts and marks from them.
 let bitmapState = null;  // { file, name, csvName, text, imageUrl, width, height, partialPixels, steps }
 
-async function loadBitmapFile(file, bytes) {
+async function loadBitmapFile(file) {
   if (bitmapState) {
     URL.revokeObjectURL(bitmapState.imageUrl);
     bitmapState = null;
   }
   const t0 = performance.now();
-  const result = await engine.call('loadBitmap', [bytes, file.name], [bytes.buffer]);
+  const result = await engine.call('loadBitmap', [file, file.name]);
   if (!result.ok) {
     showReport($('bmp-error'), result);
     return false;
@@ -428,37 +399,16 @@ function showMarks() {
   drawMarks(bitmapState);
 }
 
-// The marks of the picture loaded, drawn a band of rows at a time; returns the module's
-// result with their count.
+// The marks of the picture loaded, drawn; returns the module's result with their count.
 async function drawMarks(state) {
-  ++paintsUnderway;
-  try {
-    return await paintMarks(state);
-  } finally {
-    --paintsUnderway;
-  }
-}
-
-async function paintMarks(state) {
   const marks = $('bmp-marks');
-  const { result, marks: pixels } = await engine.call('markPartialPixels');
-  if (bitmapState !== state) return result;
-  if (!result.ok || !pixels) {
-    marks.hidden = true;
+  const { result, picture } = await engine.call('markPartialPixels');
+  if (bitmapState !== state || !result.ok || !picture) {
+    picture?.close();
+    if (bitmapState === state) marks.hidden = true;
     return result;
   }
-  marks.width = state.width;
-  marks.height = state.height;
-  const context = marks.getContext('2d');
-  const rowBytes = state.width * 4;
-  const bandRows = Math.max(1, Math.floor((4 << 20) / rowBytes));
-  for (let y = 0; y < state.height; y += bandRows) {
-    await yieldIfLong();
-    if (bitmapState !== state) return result;
-    const rows = Math.min(bandRows, state.height - y);
-    context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, y * rowBytes, rows * rowBytes),
-      state.width, rows), 0, y);
-  }
+  showPicture(marks, picture, state.width, state.height);
   marks.setAttribute('aria-label',
     `${state.name} の中間の値を持つ ${result.partialPixels} 画素の印 / ` +
     `Marks on the ${result.partialPixels} pixels of ${state.name} with an in-between channel`);
@@ -495,9 +445,9 @@ async function downloadDisplayData() {
 // The display data panel: the checker's verdict and the preview.
 let displayDataFile = null;
 
-async function loadDisplayDataFile(file, bytes) {
+async function loadDisplayDataFile(file) {
   displayDataFile = null;
-  const result = await engine.call('loadDisplayData', [bytes], [bytes.buffer]);
+  const result = await engine.call('loadDisplayData', [file]);
   if (!result.ok) {
     showReport($('csv-error'), result);
     return false;
@@ -647,12 +597,12 @@ function magnifyFitted() {
   $('fit-picture').style.height = `${canvas.height * scale}px`;
 }
 
-async function loadFitFile(file, bytes) {
+async function loadFitFile(file) {
   if (fitState) URL.revokeObjectURL(fitState.imageUrl);
   fitState = null;
-  const bmp = isBmpFile(file, bytes);
-  // A BMP file's bytes for the module, any other picture's file for the browser's decoder.
-  const source = await engine.call('fitSource', [bmp ? bytes : file, file.name], bmp ? [bytes.buffer] : []);
+  const bmp = isBmpFile(file, new Uint8Array(await file.slice(0, 2).arrayBuffer()));
+  // A BMP file for the module, any other picture for the browser's decoder.
+  const source = await engine.call('fitSource', [file, file.name, bmp]);
   if (!source.ok) {
     showFitFailure(source);
     return false;
@@ -1044,7 +994,7 @@ async function textRun(covered, stale) {
   $('text-result').hidden = false;
   const canvas = $('text-preview');
   previewRuns.set(canvas.id, (previewRuns.get(canvas.id) ?? 0) + 1);
-  await paintPreview(preview, canvas, $('text-preview-note'), scale, 'text.bmp', textState.engine);
+  showPreview(preview, canvas, $('text-preview-note'), scale, 'text.bmp');
   const drawn = performance.now();
   window.zeltraTextTimings.push({ layoutMs: laidOut - asked, previewMs: drawn - laidOut, ms: drawn - start,
     worker: result.steps });
@@ -1078,22 +1028,13 @@ function setTextColour(code) {
   redrawText();
 }
 
-// A user's font: a .pcf.gz (or any gzip file) unpacked by the browser first, then read
-// by the module once.
+// A user's font: a .pcf.gz (or any gzip file) unpacked by the browser first (in the
+// worker), then read by the module once.
 async function loadTextFontFile(file) {
   textState.userFont = null;
   $('text-font-name').textContent = file.name;
-  let bytes = new Uint8Array(await file.arrayBuffer());
-  if (bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b) {
-    try {
-      bytes = await gunzip(bytes);
-    } catch (failure) {
-      showReport($('text-error'), { errorClass: 'EFontError', errorMessage: `${file.name}: ${failure.message}` });
-      return;
-    }
-  }
   await builtinFonts();
-  const result = await textState.engine.call('loadTextFont', [bytes], [bytes.buffer]);
+  const result = await textState.engine.call('loadTextFont', [file, file.name]);
   $('text-font').value = 'file';
   if (!result.ok) {
     $('text-font-name').textContent = '';
@@ -1337,8 +1278,7 @@ async function startPage() {
 window.zeltraSettled = async () => {
   for (;;) {
     await new Promise((resolve) => setTimeout(resolve, 10));
-    const busy = [engine, textState.engine].some((e) => e && e.pending > 0) || fitRuns.busy || textRuns.busy ||
-      paintsUnderway > 0;
+    const busy = [engine, textState.engine].some((e) => e && e.pending > 0) || fitRuns.busy || textRuns.busy;
     if (!busy) return;
   }
 };

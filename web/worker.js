@@ -7,12 +7,12 @@
 // modules), or is handed over packed (the text panel's, with its fonts).
 
 // Rows of a preview rendered at a time: a few megabytes, so that the module's memory
-// stays small however large the canvas; each strip goes to the page as it is.
+// stays small however large the canvas.
 const STRIP_BYTES = 4 << 20;
 
 let module = null;
 // The files the module reads again after their first use, by panel.
-const files = { bitmap: null, fit: null };
+const files = { bitmap: null, bitmapSize: null, fit: null };
 
 // The module reads the file from here piece by piece, told its length (see
 // src/web/page_io.cpp): the file stays in this script's memory, never the module's.
@@ -66,50 +66,34 @@ async function gunzip(bytes) {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
-// The preview's strips, once the page has put them into its canvas, come back to be
-// filled again: a fresh buffer costs more to fill the first time (the system hands out
-// its memory page by page) than the pixels cost to render. A few strips' worth are kept.
-const SPARE_BYTES = 4 * STRIP_BYTES;
-let spares = [];
-
-function spareBuffer(bytes) {
-  const k = spares.findIndex((buffer) => buffer.byteLength >= bytes && buffer.byteLength <= 2 * bytes);
-  return k < 0 ? new ArrayBuffer(bytes) : spares.splice(k, 1)[0];
-}
-
-function keepSpares(buffers) {
-  spares = buffers.concat(spares);
-  let kept = 0;
-  spares = spares.filter((buffer) => (kept += buffer.byteLength) <= SPARE_BYTES);
-}
-
-// The LED preview of a slot, rendered whole: its description and its RGBA strips, which
-// go to the page without a copy.
+// The LED preview of a slot, rendered whole into a picture of its own: its description
+// and the picture, which goes to the page without a copy (an ImageBitmap that the
+// page's canvas shows as it is). The strips are put in from the module's memory.
 function preview(slot, scale) {
   const info = module.startPreview(module.Slot[slot], scale);
-  const strips = [];
-  if (!info.ok || info.width === 0 || info.height === 0) return { info, strips };
+  if (!info.ok || info.width === 0 || info.height === 0) return { info, picture: null };
+  const start = performance.now();
+  const canvas = new OffscreenCanvas(info.width, info.height);
+  const context = canvas.getContext('2d', { alpha: false });
   const rowBytes = info.width * 4;
   const stripRows = Math.max(1, Math.floor(STRIP_BYTES / rowBytes));
-  const start = performance.now();
   try {
     for (let y = 0; y < info.height; y += stripRows) {
       const view = module.previewRows(y, stripRows);
-      const pixels = spareBuffer(view.length);
-      new Uint8Array(pixels, 0, view.length).set(view);
-      strips.push({ y, rows: view.length / rowBytes, pixels });
+      const pixels = new Uint8ClampedArray(view.buffer, view.byteOffset, view.length);
+      context.putImageData(new ImageData(pixels, info.width, view.length / rowBytes), 0, y);
     }
   } finally {
     module.endPreview();
   }
   info.steps = { render: performance.now() - start };
-  return { info, strips };
+  return { info, picture: canvas.transferToImageBitmap() };
 }
 
 const transfers = (value) => {
   const list = [];
   const visit = (v) => {
-    if (v instanceof ArrayBuffer) list.push(v);
+    if (v instanceof ArrayBuffer || v instanceof ImageBitmap) list.push(v);
     else if (ArrayBuffer.isView(v)) list.push(v.buffer);
     else if (Array.isArray(v)) v.forEach(visit);
     else if (v && typeof v === 'object') Object.values(v).forEach(visit);
@@ -154,14 +138,14 @@ function warmUp(limits) {
       module.bitmapText();
       return takeText();
     });
-    preview('bitmap', limits.defaultScale);
+    preview('bitmap', limits.defaultScale).picture?.close();
     withInput(csv, (size) => module.loadDisplayData(size));
-    preview('displayData', limits.defaultScale);
+    preview('displayData', limits.defaultScale).picture?.close();
     withInput(picture, (size) => module.fitBitmap(size, f.defaultWidth, f.defaultHeight, round % f.modes.length, 0));
     module.fitColours(round % f.colours.length, f.defaultThreshold);
     takeText();
     takeBytes();
-    preview('fit', limits.defaultScale);
+    preview('fit', limits.defaultScale).picture?.close();
   }
   // A size the module refuses leaves it no fitted picture, and the colour step then none
   // for the preview either; nothing of it stays in the module: the panels start empty.
@@ -216,36 +200,46 @@ const handlers = {
   memoryBytes: () => module.memoryBytes(),
   outputName: (name, extension) => module.outputName(name, extension),
 
-  loadBitmap(bytes, name) {
+  // The panels' files come as the page's File objects: read here, not on the page.
+  async loadBitmap(file, name) {
     files.bitmap = null;
+    const bytes = new Uint8Array(await file.arrayBuffer());
     const result = withInput(bytes, (size) => module.loadBitmap(size));
     if (result.ok) {
       files.bitmap = bytes;
+      files.bitmapSize = { width: result.width, height: result.height };
       result.csvName = module.outputName(name, '.csv');
     }
     return result;
   },
   countPartialPixels: () => withInput(files.bitmap, (size) => module.countPartialPixels(size)),
-  markPartialPixels() {
+  // The marks as a picture of the BMP's size, for the page's canvas as it is.
+  async markPartialPixels() {
     const result = withInput(files.bitmap, (size) => module.markPartialPixels(size));
     const marks = module.zeltraMarks;
     module.zeltraMarks = null;
-    return { result, marks };
+    if (!result.ok || !marks) return { result, picture: null };
+    const { width, height } = files.bitmapSize;
+    const picture = await createImageBitmap(new ImageData(marks, width, height));
+    return { result, picture };
   },
   bitmapText() {
     const result = module.bitmapText();
     return { result, text: takeText() };
   },
-  loadDisplayData: (bytes) => withInput(bytes, (size) => module.loadDisplayData(size)),
+  async loadDisplayData(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    return withInput(bytes, (size) => module.loadDisplayData(size));
+  },
   preview,
 
   // The fit panel's picture: a BMP file as it is, for the converter's colour path, or
   // any other picture decoded here by the browser.
-  async fitSource(source, name) {
+  async fitSource(source, name, bmp) {
     files.fit = null;
     const names = { bmpName: module.outputName(name, '.fit.bmp'), csvName: module.outputName(name, '.fit.csv') };
-    if (source instanceof Uint8Array) {
-      files.fit = { bytes: source };
+    if (bmp) {
+      files.fit = { bytes: new Uint8Array(await source.arrayBuffer()) };
       return { ok: true, ...names };
     }
     const start = performance.now();
@@ -286,7 +280,18 @@ const handlers = {
     result.steps = { layout: laidOut - start, preview: performance.now() - laidOut };
     return { result, preview: drawn };
   },
-  loadTextFont: (bytes) => withInput(bytes, (size) => module.loadTextFont(size)),
+  // A user's font, unpacked first when gzip packed it (a .pcf.gz).
+  async loadTextFont(file, name) {
+    let bytes = new Uint8Array(await file.arrayBuffer());
+    if (bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b) {
+      try {
+        bytes = await gunzip(bytes);
+      } catch (failure) {
+        return { ok: false, errorClass: 'EFontError', errorMessage: `${name}: ${failure.message}` };
+      }
+    }
+    return withInput(bytes, (size) => module.loadTextFont(size));
+  },
   textBmp() {
     const result = module.textBmp();
     return { result, bytes: takeBytes() };
@@ -300,10 +305,6 @@ const handlers = {
 // One request at a time, in order: a step that waits (a start, a decode) holds the next.
 let queue = Promise.resolve();
 self.onmessage = (event) => {
-  if (event.data.spares) {
-    keepSpares(event.data.spares);
-    return;
-  }
   const { id, name, args } = event.data;
   queue = queue.then(async () => {
     try {

@@ -270,7 +270,13 @@ async function canvasPixels(page, id, withPixels = false) {
   const result = await page.evaluate(async (canvasId, hashSource, wantPixels) => {
     const canvas = document.getElementById(canvasId);
     if (canvas.width === 0 || canvas.height === 0) return { width: canvas.width, height: canvas.height, hash: '', data: '' };
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    // Through a canvas of the test's own: the page's show the worker's pictures as they are.
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext('2d', { willReadFrequently: true });
+    context.drawImage(canvas, 0, 0);
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
     const hash = new Function(`return ${hashSource}`)();
     const words = new Uint32Array(data.buffer, data.byteOffset, data.length / 4);
     const out = { width: canvas.width, height: canvas.height, hash: hash(words, canvas.width, canvas.width, canvas.height), data: '' };

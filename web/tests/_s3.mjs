@@ -1,0 +1,13 @@
+import { launchBrowser, loadFile, makeBmp, waitUntilReady } from './browser.mjs';
+import fs from 'node:fs';
+const { browser, close } = await launchBrowser();
+const p = await browser.newPage();
+p.on('console', (m) => console.log('console', m.type(), m.text()));
+p.on('pageerror', (e) => console.log('pageerror', e.message));
+await p.goto('file://' + process.argv[2]);
+await waitUntilReady(p);
+fs.writeFileSync('/tmp/wtest/b.bmp', makeBmp(2560, 2560, (x, y) => [x & 1 ? 255 : 0, 128, 0], 32));
+console.log(await loadFile(p, 'bmp', '/tmp/wtest/b.bmp'), await p.$eval('#bmp-status', (e) => e.textContent));
+await new Promise((r) => setTimeout(r, 5000));
+console.log(await p.$eval('#bmp-partial', (e) => e.textContent), await p.$eval('#bmp', (e) => e.dataset.partial));
+await close();

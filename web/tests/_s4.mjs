@@ -1,0 +1,26 @@
+import { launchBrowser, loadFile, makeBmp, waitUntilReady } from './browser.mjs';
+import fs from 'node:fs';
+const { browser, close } = await launchBrowser();
+const p = await browser.newPage();
+await p.setViewport({ width: 1400, height: 1000 });
+p.on('pageerror', (e) => console.log('pageerror', e.message));
+await p.goto('file://' + process.argv[2]);
+await waitUntilReady(p);
+fs.writeFileSync('/tmp/wtest/b.bmp', makeBmp(3000, 3000, (x, y) => [x & 1 ? 255 : 0, 128, 0], 32));
+await p.evaluate((noimg) => {
+  window.lt = [];
+  new PerformanceObserver((l) => { for (const e of l.getEntries()) window.lt.push([Math.round(e.startTime), Math.round(e.duration), JSON.stringify(e.attribution?.map(a=>a.containerType+a.name))]); }).observe({ type: 'longtask' });
+  window.marks = [];
+  const orig = Worker.prototype.postMessage;
+  Worker.prototype.postMessage = function (...a) { window.marks.push(['post ' + (a[0].name ?? 'spares'), Math.round(performance.now())]); return orig.apply(this, a); };
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...a) { const t = performance.now(); put.apply(this, a); window.marks.push(['put ' + a[0].width + 'x' + a[0].height, Math.round(t), Math.round(performance.now() - t)]); };
+  const onm = Object.getOwnPropertyDescriptor(Worker.prototype, 'onmessage');
+  if (noimg) Object.defineProperty(HTMLImageElement.prototype, 'src', { set() {}, get() { return ''; } });
+}, process.argv[3] === 'noimg');
+const t0 = await p.evaluate(() => performance.now());
+console.log(await loadFile(p, 'bmp', '/tmp/wtest/b.bmp'));
+await p.waitForFunction(() => document.getElementById('bmp').dataset.partial === 'done');
+await new Promise((r) => setTimeout(r, 300));
+console.log(Math.round(t0), JSON.stringify(await p.evaluate(() => [window.lt, window.marks, window.zeltraTimings.at(-1)])));
+await close();
