@@ -1277,7 +1277,7 @@ async function startPage() {
 // change a control and then look at what it drew.
 window.zeltraSettled = async () => {
   for (;;) {
-    await new Promise((resolve) => setTimeout(resolve, 10));
+    await new Promise((resolve) => setTimeout(resolve, 1));
     const busy = [engine, textState.engine].some((e) => e && e.pending > 0) || fitRuns.busy || textRuns.busy;
     if (!busy) return;
   }

@@ -7,8 +7,10 @@
 // most 10 % slower), the built-in fonts unpacked on first use (at most 300 ms), a
 // keystroke redrawn (layout, picture, LED preview: at most 16 ms for three lines of 40
 // characters, 5 ms for one line on the 256 x 24 sign) and a 10-second scroll of a
-// 4,000-column message (at least 95 % of the display's frames drawn in time). Not part
-// of the tests.
+// 4,000-column message (at least 95 % of the display's frames drawn in time); and the
+// longest main-thread task (at most 50 ms) while a 4096 x 4096 picture is converted,
+// counted, marked, previewed at another scale and fitted, the modules running in their
+// worker. Not part of the tests.
 //
 //   node web/tests/bench.mjs [build/web/img_zeltra.html] [rounds] [simd128|plain|-] [bmp|text]
 //
@@ -327,12 +329,23 @@ for (const [name, bytes] of fitPictures) {
   const steps = [];
   for (let round = 0; round < 4 * rounds; ++round) {
     steps.push(await page.evaluate(async (value) => {
+      // From the input to the fitted picture and its preview drawn (the panel's draws).
       const slider = document.getElementById('fit-threshold');
+      const section = document.getElementById('fit');
+      const before = Number(section.dataset.draws);
+      const drawn = new Promise((resolve) => {
+        const observer = new MutationObserver(() => {
+          if (Number(section.dataset.draws) > before) {
+            observer.disconnect();
+            resolve(performance.now());
+          }
+        });
+        observer.observe(section, { attributes: true, attributeFilter: ['data-draws'] });
+      });
       const start = performance.now();
       slider.value = String(value);
       slider.dispatchEvent(new Event('input', { bubbles: true }));
-      await window.zeltraSettled();
-      return performance.now() - start;
+      return (await drawn) - start;
     }, 20 + ((round * 47) % 220)));
   }
   const decoded = name.endsWith('.bmp') ? 'read by the module' : `browser decode median ${median(decodes).toFixed(1)} ms`;
