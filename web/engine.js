@@ -33,6 +33,11 @@ class Engine {
     });
   }
 
+  // Buffers of an answer that the page is done with, back for the worker to fill again.
+  giveBack(buffers) {
+    this.worker.postMessage({ spares: buffers }, buffers);
+  }
+
   get pending() {
     return this.waiting.size;
   }

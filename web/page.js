@@ -192,7 +192,7 @@ async function drawPreview(slot, canvas, note, scale, label, from = engine) {
     answer.picture?.close();
     return answer.info;
   }
-  return showPreview(answer, canvas, note, scale, label);
+  return showPreview(answer, canvas, note, scale, label, from);
 }
 
 // A picture the worker made (an ImageBitmap), shown by the canvas as it is: however
@@ -203,10 +203,24 @@ function showPicture(canvas, picture, width, height) {
   canvas.getContext('bitmaprenderer').transferFromImageBitmap(picture);
 }
 
-// A preview the worker rendered, into the canvas.
-function showPreview({ info, picture }, canvas, note, scale, label) {
+// The text panel's preview, as RGBA strips: put into its canvas, the buffers given back.
+function putStrips(canvas, strips, width, height, from) {
+  canvas.width = width;
+  canvas.height = height;
+  if (!strips) return;
+  const context = canvas.getContext('2d', { alpha: false });
+  for (const strip of strips) {
+    const pixels = new Uint8ClampedArray(strip.pixels, 0, strip.rows * width * 4);
+    context.putImageData(new ImageData(pixels, width, strip.rows), 0, strip.y);
+  }
+  from.giveBack(strips.map((strip) => strip.pixels));
+}
+
+// A preview the worker rendered, into the canvas: a picture, or strips (`from` their engine).
+function showPreview({ info, picture, strips }, canvas, note, scale, label, from = engine) {
   const shown = (width, height) => {
-    showPicture(canvas, picture, width, height);
+    if (picture !== undefined) showPicture(canvas, picture, width, height);
+    else putStrips(canvas, strips, width, height, from);
     scrollerOf(canvas).show(info, scale);
     return info;
   };
@@ -769,7 +783,7 @@ function signColourCss(code) {
 // What the panel knows: the fonts' state, the user's font, the colour for colour=, the
 // last layout. Timings of the redraws for the benchmark (zeltraTextTimings).
 const textState = {
-  fonts: null, fontsReady: false, engine: null, userFont: null, colour: 7, result: null,
+  fonts: null, fontsReady: false, started: null, engine: null, userFont: null, colour: 7, result: null,
 };
 window.zeltraTextTimings = [];
 
@@ -935,20 +949,20 @@ function fontName(result, settings) {
 // meanwhile make one layout of the box as it is then, and an answer that an input has
 // overtaken is not drawn.
 const textRuns = new Latest(textRun);
+// When the inputs not yet drawn came, for the timings.
+const textInputTimes = [];
 
 function redrawText() {
   if (!textState.fontsReady) return Promise.resolve(false);
-  const start = performance.now();
-  textRuns.starts ??= [];
-  textRuns.starts.push(start);
+  textInputTimes.push(performance.now());
   return textRuns.request();
 }
 
 async function textRun(covered, stale) {
   const section = $('text');
   // From the earliest input this run answers.
-  const start = textRuns.starts.shift() ?? performance.now();
-  textRuns.starts.length = 0;
+  const start = textInputTimes[0] ?? performance.now();
+  textInputTimes.length = 0;
   const counted = () => {
     section.dataset.draws = String(Number(section.dataset.draws) + covered);
   };
@@ -994,7 +1008,7 @@ async function textRun(covered, stale) {
   $('text-result').hidden = false;
   const canvas = $('text-preview');
   previewRuns.set(canvas.id, (previewRuns.get(canvas.id) ?? 0) + 1);
-  showPreview(preview, canvas, $('text-preview-note'), scale, 'text.bmp');
+  showPreview(preview, canvas, $('text-preview-note'), scale, 'text.bmp', textState.engine);
   const drawn = performance.now();
   window.zeltraTextTimings.push({ layoutMs: laidOut - asked, previewMs: drawn - laidOut, ms: drawn - start,
     worker: result.steps });
@@ -1252,14 +1266,17 @@ async function startPage() {
     return;
   }
   limits = started.limits;
+  const initialized = performance.now();
+  // The worker warms up before it answers anything else; the page is usable meanwhile.
+  engine.call('warmUp').then((ms) => { window.zeltraStartup.warmUpInWorkerMs = ms; });
   // Which module runs, as it says itself: for the tests, and for anyone who asks.
   document.documentElement.dataset.module = limits.simd;
   $('module-kind').textContent = `(WebAssembly: ${limits.simd})`;
   offerScales();
   offerFitChoices();
   offerTextChoices();
-  // For the benchmark, as zeltraTimings: the worker's warm-up ended just before now.
-  window.zeltraStartup = { initialized: performance.now() - started.warmUpMs, warmUpMs: started.warmUpMs };
+  // For the benchmark, as zeltraTimings: the page waits for no warm-up.
+  window.zeltraStartup = { initialized, warmUpMs: performance.now() - initialized };
   panels.fit.enable();
   panels.bmp.enable();
   panels.csv.enable();

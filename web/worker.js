@@ -71,7 +71,9 @@ async function gunzip(bytes) {
 // page's canvas shows as it is). The strips are put in from the module's memory.
 function preview(slot, scale) {
   const info = module.startPreview(module.Slot[slot], scale);
-  if (!info.ok || info.width === 0 || info.height === 0) return { info, picture: null };
+  const empty = !info.ok || info.width === 0 || info.height === 0;
+  if (slot === 'text') return empty ? { info, strips: null } : previewStrips(info);
+  if (empty) return { info, picture: null };
   const start = performance.now();
   const canvas = new OffscreenCanvas(info.width, info.height);
   const context = canvas.getContext('2d', { alpha: false });
@@ -88,6 +90,36 @@ function preview(slot, scale) {
   }
   info.steps = { render: performance.now() - start };
   return { info, picture: canvas.transferToImageBitmap() };
+}
+
+// The text panel's preview as RGBA strips instead, for a keystroke: a new picture for
+// every keystroke costs more than its pixels (the system hands out fresh memory page by
+// page), so the strips' buffers come back from the page to be filled again.
+const SPARE_BYTES = 4 * STRIP_BYTES;
+let spares = [];
+
+function spareBuffer(bytes) {
+  const k = spares.findIndex((buffer) => buffer.byteLength >= bytes && buffer.byteLength <= 2 * bytes);
+  return k < 0 ? new ArrayBuffer(bytes) : spares.splice(k, 1)[0];
+}
+
+function previewStrips(info) {
+  const start = performance.now();
+  const rowBytes = info.width * 4;
+  const stripRows = Math.max(1, Math.floor(STRIP_BYTES / rowBytes));
+  const strips = [];
+  try {
+    for (let y = 0; y < info.height; y += stripRows) {
+      const view = module.previewRows(y, stripRows);
+      const pixels = spareBuffer(view.length);
+      new Uint8Array(pixels, 0, view.length).set(view);
+      strips.push({ y, rows: view.length / rowBytes, pixels });
+    }
+  } finally {
+    module.endPreview();
+  }
+  info.steps = { render: performance.now() - start };
+  return { info, strips };
 }
 
 const transfers = (value) => {
@@ -176,10 +208,13 @@ const handlers = {
   // The page's modules: the factory named, its script before this one.
   async start(factory) {
     module = await self[factory](moduleOptions);
-    const limits = module.pageLimits();
+    return { limits: module.pageLimits() };
+  },
+  // Asked for right after the start: a file chosen meanwhile waits for it at worst.
+  warmUp() {
     const start = performance.now();
-    warmUp(limits);
-    return { limits, warmUpMs: performance.now() - start };
+    warmUp(module.pageLimits());
+    return performance.now() - start;
   },
   // The text panel's module, its script packed.
   async startText(packedModule) {
@@ -305,6 +340,11 @@ const handlers = {
 // One request at a time, in order: a step that waits (a start, a decode) holds the next.
 let queue = Promise.resolve();
 self.onmessage = (event) => {
+  if (event.data.spares) {
+    let kept = 0;
+    spares = event.data.spares.concat(spares).filter((buffer) => (kept += buffer.byteLength) <= SPARE_BYTES);
+    return;
+  }
   const { id, name, args } = event.data;
   queue = queue.then(async () => {
     try {

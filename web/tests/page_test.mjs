@@ -779,6 +779,7 @@ section('fit: the threshold alone redraws');
   await page.select('#fit-colours', 'threshold');
   check(!(await page.$eval('#fit-threshold', (e) => e.disabled)), 'the slider is back for the threshold');
   // A size the program would refuse is never fitted: the field says so, the last picture stays.
+  await settled(page);
   const shown = await page.$eval('#fit', (s) => Number(s.dataset.draws));
   await page.$eval('#fit-height', (e) => {
     e.value = '20';
