@@ -1,61 +1,32 @@
 'use strict';
 // The page's side: files in, results out. The conversion, the checker and the LED
-// drawing are the tools' own C++ code (Module.loadBitmap and friends); nothing here
-// interprets a file.
+// drawing are the tools' own C++ code, run in a worker (web/worker.js, reached through
+// engine.call in web/engine.js); nothing here interprets a file, and nothing here takes
+// long: the worker's pictures come as ImageBitmaps, which the canvases show as they are.
 
 // Names of the compression codes a BMP header can hold; the tool reads some of them.
 const COMPRESSION_NAMES = {
   0: 'BI_RGB', 1: 'BI_RLE8', 2: 'BI_RLE4', 3: 'BI_BITFIELDS', 4: 'BI_JPEG', 5: 'BI_PNG',
   6: 'BI_ALPHABITFIELDS', 11: 'BI_CMYK', 12: 'BI_CMYKRLE8', 13: 'BI_CMYKRLE4',
 };
-// Rows of the preview handed over at a time: a few megabytes, so that the module's
-// memory stays small however large the canvas.
-const STRIP_BYTES = 4 << 20;
-// Files above this size get a moment to show "converting" before the work blocks.
-const LARGE_FILE = 1 << 20;
-
 const $ = (id) => document.getElementById(id);
-
-// The tool's default output name, by the tool's own rule.
-function displayDataName(fileName) {
-  return Module.outputName(fileName, '.csv');
-}
 
 function compressionText(code) {
   const name = COMPRESSION_NAMES[code];
   return name ? `${name} (${code})` : String(code);
 }
 
-// Timings of the last loads, for the benchmark: milliseconds from the file's bytes in
-// hand to the preview drawn.
+// Timings of the last loads, for the benchmark: milliseconds from the file handed to the
+// worker (which reads it) to the preview drawn.
 window.zeltraTimings = [];
 
 function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
-// Module reads the file from here piece by piece, told its length (see
-// src/web/page_io.cpp): the file stays in this script's memory, never the module's.
-// Display data text comes back in Module.zeltraText, its length in Module.zeltraTextSize.
-// `module` is the page's module unless the text panel's own is meant.
-function withInput(bytes, call, module = Module) {
-  module.zeltraInput = bytes;
-  module.zeltraText = null;
-  module.zeltraTextSize = 0;
-  try {
-    return call(bytes.length);
-  } finally {
-    module.zeltraInput = null;
-  }
-}
-
-// The display data text of the last conversion, taken from the buffer the module filled.
-function takeText(module = Module) {
-  const text = module.zeltraText ? module.zeltraText.subarray(0, module.zeltraTextSize) : new Uint8Array(0);
-  module.zeltraText = null;
-  module.zeltraTextSize = 0;
-  return text;
-}
+// The page's modules: `engine` (the converter, the checker, the fitting, the LED
+// preview), started at load; textState.engine (the text panel's), on first use.
+let engine = null;
 
 function showReport(box, result) {
   box.querySelector('.error-class').textContent = result.errorClass;
@@ -208,26 +179,56 @@ function scrollerOf(canvas) {
   return scrollers.get(canvas.id);
 }
 
-// Draws the LED preview of a slot into a canvas, strip by strip, and plays it when it is
-// wider than the sign. Returns the preview's description, or the error it raised.
-function drawPreview(slot, canvas, note, scale, label, module = Module) {
-  const info = drawWholePreview(slot, canvas, note, scale, label, module);
-  scrollerOf(canvas).show(info, scale);
-  return info;
+// Draws the LED preview of a slot into a canvas, and plays it when it is wider than the
+// sign. Returns the preview's description, or the error it raised. A later preview of
+// the same canvas supersedes one still being made.
+const previewRuns = new Map();
+
+async function drawPreview(slot, canvas, note, scale, label, from = engine) {
+  const run = (previewRuns.get(canvas.id) ?? 0) + 1;
+  previewRuns.set(canvas.id, run);
+  const answer = await from.call('preview', [slot, scale]);
+  if (previewRuns.get(canvas.id) !== run) {
+    answer.picture?.close();
+    return answer.info;
+  }
+  return showPreview(answer, canvas, note, scale, label, from);
 }
 
-// The preview whole, into the canvas.
-function drawWholePreview(slot, canvas, note, scale, label, module) {
-  const info = module.startPreview(slot, scale);
+// A picture the worker made (an ImageBitmap), shown by the canvas as it is: however
+// large, the main thread neither copies nor draws its pixels.
+function showPicture(canvas, picture, width, height) {
+  canvas.width = width;
+  canvas.height = height;
+  canvas.getContext('bitmaprenderer').transferFromImageBitmap(picture);
+}
+
+// The text panel's preview, as RGBA strips: put into its canvas, the buffers given back.
+function putStrips(canvas, strips, width, height, from) {
+  canvas.width = width;
+  canvas.height = height;
+  if (!strips) return;
+  const context = canvas.getContext('2d', { alpha: false });
+  for (const strip of strips) {
+    const pixels = new Uint8ClampedArray(strip.pixels, 0, strip.rows * width * 4);
+    context.putImageData(new ImageData(pixels, width, strip.rows), 0, strip.y);
+  }
+  from.giveBack(strips.map((strip) => strip.pixels));
+}
+
+// A preview the worker rendered, into the canvas: a picture, or strips (`from` their engine).
+function showPreview({ info, picture, strips }, canvas, note, scale, label, from = engine) {
+  const shown = (width, height) => {
+    if (picture !== undefined) showPicture(canvas, picture, width, height);
+    else putStrips(canvas, strips, width, height, from);
+    scrollerOf(canvas).show(info, scale);
+    return info;
+  };
   if (!info.ok) {
-    canvas.width = 0;
-    canvas.height = 0;
     note.textContent = `${info.errorClass}: ${info.errorMessage}`;
     note.hidden = false;
-    return info;
+    return shown(0, 0);
   }
-  canvas.width = info.width;
-  canvas.height = info.height;
   canvas.setAttribute('aria-label',
     `${label} の LED プレビュー、${info.pictureWidth} x ${info.pictureHeight} 画素、拡大率 ${scale} / ` +
     `LED preview of ${label}, ${info.pictureWidth} x ${info.pictureHeight} pixels, scale ${scale}`);
@@ -235,7 +236,7 @@ function drawWholePreview(slot, canvas, note, scale, label, module) {
     const rows = limits.rowsPerGroup;
     note.textContent = `表示する行がありません (${rows} 行未満)。 / Nothing to show: fewer than ${rows} rows.`;
     note.hidden = false;
-    return info;
+    return shown(0, 0);
   }
   if (info.cropped) {
     note.textContent =
@@ -245,29 +246,7 @@ function drawWholePreview(slot, canvas, note, scale, label, module) {
   } else {
     note.hidden = true;
   }
-  // Opaque: the board is black everywhere, and an opaque canvas is cheaper to show.
-  const context = canvas.getContext('2d', { alpha: false });
-  const rowBytes = info.width * 4;
-  const stripRows = Math.max(1, Math.floor(STRIP_BYTES / rowBytes));
-  let renderMs = 0;
-  let putMs = 0;
-  try {
-    for (let y = 0; y < info.height; y += stripRows) {
-      const t0 = performance.now();
-      const view = module.previewRows(y, stripRows);
-      const t1 = performance.now();
-      const rows = view.length / rowBytes;
-      // The pixels are used where they lie in the module's memory; putImageData copies them.
-      const pixels = new Uint8ClampedArray(view.buffer, view.byteOffset, view.length);
-      context.putImageData(new ImageData(pixels, info.width, rows), 0, y);
-      renderMs += t1 - t0;
-      putMs += performance.now() - t1;
-    }
-  } finally {
-    module.endPreview();
-  }
-  info.steps = { render: renderMs, put: putMs };
-  return info;
+  return shown(info.width, info.height);
 }
 
 function currentScale() {
@@ -316,12 +295,12 @@ class Panel {
     this.error.hidden = true;
     this.result.hidden = true;
     try {
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      if (bytes.length >= LARGE_FILE) await nextFrame();
+      // The worker reads the file: the main thread never holds its bytes.
+      const size = file.size;
       const start = performance.now();
-      const ok = await this.onFile(file, bytes);
+      const ok = await this.onFile(file);
       const elapsed = performance.now() - start;
-      window.zeltraTimings.push({ panel: this.section.id, name: file.name, size: bytes.length, ms: elapsed,
+      window.zeltraTimings.push({ panel: this.section.id, name: file.name, size, ms: elapsed,
         steps: this.section.id === 'bmp' ? bitmapState?.steps : undefined });
       this.section.dataset.state = ok ? 'done' : 'error';
       this.status.textContent = ok ? this.doneText(file.name, elapsed) : file.name;
@@ -335,23 +314,23 @@ class Panel {
 }
 
 // The BMP panel: conversion, facts, the browser's picture, the download, the preview.
-let bitmapState = null;  // { file, name, csvName, text, imageUrl, bytes, width, height, partialPixels, steps }
+// The file's bytes stay in the worker, which counts and marks from them.
+let bitmapState = null;  // { file, name, csvName, text, imageUrl, width, height, partialPixels, steps }
 
-function loadBitmapFile(file, bytes) {
+async function loadBitmapFile(file) {
   if (bitmapState) {
     URL.revokeObjectURL(bitmapState.imageUrl);
     bitmapState = null;
   }
   const t0 = performance.now();
-  const result = withInput(bytes, (size) => Module.loadBitmap(size));
+  const result = await engine.call('loadBitmap', [file, file.name]);
   if (!result.ok) {
     showReport($('bmp-error'), result);
     return false;
   }
-  const csvName = displayDataName(file.name);
-  bitmapState = {
+  const csvName = result.csvName;
+  const state = {
     file,
-    bytes,
     width: result.width,
     height: result.height,
     name: file.name,
@@ -361,6 +340,7 @@ function loadBitmapFile(file, bytes) {
     imageUrl: URL.createObjectURL(file),
     partialPixels: null,
   };
+  bitmapState = state;
   $('bmp-name').textContent = file.name;
   $('bmp-width').textContent = String(result.width);
   $('bmp-height').textContent = String(result.height);
@@ -379,16 +359,16 @@ function loadBitmapFile(file, bytes) {
   img.style.width = '';
   img.alt = `${file.name}、${result.width} x ${result.height} 画素 (ブラウザの表示) / ` +
     `${file.name}, ${result.width} x ${result.height} pixels, as the browser draws it`;
-  img.src = bitmapState.imageUrl;
+  img.src = state.imageUrl;
 
   $('bmp-result').hidden = false;
   const t1 = performance.now();
-  const preview = drawPreview(Module.Slot.bitmap, $('bmp-preview'), $('bmp-preview-note'), currentScale(), file.name);
+  const preview = await drawPreview('bitmap', $('bmp-preview'), $('bmp-preview-note'), currentScale(), file.name);
   const t2 = performance.now();
   // Where the time went, for the benchmark (zeltraTimings).
-  bitmapState.steps = { ...result.steps, ...preview.steps, module: t1 - t0, preview: t2 - t1 };
-  countPartialPixels(bitmapState);
-  return true;
+  state.steps = { ...result.steps, ...preview.steps, module: t1 - t0, preview: t2 - t1 };
+  countPartialPixels(state);
+  return bitmapState === state;
 }
 
 // The pixels with an in-between channel take a decode of their own (the colour path's):
@@ -398,7 +378,8 @@ async function countPartialPixels(state) {
   await nextFrame();
   if (bitmapState !== state) return;
   const start = performance.now();
-  const result = $('bmp-mark').checked ? drawMarks() : withInput(state.bytes, (size) => Module.countPartialPixels(size));
+  const result = $('bmp-mark').checked ? await drawMarks(state) : await engine.call('countPartialPixels');
+  if (bitmapState !== state) return;
   state.steps.count = performance.now() - start;
   const count = result.ok ? result.partialPixels : 0;
   state.partialPixels = count;
@@ -429,25 +410,22 @@ function showMarks() {
     marks.height = 0;
     return;
   }
-  drawMarks();
+  drawMarks(bitmapState);
 }
 
 // The marks of the picture loaded, drawn; returns the module's result with their count.
-function drawMarks() {
+async function drawMarks(state) {
   const marks = $('bmp-marks');
-  const result = withInput(bitmapState.bytes, (size) => Module.markPartialPixels(size));
-  const pixels = Module.zeltraMarks;
-  Module.zeltraMarks = null;
-  if (!result.ok || !pixels) {
-    marks.hidden = true;
+  const { result, picture } = await engine.call('markPartialPixels');
+  if (bitmapState !== state || !result.ok || !picture) {
+    picture?.close();
+    if (bitmapState === state) marks.hidden = true;
     return result;
   }
-  marks.width = bitmapState.width;
-  marks.height = bitmapState.height;
-  marks.getContext('2d').putImageData(new ImageData(pixels, bitmapState.width, bitmapState.height), 0, 0);
+  showPicture(marks, picture, state.width, state.height);
   marks.setAttribute('aria-label',
-    `${bitmapState.name} の中間の値を持つ ${result.partialPixels} 画素の印 / ` +
-    `Marks on the ${result.partialPixels} pixels of ${bitmapState.name} with an in-between channel`);
+    `${state.name} の中間の値を持つ ${result.partialPixels} 画素の印 / ` +
+    `Marks on the ${result.partialPixels} pixels of ${state.name} with an in-between channel`);
   magnifyPicture();
   return result;
 }
@@ -464,26 +442,26 @@ function downloadBytes(bytes, name, type) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
-function downloadDisplayData() {
-  if (!bitmapState) return;
-  if (!bitmapState.text) {
-    const result = Module.bitmapText();
-    const text = takeText();
+async function downloadDisplayData() {
+  const state = bitmapState;
+  if (!state) return;
+  if (!state.text) {
+    const { result, text } = await engine.call('bitmapText');
     if (!result.ok) {
       showReport($('bmp-error'), result);
       return;
     }
-    bitmapState.text = text;
+    state.text = text;
   }
-  downloadBytes(bitmapState.text, bitmapState.csvName, 'text/csv');
+  downloadBytes(state.text, state.csvName, 'text/csv');
 }
 
 // The display data panel: the checker's verdict and the preview.
 let displayDataFile = null;
 
-function loadDisplayDataFile(file, bytes) {
+async function loadDisplayDataFile(file) {
   displayDataFile = null;
-  const result = withInput(bytes, (size) => Module.loadDisplayData(size));
+  const result = await engine.call('loadDisplayData', [file]);
   if (!result.ok) {
     showReport($('csv-error'), result);
     return false;
@@ -494,37 +472,21 @@ function loadDisplayDataFile(file, bytes) {
   $('csv-values').textContent = String(result.valuesPerLine);
   $('csv-size').textContent = `${result.lines} x ${result.height}`;
   $('csv-result').hidden = false;
-  drawPreview(Module.Slot.displayData, $('csv-preview'), $('csv-preview-note'), currentScale(), file.name);
+  await drawPreview('displayData', $('csv-preview'), $('csv-preview-note'), currentScale(), file.name);
   return true;
 }
 
 // The fit panel: any picture the browser opens, scaled to the sign and reduced to its
 // colours by the module's fitting code. A BMP file goes to the module as it is, read by
-// the converter's colour path; any other picture the browser decodes, as stored (no
-// colour-space conversion, straight alpha), and its RGBA goes to the module. The
-// scaled picture stays in the module, so that the colour mode and the threshold redo
-// only the colour step.
-let fitState = null;  // { file, name, bmp, bytes | rgba, sourceWidth, sourceHeight, imageUrl, result }
+// the converter's colour path; any other picture the browser decodes (in the worker),
+// as stored (no colour-space conversion, straight alpha), and its RGBA goes to the
+// module. The picture and its scaled copy stay in the worker, so that the colour mode
+// and the threshold redo only the colour step.
+let fitState = null;  // { file, name, bmp, sourceWidth, sourceHeight, imageUrl, bmpName, csvName, result }
 
 function isBmpFile(file, bytes) {
   return (bytes.length >= 2 && bytes[0] === 0x42 && bytes[1] === 0x4d) || /\.(bmp|dib)$/i.test(file.name) ||
     file.type === 'image/bmp';
-}
-
-// The picture's pixels as stored in the file: RGBA, straight alpha, rows from the top.
-async function decodePicture(file) {
-  const picture = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-  try {
-    const canvas = document.createElement('canvas');
-    canvas.width = picture.width;
-    canvas.height = picture.height;
-    const context = canvas.getContext('2d', { willReadFrequently: true });
-    context.drawImage(picture, 0, 0);
-    const data = context.getImageData(0, 0, picture.width, picture.height).data;
-    return { rgba: data, width: picture.width, height: picture.height };
-  } finally {
-    picture.close();
-  }
 }
 
 function hexColour(value) {
@@ -561,36 +523,51 @@ function showFitFailure(result) {
   $('fit').dataset.state = 'error';
 }
 
+// Every change of the panel asks for a run; a run scales the picture again when a change
+// since the last asked for it (a new picture, size, fit or background), then does the
+// colour step and draws. Changes that come during a run make one run after it.
+let fitWantsResample = false;
+const fitRuns = new Latest(fitRun);
+
 // Scales the picture into the target again: after a new picture, size, fit or background.
 function fitResample() {
-  if (!fitState) return false;
-  const settings = fitSettings();
-  if (!settings) return false;
-  const start = performance.now();
-  const { width, height, mode, background } = settings;
-  const result = fitState.bmp
-    ? withInput(fitState.bytes, (size) => Module.fitBitmap(size, width, height, mode, background))
-    : withInput(fitState.rgba, (size) => Module.fitRgba(size, fitState.sourceWidth, fitState.sourceHeight,
-      width, height, mode, background));
-  if (!result.ok) {
-    showFitFailure(result);
-    return false;
-  }
-  fitState.sourceWidth = result.sourceWidth;
-  fitState.sourceHeight = result.sourceHeight;
-  fitState.resampleMs = performance.now() - start;
-  return fitColours();
+  if (!fitState || !fitSettings()) return Promise.resolve(false);
+  fitWantsResample = true;
+  return fitRuns.request();
 }
 
 // The colour step on the kept picture, and everything drawn from it.
 function fitColours() {
-  if (!fitState) return false;
+  const settings = fitState && fitSettings();
+  if (!settings) return Promise.resolve(false);
+  $('fit-threshold-value').value = String(settings.threshold);
+  $('fit-threshold').disabled = $('fit-colours').value !== 'threshold';
+  return fitRuns.request();
+}
+
+async function fitRun(covered, stale) {
+  const state = fitState;
   const settings = fitSettings();
-  if (!settings) return false;
+  if (!state || !settings) return false;
+  if (fitWantsResample) {
+    fitWantsResample = false;
+    const start = performance.now();
+    const result = await engine.call('fitResample', [settings]);
+    if (fitState !== state) return false;
+    if (!result.ok) {
+      showFitFailure(result);
+      return false;
+    }
+    state.sourceWidth = result.sourceWidth;
+    state.sourceHeight = result.sourceHeight;
+    state.resampleMs += performance.now() - start;
+  }
   const start = performance.now();
   $('fit-threshold-value').value = String(settings.threshold);
   $('fit-threshold').disabled = $('fit-colours').value !== 'threshold';
-  const result = Module.fitColours(settings.colours, settings.threshold);
+  const { result, bmp, text } = await engine.call('fitColours', [settings.colours, settings.threshold]);
+  if (fitState !== state) return false;
+  if (stale()) return Latest.STALE;
   if (!result.ok) {
     showFitFailure(result);
     return false;
@@ -598,38 +575,31 @@ function fitColours() {
   const canvas = $('fit-fitted');
   canvas.width = result.width;
   canvas.height = result.height;
-  canvas.getContext('2d', { alpha: false }).putImageData(
-    new ImageData(new Uint8ClampedArray(result.rgba), result.width, result.height), 0, 0);
+  canvas.getContext('2d', { alpha: false }).putImageData(new ImageData(result.rgba, result.width, result.height), 0, 0);
   // The names img_zeltra_fit gives the picture by default, and the converter then its data.
-  fitState.result = {
-    bmp: Module.zeltraBytes,
-    text: takeText(),
-    bmpName: Module.outputName(fitState.name, '.fit.bmp'),
-    csvName: Module.outputName(fitState.name, '.fit.csv'),
-    settings,
-  };
-  Module.zeltraBytes = null;
+  state.result = { bmp, text, bmpName: state.bmpName, csvName: state.csvName, settings };
   canvas.setAttribute('aria-label',
-    `${fitState.name} を ${result.width} x ${result.height} に合わせた画像 / ` +
-    `${fitState.name} fitted to ${result.width} x ${result.height}`);
-  $('fit-name').textContent = fitState.name;
-  $('fit-source-size').textContent = `${fitState.sourceWidth} x ${fitState.sourceHeight}`;
-  $('fit-decoder').textContent = fitState.bmp
+    `${state.name} を ${result.width} x ${result.height} に合わせた画像 / ` +
+    `${state.name} fitted to ${result.width} x ${result.height}`);
+  $('fit-name').textContent = state.name;
+  $('fit-source-size').textContent = `${state.sourceWidth} x ${state.sourceHeight}`;
+  $('fit-decoder').textContent = state.bmp
     ? 'BMP (変換ツールと同じ読み方) / BMP, read as the tools read it'
     : 'ブラウザ / the browser';
   $('fit-lines').textContent =
     `${result.lines} 行 x ${result.valuesPerLine} 値 / ${result.lines} lines of ${result.valuesPerLine} values`;
-  $('fit-bmp-name').textContent = fitState.result.bmpName;
-  $('fit-csv-name').textContent = fitState.result.csvName;
+  $('fit-bmp-name').textContent = state.result.bmpName;
+  $('fit-csv-name').textContent = state.result.csvName;
   $('fit-error').hidden = true;
   $('fit-result').hidden = false;
   magnifyFitted();
-  drawPreview(Module.Slot.fit, $('fit-preview'), $('fit-preview-note'), currentScale(), fitState.name);
+  await drawPreview('fit', $('fit-preview'), $('fit-preview-note'), currentScale(), state.name);
+  if (fitState !== state) return false;
   const colourMs = performance.now() - start;
-  window.zeltraFitTimings.push({ name: fitState.name, resampleMs: fitState.resampleMs, colourMs });
-  fitState.resampleMs = 0;
+  window.zeltraFitTimings.push({ name: state.name, resampleMs: state.resampleMs, colourMs });
+  state.resampleMs = 0;
   $('fit').dataset.state = 'done';
-  $('fit').dataset.draws = String(Number($('fit').dataset.draws) + 1);
+  $('fit').dataset.draws = String(Number($('fit').dataset.draws) + covered);
   return true;
 }
 
@@ -641,49 +611,41 @@ function magnifyFitted() {
   $('fit-picture').style.height = `${canvas.height * scale}px`;
 }
 
-async function loadFitFile(file, bytes) {
+async function loadFitFile(file) {
   if (fitState) URL.revokeObjectURL(fitState.imageUrl);
   fitState = null;
+  const bmp = isBmpFile(file, new Uint8Array(await file.slice(0, 2).arrayBuffer()));
+  // A BMP file for the module, any other picture for the browser's decoder.
+  const source = await engine.call('fitSource', [file, file.name, bmp]);
+  if (!source.ok) {
+    showFitFailure(source);
+    return false;
+  }
   const state = {
     file,
     name: file.name,
-    bmp: isBmpFile(file, bytes),
+    bmp,
     imageUrl: URL.createObjectURL(file),
     resampleMs: 0,
+    sourceWidth: source.sourceWidth,
+    sourceHeight: source.sourceHeight,
+    decodeMs: source.decodeMs,
+    bmpName: source.bmpName,
+    csvName: source.csvName,
   };
-  if (state.bmp) {
-    state.bytes = bytes;
-  } else {
-    const start = performance.now();
-    let decoded;
-    try {
-      decoded = await decodePicture(file);
-    } catch (failure) {
-      URL.revokeObjectURL(state.imageUrl);
-      showFitFailure({
-        errorClass: failure.name || 'Error',
-        errorMessage: `このブラウザはこの画像を開けません / This browser cannot open this picture (${failure.message})`,
-      });
-      return false;
-    }
-    state.rgba = decoded.rgba;
-    state.sourceWidth = decoded.width;
-    state.sourceHeight = decoded.height;
-    state.decodeMs = performance.now() - start;
-  }
   fitState = state;
   const img = $('fit-picture');
   $('fit-picture-note').hidden = true;
   img.alt = `${file.name} (ブラウザの表示) / ${file.name}, as the browser draws it`;
   img.src = state.imageUrl;
   $('fit-controls').disabled = false;
-  if (!fitResample()) {
+  if (!(await fitResample())) {
     if (!fitSettings()) {
       showFitFailure({ errorClass: 'EParameterError', errorMessage: $('fit-size-rule').textContent });
     }
     return false;
   }
-  return true;
+  return fitState === state;
 }
 
 // The size, as the preset or as typed: the preset sets both sides, typing another size
@@ -821,53 +783,22 @@ function signColourCss(code) {
 // What the panel knows: the fonts' state, the user's font, the colour for colour=, the
 // last layout. Timings of the redraws for the benchmark (zeltraTextTimings).
 const textState = {
-  fonts: null, fontsReady: false, module: null, modulePromise: null, userFont: null, colour: 7, result: null,
+  fonts: null, fontsReady: false, started: null, engine: null, userFont: null, colour: 7, result: null,
 };
 window.zeltraTextTimings = [];
 
-// A packed part of the page as web/pack_text.mjs writes it: "LENGTH:" and base 85, five
-// digits for four bytes, the digits the printable ASCII characters but " & ' < > \ `.
-function base85Bytes(text) {
-  const values = new Uint8Array(128);
-  for (let c = 0x21, digit = 0; c < 0x7f && digit < 85; ++c) {
-    if (!`"&'<>\\\``.includes(String.fromCharCode(c))) values[c] = digit++;
-  }
-  const colon = text.indexOf(':');
-  const length = Number(text.slice(0, colon));
-  const bytes = new Uint8Array(Math.ceil(length / 4) * 4);
-  const view = new DataView(bytes.buffer);
-  for (let i = colon + 1, o = 0; o < bytes.length; i += 5, o += 4) {
-    let value = 0;
-    for (let k = 0; k < 5; ++k) value = value * 85 + values[text.charCodeAt(i + k)];
-    view.setUint32(o, value);
-  }
-  return bytes.subarray(0, length);
-}
-
-async function gunzip(bytes) {
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
-}
-
-// The built-in fonts, unpacked and handed to the module once; resolves to the module's
-// result. The timing goes to window.zeltraFontTimings.
+// The built-in fonts, handed to the text panel's worker once as they lie in the page,
+// packed, and unpacked there; resolves to the module's result. The timing goes to
+// window.zeltraFontTimings.
 function builtinFonts() {
   if (!textState.fonts) {
     textState.fonts = (async () => {
       const start = performance.now();
-      const times = {};
-      const timed = async (name, promise) => {
-        const value = await promise;
-        times[name] = performance.now() - start;
-        return value;
-      };
-      const [module, bytes] = await Promise.all([timed('moduleMs', startTextModule()),
-        timed('unpackMs', gunzip(base85Bytes($('builtin-fonts').textContent.trim())))]);
-      const unpacked = performance.now();
-      textState.module = module;
-      const result = withInput(bytes, (size) => module.registerFonts(size), module);
-      window.zeltraFontTimings = { ...times, registerMs: performance.now() - unpacked,
-        totalMs: performance.now() - start, bytes: bytes.length };
+      const fonts = $('builtin-fonts').textContent.trim();
+      const [moduleMs, { result, times }] = await Promise.all([
+        startTextModule().then(() => performance.now() - start),
+        startTextModule().then((text) => text.call('registerFonts', [fonts]))]);
+      window.zeltraFontTimings = { ...times, moduleMs, totalMs: performance.now() - start };
       textState.fontsReady = result.ok;
       if (!result.ok) showReport($('text-error'), result);
       return result;
@@ -876,21 +807,17 @@ function builtinFonts() {
   return textState.fonts;
 }
 
-// The text module, from its packed script in the page: resolves once it has started.
-// Started once, when the page is idle after its start or at the panel's first use,
-// whichever comes first.
+// The text panel's worker and its module, from its packed script in the page: resolves
+// to the worker's engine once the module has started. Started once, when the page is
+// idle after its start or at the panel's first use, whichever comes first.
 function startTextModule() {
-  textState.modulePromise ??= makeTextModule();
-  return textState.modulePromise;
-}
-
-async function makeTextModule() {
-  const source = await gunzip(base85Bytes($('text-module').textContent.trim()));
-  const script = document.createElement('script');
-  script.textContent = new TextDecoder().decode(source);
-  document.head.appendChild(script);
-  script.remove();
-  return ZeltraText({ print: (text) => console.log(text), printErr: (text) => console.warn(text) });
+  textState.started ??= (async () => {
+    const text = makeEngine();
+    await text.call('startText', [$('text-module').textContent.trim()]);
+    textState.engine = text;
+    return text;
+  })();
+  return textState.started;
 }
 
 // The panel's first use: the module and the fonts come in, then the message is drawn.
@@ -1016,11 +943,29 @@ function fontName(result, settings) {
 }
 
 // Lays the message out and draws it: at every input of the panel. Each call counts in
-// the panel's data-draws, and data-state says how it ended: done, error, or nothing to
-// draw (an empty box, which the program refuses too, or a setting not yet right).
+// the panel's data-draws once its message is drawn, and data-state says how it ended:
+// done, error, or nothing to draw (an empty box, which the program refuses too, or a
+// setting not yet right). The worker lays out one message at a time; inputs that come
+// meanwhile make one layout of the box as it is then, and an answer that an input has
+// overtaken is not drawn.
+const textRuns = new Latest(textRun);
+// When the inputs not yet drawn came, for the timings.
+const textInputTimes = [];
+
 function redrawText() {
-  if (!textState.fontsReady) return false;
+  if (!textState.fontsReady) return Promise.resolve(false);
+  textInputTimes.push(performance.now());
+  return textRuns.request();
+}
+
+async function textRun(covered, stale) {
   const section = $('text');
+  // From the earliest input this run answers.
+  const start = textInputTimes[0] ?? performance.now();
+  textInputTimes.length = 0;
+  const counted = () => {
+    section.dataset.draws = String(Number(section.dataset.draws) + covered);
+  };
   const settings = textSettings();
   const message = $('text-message').value;
   let waiting = '';
@@ -1038,12 +983,14 @@ function redrawText() {
     textState.result = null;
     showMissing(message, {});
     section.dataset.state = 'waiting';
-    section.dataset.draws = String(Number(section.dataset.draws) + 1);
+    counted();
     return false;
   }
-  const start = performance.now();
-  const result = textState.module.layOutText(message, settings);
+  const scale = currentScale();
+  const asked = performance.now();
+  const { result, preview } = await textState.engine.call('drawText', [message, settings, scale]);
   const laidOut = performance.now();
+  if (stale()) return Latest.STALE;
   textState.result = result.ok ? { settings, message } : null;
   showMissing(message, result);
   $('text-status').textContent = '';
@@ -1051,7 +998,7 @@ function redrawText() {
     showReport($('text-error'), result);
     $('text-result').hidden = true;
     section.dataset.state = 'error';
-    section.dataset.draws = String(Number(section.dataset.draws) + 1);
+    counted();
     return false;
   }
   $('text-error').hidden = true;
@@ -1059,12 +1006,14 @@ function redrawText() {
   $('text-font-used').textContent = fontName(result, settings);
   $('text-command').value = textCommand(message, settings);
   $('text-result').hidden = false;
-  drawPreview(textState.module.Slot.text, $('text-preview'), $('text-preview-note'), currentScale(), 'text.bmp',
-    textState.module);
+  const canvas = $('text-preview');
+  previewRuns.set(canvas.id, (previewRuns.get(canvas.id) ?? 0) + 1);
+  showPreview(preview, canvas, $('text-preview-note'), scale, 'text.bmp', textState.engine);
   const drawn = performance.now();
-  window.zeltraTextTimings.push({ layoutMs: laidOut - start, previewMs: drawn - laidOut, ms: drawn - start });
+  window.zeltraTextTimings.push({ layoutMs: laidOut - asked, previewMs: drawn - laidOut, ms: drawn - start,
+    worker: result.steps });
   section.dataset.state = 'done';
-  section.dataset.draws = String(Number(section.dataset.draws) + 1);
+  counted();
   return true;
 }
 
@@ -1093,22 +1042,13 @@ function setTextColour(code) {
   redrawText();
 }
 
-// A user's font: a .pcf.gz (or any gzip file) unpacked by the browser first, then read
-// by the module once.
+// A user's font: a .pcf.gz (or any gzip file) unpacked by the browser first (in the
+// worker), then read by the module once.
 async function loadTextFontFile(file) {
   textState.userFont = null;
   $('text-font-name').textContent = file.name;
-  let bytes = new Uint8Array(await file.arrayBuffer());
-  if (bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b) {
-    try {
-      bytes = await gunzip(bytes);
-    } catch (failure) {
-      showReport($('text-error'), { errorClass: 'EFontError', errorMessage: `${file.name}: ${failure.message}` });
-      return;
-    }
-  }
   await builtinFonts();
-  const result = withInput(bytes, (size) => textState.module.loadTextFont(size), textState.module);
+  const result = await textState.engine.call('loadTextFont', [file, file.name]);
   $('text-font').value = 'file';
   if (!result.ok) {
     $('text-font-name').textContent = '';
@@ -1224,37 +1164,32 @@ function setUpTextPanel() {
     $('text-font-file').value = '';
     if (file) loadTextFontFile(file);
   });
-  $('text-download-bmp').addEventListener('click', () => {
+  $('text-download-bmp').addEventListener('click', async () => {
     if (!textState.result) return;
-    const module = textState.module;
-    const result = module.textBmp();
-    const bytes = module.zeltraBytes;
-    module.zeltraBytes = null;
+    const { result, bytes } = await textState.engine.call('textBmp');
     if (result.ok) downloadBytes(bytes, 'text.bmp', 'image/bmp');
     else showReport($('text-error'), result);
   });
-  $('text-download-csv').addEventListener('click', () => {
+  $('text-download-csv').addEventListener('click', async () => {
     if (!textState.result) return;
-    const result = textState.module.textCsv();
-    const text = takeText(textState.module);
+    const { result, text } = await textState.engine.call('textCsv');
     if (result.ok) downloadBytes(text, 'text.csv', 'text/csv');
     else showReport($('text-error'), result);
   });
 }
 
-function redrawPreviews() {
+// At a new scale: each preview drawn again, one after another.
+async function redrawPreviews() {
   const scale = currentScale();
-  if (textState.result) {
-    drawPreview(textState.module.Slot.text, $('text-preview'), $('text-preview-note'), scale, 'text.bmp', textState.module);
-  }
   magnifyPicture();
   magnifyFitted();
-  if (fitState?.result) drawPreview(Module.Slot.fit, $('fit-preview'), $('fit-preview-note'), scale, fitState.name);
-  if (bitmapState) drawPreview(Module.Slot.bitmap, $('bmp-preview'), $('bmp-preview-note'), scale, bitmapState.name);
-  if (displayDataFile) drawPreview(Module.Slot.displayData, $('csv-preview'), $('csv-preview-note'), scale, displayDataFile);
+  if (textState.result) redrawText();
+  if (fitState?.result) await drawPreview('fit', $('fit-preview'), $('fit-preview-note'), scale, fitState.name);
+  if (bitmapState) await drawPreview('bitmap', $('bmp-preview'), $('bmp-preview-note'), scale, bitmapState.name);
+  if (displayDataFile) await drawPreview('displayData', $('csv-preview'), $('csv-preview-note'), scale, displayDataFile);
 }
 
-// What the module says of itself at start-up (Module.pageLimits): the scales, the
+// What the module says of itself at start-up (pageLimits): the scales, the
 // rows to a group. The library knows the smallest LED cell, the bindings the largest
 // scale the canvas allows for.
 let limits = null;
@@ -1296,71 +1231,13 @@ setUpPage();
 setUpFitPanel();
 setUpTextPanel();
 
-// A 256 x 24 32-bit picture of coloured stripes, as the sign's pictures are.
-function warmUpPicture() {
-  const width = 256;
-  const height = 24;
-  const bytes = new Uint8Array(54 + width * height * 4);
-  const view = new DataView(bytes.buffer);
-  bytes[0] = 0x42;
-  bytes[1] = 0x4d;
-  view.setUint32(2, bytes.length, true);
-  view.setUint32(10, 54, true);
-  view.setUint32(14, 40, true);
-  view.setInt32(18, width, true);
-  view.setInt32(22, height, true);
-  view.setUint16(26, 1, true);
-  view.setUint16(28, 32, true);
-  for (let i = 54; i < bytes.length; i += 4) {
-    const pixel = (i - 54) >> 2;
-    bytes[i] = pixel & 1 ? 0xff : 0;
-    bytes[i + 1] = pixel & 2 ? 0xff : 0;
-    bytes[i + 2] = pixel & 4 ? 0xff : 0;
-  }
-  return bytes;
-}
-
-// The browser compiles the module's code properly only once it has run for a while;
-// a few rounds of the whole work at start make the first real file as quick as the rest.
-function warmUp(scale) {
-  const picture = warmUpPicture();
-  const note = document.createElement('p');
-  for (let round = 0; round < 4; ++round) {
-    const csv = withInput(picture, (size) => {
-      Module.loadBitmap(size);
-      Module.countPartialPixels(size);
-      Module.bitmapText();
-      return takeText();
-    });
-    // The panels' own canvases, still hidden, so that their first picture finds its
-    // memory ready.
-    drawPreview(Module.Slot.bitmap, $('bmp-preview'), note, scale, 'warm-up');
-    withInput(csv, (size) => Module.loadDisplayData(size));
-    drawPreview(Module.Slot.displayData, $('csv-preview'), note, scale, 'warm-up');
-    const f = limits.fit;
-    withInput(picture, (size) => Module.fitBitmap(size, f.defaultWidth, f.defaultHeight, round % f.modes.length, 0));
-    Module.fitColours(round % f.colours.length, f.defaultThreshold);
-    takeText();
-    drawPreview(Module.Slot.fit, $('fit-preview'), note, scale, 'warm-up');
-  }
-  Module.zeltraBytes = null;
-  // A size the module refuses leaves it no fitted picture, and the colour step then none
-  // for the preview either.
-  withInput(new Uint8Array(0), (size) => Module.fitBitmap(size, 0, 0, 0, 0));
-  Module.fitColours(0, limits.fit.defaultThreshold);
-  // Nothing of it stays in the module: the panels start empty.
-  withInput(new Uint8Array(0), (size) => Module.loadBitmap(size));
-  withInput(new Uint8Array(0), (size) => Module.loadDisplayData(size));
-  takeText();
-}
-
 // The module for this browser: the one with WebAssembly SIMD where the browser
 // validates a function of simd128 instructions, else the portable one. The address may
 // ask for one (img_zeltra.html?module=plain), as the page tests do.
-const MODULE_FACTORIES = {
-  simd128: typeof ZeltraSimd128 === 'function' ? ZeltraSimd128 : null,
-  plain: typeof ZeltraPlain === 'function' ? ZeltraPlain : null,
-};
+// The modules' scripts lie in the page as text (#module-simd128, #module-plain), for the
+// worker: the main thread never runs them.
+const MODULE_FACTORIES = { simd128: 'ZeltraSimd128', plain: 'ZeltraPlain' };
+const moduleScript = (kind) => document.getElementById(`module-${kind}`);
 // () -> v128: i32.const 0, i8x16.splat, i8x16.popcnt (one of the last opcodes settled).
 const SIMD_PROBE = new Uint8Array([
   0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,  // magic, version 1
@@ -1371,40 +1248,56 @@ const SIMD_PROBE = new Uint8Array([
 
 function chooseModule() {
   const asked = new URLSearchParams(location.search).get('module');
-  if (asked && MODULE_FACTORIES[asked]) return asked;
+  if (asked && MODULE_FACTORIES[asked] && moduleScript(asked)) return asked;
   const simd = typeof WebAssembly === 'object' && WebAssembly.validate(SIMD_PROBE);
-  return simd && MODULE_FACTORIES.simd128 ? 'simd128' : 'plain';
+  return simd && moduleScript('simd128') ? 'simd128' : 'plain';
 }
 
-var Module = {
-  onRuntimeInitialized() {
-    limits = Module.pageLimits();
-    // Which module runs, as it says itself: for the tests, and for anyone who asks.
-    document.documentElement.dataset.module = limits.simd;
-    $('module-kind').textContent = `(WebAssembly: ${limits.simd})`;
-    offerScales();
-    offerFitChoices();
-    offerTextChoices();
-    const start = performance.now();
-    warmUp(limits.defaultScale);
-    // For the benchmark, as zeltraTimings.
-    window.zeltraStartup = { initialized: start, warmUpMs: performance.now() - start };
-    panels.fit.enable();
-    panels.bmp.enable();
-    panels.csv.enable();
-    $('text-message').disabled = false;
-    $('text-controls').disabled = false;
-    $('startup').textContent = '';
-    document.documentElement.dataset.ready = 'true';
-    // The text module compiles while the page waits for its user (its fonts wait for
-    // the panel's first use).
-    const idle = window.requestIdleCallback ?? ((call) => setTimeout(call, 1000));
-    idle(() => startTextModule(), { timeout: 5000 });
-  },
-  onAbort(reason) {
-    $('startup').textContent = `このブラウザでは動きません / This browser cannot run the page: ${reason}`;
-  },
-  print: (text) => console.log(text),
-  printErr: (text) => console.warn(text),
+// The page's worker: the module's script and web/worker.js, started, warmed up, then the
+// panels usable.
+async function startPage() {
+  const kind = chooseModule();
+  engine = makeEngine(moduleScript(kind).textContent);
+  let started;
+  try {
+    started = await engine.call('start', [MODULE_FACTORIES[kind]]);
+  } catch (failure) {
+    $('startup').textContent = `このブラウザでは動きません / This browser cannot run the page: ${failure.message}`;
+    return;
+  }
+  limits = started.limits;
+  const initialized = performance.now();
+  // The worker warms up before it answers anything else; the page is usable meanwhile.
+  engine.call('warmUp').then((ms) => { window.zeltraStartup.warmUpInWorkerMs = ms; });
+  // Which module runs, as it says itself: for the tests, and for anyone who asks.
+  document.documentElement.dataset.module = limits.simd;
+  $('module-kind').textContent = `(WebAssembly: ${limits.simd})`;
+  offerScales();
+  offerFitChoices();
+  offerTextChoices();
+  // For the benchmark, as zeltraTimings: the page waits for no warm-up.
+  window.zeltraStartup = { initialized, warmUpMs: performance.now() - initialized };
+  panels.fit.enable();
+  panels.bmp.enable();
+  panels.csv.enable();
+  $('text-message').disabled = false;
+  $('text-controls').disabled = false;
+  $('startup').textContent = '';
+  document.documentElement.dataset.ready = 'true';
+  // The text module compiles while the page waits for its user (its fonts wait for
+  // the panel's first use).
+  const idle = window.requestIdleCallback ?? ((call) => setTimeout(call, 1000));
+  idle(() => startTextModule(), { timeout: 5000 });
+}
+
+// Resolves once nothing the page asked for is still under way: for the tests, which
+// change a control and then look at what it drew.
+window.zeltraSettled = async () => {
+  for (;;) {
+    await new Promise((resolve) => setTimeout(resolve, 1));
+    const busy = [engine, textState.engine].some((e) => e && e.pending > 0) || fitRuns.busy || textRuns.busy;
+    if (!busy) return;
+  }
 };
-MODULE_FACTORIES[chooseModule()](Module);
+
+startPage();

@@ -85,6 +85,9 @@ val StartPreview(TSlot slot, std::int32_t scale) {
     if (across > 0) {
       down = std::min<std::int64_t>(down, std::max<std::int64_t>(1, kMaxCanvasPixels / (across * cell * cell)));
     }
+    // Whole groups of rows, as the display data hold them: a part of a group is no picture.
+    constexpr std::int64_t kGroup = TBitPlanes::kRowsPerGroup;
+    down = std::min<std::int64_t>(height, std::max(kGroup, down / kGroup * kGroup));
 
     val result = val::object();
     result.set("ok", true);

@@ -7,8 +7,10 @@
 // most 10 % slower), the built-in fonts unpacked on first use (at most 300 ms), a
 // keystroke redrawn (layout, picture, LED preview: at most 16 ms for three lines of 40
 // characters, 5 ms for one line on the 256 x 24 sign) and a 10-second scroll of a
-// 4,000-column message (at least 95 % of the display's frames drawn in time). Not part
-// of the tests.
+// 4,000-column message (at least 95 % of the display's frames drawn in time); and the
+// longest main-thread task (at most 50 ms) while a 4096 x 4096 picture is converted,
+// counted, marked, previewed at another scale and fitted, the modules running in their
+// worker. Not part of the tests.
 //
 //   node web/tests/bench.mjs [build/web/img_zeltra.html] [rounds] [simd128|plain|-] [bmp|text]
 //
@@ -107,18 +109,33 @@ async function benchText() {
     `was idle), the two side by side; the fonts handed over in ` +
     `${fonts.registerMs.toFixed(0)} ms; ${fonts.totalMs.toFixed(0)} ms in all (target 300)`);
 
-  // A keystroke: one more character at the end, as an input event, timed around its handler.
+  // A keystroke: one more character at the end, as an input event, timed from it to its
+  // message drawn (the layout in the worker, its answer, the preview put in).
   const keystrokes = async (message, size) => {
     await fresh.select('#text-size', size === '256x24' ? 'preset' : 'text');
-    return fresh.evaluate((text, count) => {
+    await fresh.evaluate(() => window.zeltraSettled());
+    return fresh.evaluate(async (text, count) => {
       const box = document.getElementById('text-message');
+      const section = document.getElementById('text');
       const times = [];
       for (let i = 0; i < count; ++i) {
         box.value = text.slice(0, text.length - 1) + (i % 2 ? 'あ' : 'い');
+        const before = Number(section.dataset.draws);
+        const drawn = new Promise((resolve) => {
+          const observer = new MutationObserver(() => {
+            if (Number(section.dataset.draws) > before) {
+              observer.disconnect();
+              resolve(performance.now());
+            }
+          });
+          observer.observe(section, { attributes: true, attributeFilter: ['data-draws'] });
+        });
         const start = performance.now();
         box.dispatchEvent(new Event('input', { bubbles: true }));
-        times.push(performance.now() - start);
-        if (document.getElementById('text').dataset.state !== 'done') throw new Error('not drawn');
+        times.push((await drawn) - start);
+        if (section.dataset.state !== 'done') throw new Error('not drawn');
+        // The next keystroke a moment later, as typing comes.
+        await new Promise((resolve) => setTimeout(resolve, 20));
       }
       return times;
     }, message, 20 * rounds);
@@ -142,7 +159,8 @@ async function benchText() {
 
   // 4,000 columns: 24-dot characters, as wide as they are, for ten seconds at the default scale.
   await fresh.select('#text-size', 'text');
-  const trimmed = await fresh.evaluate((want) => {
+  await fresh.evaluate(() => window.zeltraSettled());
+  const trimmed = await fresh.evaluate(async (want) => {
     // As many characters as make 4,000 columns or just over.
     const box = document.getElementById('text-message');
     const phrase = [...'ZELTRA 営業中 本日のおすすめ 焼き魚定食 '];
@@ -152,6 +170,7 @@ async function benchText() {
       box.value = phrase.slice(0, 0).concat(...Array.from({ length: Math.ceil((count += 8) / phrase.length) }, () => phrase))
         .slice(0, count).join('');
       box.dispatchEvent(new Event('input', { bubbles: true }));
+      await window.zeltraSettled();
     } while (columns() < want);
     return document.getElementById('text-picture-size').textContent;
   }, 4000);
@@ -215,6 +234,52 @@ for (const [name] of pictures) {
   console.log(`  steps of the first (ms): ${names.map((n) => `${n} ${(steps[0][n] ?? 0).toFixed(1)}`).join(', ')}; ` +
     `blocks ${blocked.map((b) => b.toFixed(0)).join(' ')}`);
 }
+// The longest main-thread task while the 4096 x 4096 picture is converted, counted,
+// previewed again and fitted: from the Long Tasks entries (every task over 50 ms), and a
+// timer's longest gap beside them.
+async function longestTask(what, action) {
+  await page.evaluate(() => {
+    window.longTasks = [];
+    window.gaps = { last: performance.now(), longest: 0 };
+    window.gapTimer = setInterval(() => {
+      const now = performance.now();
+      window.gaps.longest = Math.max(window.gaps.longest, now - window.gaps.last);
+      window.gaps.last = now;
+    }, 5);
+  });
+  await action();
+  await page.evaluate(() => window.zeltraSettled());
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+  const { task, gap } = await page.evaluate(() => {
+    clearInterval(window.gapTimer);
+    return { task: Math.max(0, ...window.longTasks), gap: window.gaps.longest };
+  });
+  console.log(`  longest main-thread task, ${what}: ${task > 0 ? `${task.toFixed(0)} ms` : 'none over 50 ms'} ` +
+    `(timer gap ${gap.toFixed(0)} ms): ${task <= 50 ? 'PASS' : 'FAIL'} (at most 50 ms)`);
+}
+{
+  const large = path.join(dir, '4096x4096.bmp');
+  console.log('4096x4096.bmp, the main thread:');
+  await longestTask('conversion and preview', async () => {
+    await loadFile(page, 'bmp', large);
+  });
+  await longestTask('count of in-between pixels', async () => {
+    await page.waitForFunction(() => document.getElementById('bmp').dataset.partial === 'done', { polling: 'mutation' });
+  });
+  await longestTask('marks of in-between pixels', async () => {
+    await page.click('#bmp-mark');
+  });
+  await page.click('#bmp-mark');
+  const scale = await page.$eval('#scale', (e) => e.value);
+  await longestTask('preview at another scale', async () => {
+    await page.select('#scale', '16');
+  });
+  await page.select('#scale', scale);
+  await page.evaluate(() => window.zeltraSettled());
+  await longestTask('fit to 256 x 24', async () => {
+    await loadFile(page, 'fit', large);
+  });
+}
 if (!bmpOnly) await benchText();
 if (bmpOnly) {
   await close();
@@ -263,12 +328,24 @@ for (const [name, bytes] of fitPictures) {
   }
   const steps = [];
   for (let round = 0; round < 4 * rounds; ++round) {
-    steps.push(await page.evaluate((value) => {
+    steps.push(await page.evaluate(async (value) => {
+      // From the input to the fitted picture and its preview drawn (the panel's draws).
       const slider = document.getElementById('fit-threshold');
+      const section = document.getElementById('fit');
+      const before = Number(section.dataset.draws);
+      const drawn = new Promise((resolve) => {
+        const observer = new MutationObserver(() => {
+          if (Number(section.dataset.draws) > before) {
+            observer.disconnect();
+            resolve(performance.now());
+          }
+        });
+        observer.observe(section, { attributes: true, attributeFilter: ['data-draws'] });
+      });
       const start = performance.now();
       slider.value = String(value);
       slider.dispatchEvent(new Event('input', { bubbles: true }));
-      return performance.now() - start;
+      return (await drawn) - start;
     }, 20 + ((round * 47) % 220)));
   }
   const decoded = name.endsWith('.bmp') ? 'read by the module' : `browser decode median ${median(decodes).toFixed(1)} ms`;

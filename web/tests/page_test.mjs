@@ -270,7 +270,13 @@ async function canvasPixels(page, id, withPixels = false) {
   const result = await page.evaluate(async (canvasId, hashSource, wantPixels) => {
     const canvas = document.getElementById(canvasId);
     if (canvas.width === 0 || canvas.height === 0) return { width: canvas.width, height: canvas.height, hash: '', data: '' };
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    // Through a canvas of the test's own: the page's show the worker's pictures as they are.
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext('2d', { willReadFrequently: true });
+    context.drawImage(canvas, 0, 0);
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
     const hash = new Function(`return ${hashSource}`)();
     const words = new Uint32Array(data.buffer, data.byteOffset, data.length / 4);
     const out = { width: canvas.width, height: canvas.height, hash: hash(words, canvas.width, canvas.width, canvas.height), data: '' };
@@ -325,6 +331,8 @@ async function comparePreview(what, page, id, expected, wholeExpected = true) {
 }
 
 // The in-between pixels are counted once the picture is shown: waits for the count.
+// Until the page has nothing under way: what its worker was asked, what it draws.
+const settled = (target) => target.evaluate(() => window.zeltraSettled());
 const partialCounted = (page) => page.waitForFunction(() => document.getElementById('bmp').dataset.partial === 'done',
   { timeout: 60000, polling: 'mutation' });
 const panelText = (page, selector) => page.$eval(selector, (e) => e.textContent);
@@ -333,8 +341,8 @@ const isShown = (page, selector) => page.$eval(selector, (e) => !e.closest('[hid
 async function setScale(page, scale) {
   const loads = await page.$$eval('section', (s) => s.map((e) => e.dataset.loads).join());
   await page.select('#scale', String(scale));
-  // Redrawing is synchronous, but give the change event its turn.
-  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+  // The previews are drawn again by the worker: until they are all in.
+  await settled(page);
   return loads;
 }
 
@@ -429,6 +437,56 @@ for (const scale of [3, 5, 16]) {
 }
 await setScale(page, 8);
 await comparePreview('banner.bmp back at scale 8', page, 'bmp-preview', nativePreview(bannerCsv, 8));
+
+section('the work runs in the worker: the page answers while a large picture converts');
+{
+  // The main thread holds no module at all: the worker runs the page's.
+  check(await page.evaluate(() => typeof ZeltraSimd128 === 'undefined' && typeof ZeltraPlain === 'undefined' &&
+    typeof ZeltraText === 'undefined'), 'no module on the main thread');
+  const large = path.join(inputs, 'large.bmp');
+  fs.writeFileSync(large, makeBmp(3000, 3000, pattern, 32));
+  // A timer on the main thread, and the stretch the worker converts: the longest gap
+  // between ticks that ends inside it. (The browser's own drawing of the 16-megapixel
+  // preview and of the enlarged picture, after the conversion, is not the page's work
+  // and may come during the count; the longest gaps then and over all are shown beside.)
+  await page.evaluate(() => {
+    window.ticks = [performance.now()];
+    window.ticker = setInterval(() => window.ticks.push(performance.now()), 5);
+    window.working = [];
+    const call = engine.call.bind(engine);
+    engine.call = (name, ...rest) => {
+      const stretch = { name, from: performance.now(), to: Infinity };
+      if (name === 'loadBitmap' || name === 'countPartialPixels') window.working.push(stretch);
+      return call(name, ...rest).finally(() => { stretch.to = performance.now(); });
+    };
+  });
+  const state = await loadFile(page, 'bmp', large);
+  await partialCounted(page);
+  const gaps = await page.evaluate(() => {
+    clearInterval(window.ticker);
+    delete engine.call;
+    const { ticks, working } = window;
+    const longest = { all: 0 };
+    for (let k = 1; k < ticks.length; ++k) {
+      const gap = ticks[k] - ticks[k - 1];
+      longest.all = Math.max(longest.all, gap);
+      for (const w of working) {
+        if (ticks[k] > w.from && ticks[k] <= w.to) longest[w.name] = Math.max(longest[w.name] ?? 0, gap);
+      }
+    }
+    return { longest, working: working.map((w) => `${w.name} ${(w.to - w.from).toFixed(0)} ms`).join(', ') };
+  });
+  check(state === 'done', 'the large picture is converted');
+  const converting = gaps.longest.loadBitmap ?? 0;
+  check(converting <= 50, 'the main thread answers every 50 ms at most while the worker converts',
+    `${converting.toFixed(1)} ms (${gaps.working})`);
+  console.log(`# 3000 x 3000: the main thread's longest timer gap while the worker converted ${converting.toFixed(1)} ms, ` +
+    `counted ${(gaps.longest.countPartialPixels ?? 0).toFixed(1)} ms (${gaps.working}); over the whole load ` +
+    `${gaps.longest.all.toFixed(1)} ms`);
+  const got = await download(page);
+  check(got.bytes.equals(nativeConversion(large).csv), 'the large picture downloads the tool\'s output');
+  fs.rmSync(large);
+}
 
 section('pictures: damaged files end as the tool ends them');
 for (const file of damagedFiles) {
@@ -574,12 +632,14 @@ async function browserPicture(type, width, height, translucent) {
 // What the page decoded and kept for the fitting: RGBA, rows from the top.
 async function decodedRgba() {
   const result = await page.evaluate(async () => {
+    // The worker decoded it and keeps it: a copy of it.
+    const decoded = await engine.call('fitRgba');
     const url = await new Promise((resolve) => {
       const reader = new FileReader();
       reader.onload = () => resolve(reader.result);
-      reader.readAsDataURL(new Blob([fitState.rgba]));
+      reader.readAsDataURL(new Blob([decoded.rgba]));
     });
-    return { width: fitState.sourceWidth, height: fitState.sourceHeight, data: url.slice(url.indexOf(',') + 1) };
+    return { width: decoded.width, height: decoded.height, data: url.slice(url.indexOf(',') + 1) };
   });
   return { width: result.width, height: result.height, rgba: Buffer.from(result.data, 'base64') };
 }
@@ -607,6 +667,7 @@ async function setFit(target, settings) {
       e.dispatchEvent(new Event('input', { bubbles: true }));
     }, value);
   }
+  await settled(target);
 }
 
 const fitArguments = (s) => [`size=${s.size}`, `fit=${s.fit}`, `colours=${s.colours}`, `threshold=${s.threshold}`,
@@ -715,6 +776,7 @@ section('fit: the threshold alone redraws');
   // By keyboard: the slider, Page Up and an arrow.
   await page.focus('#fit-threshold');
   for (let i = 0; i < 18; ++i) await page.keyboard.press('ArrowRight');
+  await settled(page);
   const moved = Number(await page.$eval('#fit-threshold', (e) => e.value));
   check(moved === 58, 'the arrow keys move the threshold', String(moved));
   check(await panelText(page, '#fit-threshold-value') === '58', 'the threshold shown beside the slider');
@@ -730,11 +792,13 @@ section('fit: the threshold alone redraws');
   await page.select('#fit-colours', 'threshold');
   check(!(await page.$eval('#fit-threshold', (e) => e.disabled)), 'the slider is back for the threshold');
   // A size the program would refuse is never fitted: the field says so, the last picture stays.
+  await settled(page);
   const shown = await page.$eval('#fit', (s) => Number(s.dataset.draws));
   await page.$eval('#fit-height', (e) => {
     e.value = '20';
     e.dispatchEvent(new Event('input', { bubbles: true }));
   });
+  await settled(page);
   check(await page.$eval('#fit-height', (e) => e.getAttribute('aria-invalid')) === 'true', 'a height of 20 is marked wrong');
   check(await page.$eval('#fit', (s) => Number(s.dataset.draws)) === shown, 'a wrong height draws nothing');
   check(runTool(FIT, [`i=${banner}`, `o=${path.join(nativeOut, 'refused.fit.bmp')}`, 'size=256x20']).status === 1,
@@ -745,7 +809,7 @@ section('fit: the threshold alone redraws');
 
 section('fit: the panel\'s limits are the module\'s');
 {
-  const f = await page.evaluate(() => Module.pageLimits().fit);
+  const f = (await page.evaluate(() => engine.call('pageLimits'))).fit;
   check(f.defaultWidth === 256 && f.defaultHeight === 24 && f.heightStep === 8 && f.defaultThreshold === 128,
     'the defaults and the height step', JSON.stringify(f));
   const attributes = await page.evaluate(() => ['fit-width', 'fit-height', 'fit-threshold'].map((id) => {
@@ -783,6 +847,7 @@ section('BMP panel: pixels with an in-between channel');
   check(await panelText(page, '#bmp-partial') === `${expected} 画素 / ${expected} pixels`, 'the in-between pixels counted',
     await panelText(page, '#bmp-partial'));
   await page.click('#bmp-mark');
+  await settled(page);
   const marks = await canvasPixels(page, 'bmp-marks', true);
   let marked = 0;
   let right = true;
@@ -928,6 +993,7 @@ section('text: a message typed, drawn as img_zeltra_text draws it');
   // Every keystroke redraws: one draw a character at least.
   const typed = await textDraws(page);
   await page.keyboard.type('です');
+  await settled(page);
   check(await textDraws(page) >= typed + 2, 'text: every keystroke redraws');
   // Nothing to draw in an empty box, as the program has no message without text=.
   check(await setMessage(page, '') === 'waiting' && !(await isShown(page, '#text-result')), 'text: an empty box draws nothing');
@@ -1197,9 +1263,9 @@ section('display data: a 100 MiB file is read in pieces');
   const large = path.join(inputs, 'large.csv');
   fs.writeFileSync(large, writeLines(lineCount));
   const fresh = await openPage(pageUrl);
-  const before = await fresh.evaluate(() => Module.memoryBytes());
+  const before = await fresh.evaluate(() => engine.call('memoryBytes'));
   const state = await loadFile(fresh, 'csv', large);
-  const after = await fresh.evaluate(() => Module.memoryBytes());
+  const after = await fresh.evaluate(() => engine.call('memoryBytes'));
   fs.rmSync(large);
   console.log(`# module memory: ${(before / 2 ** 20).toFixed(1)} MiB after start-up, ` +
     `${(after / 2 ** 20).toFixed(1)} MiB after the ${(lineCount * lineBytes / 2 ** 20).toFixed(1)} MiB file`);

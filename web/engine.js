@@ -1,0 +1,114 @@
+'use strict';
+// The page's one way to its modules: each runs in a worker of its own (web/worker.js),
+// and engine.call('loadBitmap', [bytes, name]) sends the request and resolves to the
+// answer. Answers come in the order of the requests. Large buffers travel without a
+// copy: the ArrayBuffers of the arguments are handed over (the page no longer holds
+// them), and those of the answer (and its pictures, ImageBitmaps) come back the same way.
+
+// The worker's script, which the page holds as text (#worker-script).
+let workerSource = null;
+
+class Engine {
+  // `sources`: the worker's script, the module's script (if any) before it.
+  constructor(sources) {
+    const url = URL.createObjectURL(new Blob(sources, { type: 'text/javascript' }));
+    this.worker = new Worker(url);
+    // The worker has read its script by the time it answers: the address can go then.
+    this.url = url;
+    this.next = 0;
+    this.waiting = new Map();
+    this.worker.onmessage = (event) => this.answer(event.data);
+    this.worker.onerror = (event) => {
+      event.preventDefault();
+      this.failAll(new Error(event.message || 'the worker failed'));
+    };
+  }
+
+  // Resolves to the handler's value; `transfer` names the buffers to hand over.
+  call(name, args = [], transfer = []) {
+    const id = this.next++;
+    return new Promise((resolve, reject) => {
+      this.waiting.set(id, { resolve, reject });
+      this.worker.postMessage({ id, name, args }, transfer);
+    });
+  }
+
+  // Buffers of an answer that the page is done with, back for the worker to fill again.
+  giveBack(buffers) {
+    this.worker.postMessage({ spares: buffers }, buffers);
+  }
+
+  get pending() {
+    return this.waiting.size;
+  }
+
+  answer({ id, value, failure }) {
+    if (this.url) {
+      URL.revokeObjectURL(this.url);
+      this.url = null;
+    }
+    const waiter = this.waiting.get(id);
+    this.waiting.delete(id);
+    if (failure !== undefined) waiter.reject(new Error(failure));
+    else waiter.resolve(value);
+  }
+
+  failAll(error) {
+    for (const waiter of this.waiting.values()) waiter.reject(error);
+    this.waiting.clear();
+  }
+}
+
+function makeEngine(moduleSource = null) {
+  workerSource ??= document.getElementById('worker-script').textContent;
+  return new Engine(moduleSource === null ? [workerSource] : [moduleSource, '\n', workerSource]);
+}
+
+// Runs `work` for the latest of the calls made to `request`: calls that come while a
+// run is under way fold into one more run after it. `work(covered, stale)` is told how
+// many calls it answers and given a function that tells whether another call has come
+// since it began; an answer already out of date it leaves undrawn by returning
+// Latest.STALE, and its calls are answered by the next run. Each request resolves once
+// a run has answered it.
+class Latest {
+  static STALE = Symbol('stale');
+
+  constructor(work) {
+    this.work = work;
+    this.running = null;
+    this.calls = 0;
+    this.waiters = [];
+  }
+
+  request() {
+    ++this.calls;
+    const done = new Promise((resolve, reject) => this.waiters.push({ resolve, reject }));
+    this.running ??= this.run();
+    return done;
+  }
+
+  get busy() {
+    return this.running !== null;
+  }
+
+  async run() {
+    let carried = [];
+    while (this.calls > 0) {
+      const waiters = carried.concat(this.waiters);
+      this.waiters = [];
+      this.calls = 0;
+      carried = [];
+      try {
+        const value = await this.work(waiters.length, () => this.calls > 0);
+        if (value === Latest.STALE && this.calls > 0) {
+          carried = waiters;
+          continue;
+        }
+        for (const w of waiters) w.resolve(value);
+      } catch (failure) {
+        for (const w of waiters) w.reject(failure);
+      }
+    }
+    this.running = null;
+  }
+}
