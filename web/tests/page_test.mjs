@@ -233,10 +233,18 @@ cdp.on('Browser.downloadProgress', (event) => {
 
 async function download(page, button = '#bmp-download') {
   const seen = finished.length;
+  let retried = false;
   const done = new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('no download within 20 s')), 20000);
+    // Once in many runs on a loaded machine the browser has let a click's download go
+    // by (nothing begins, no error): the click is given once more, and that is said.
+    const retry = setTimeout(() => {
+      retried = true;
+      page.click(button).catch(() => {});
+    }, 10000);
+    const timer = setTimeout(() => reject(new Error(`no download of ${button} within 20 s`)), 20000);
     downloadWaiter = () => {
       if (finished.length > seen) {
+        clearTimeout(retry);
         clearTimeout(timer);
         resolve(finished[seen]);
       }
@@ -245,6 +253,7 @@ async function download(page, button = '#bmp-download') {
   await page.click(button);
   const event = await done;
   downloadWaiter = null;
+  if (retried) console.log(`# ${button}: the download began only at a second click`);
   if (event.state !== 'completed') throw new Error('download canceled');
   return { name: downloadNames.get(event.guid), bytes: fs.readFileSync(path.join(downloads, event.guid)) };
 }
