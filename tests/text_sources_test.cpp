@@ -28,10 +28,6 @@ namespace zeltra::text {
 namespace {
 
 constexpr char32_t kLastCodePoint = 0x10FFFF;
-constexpr char32_t kFirstLatin = 0x20;
-constexpr char32_t kLastLatin = 0xFF;
-constexpr char32_t kFirstKana = 0xFF61;
-constexpr char32_t kLastKana = 0xFF9F;
 
 enum TRole : std::uint8_t { rLatin, rKana, rMain };
 

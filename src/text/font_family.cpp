@@ -16,12 +16,6 @@
 namespace zeltra::text {
 namespace {
 
-// The code points that the family's ISO 8859-1 and JIS X 0201 members draw.
-constexpr char32_t kFirstLatin = 0x20;
-constexpr char32_t kLastLatin = 0xFF;
-constexpr char32_t kFirstKana = 0xFF61;
-constexpr char32_t kLastKana = 0xFF9F;
-
 constexpr std::u16string_view kMainName = u"JIS X 0208 (または ISO 10646)";
 constexpr std::u16string_view kLatinName = u"ISO 8859-1";
 constexpr std::u16string_view kKanaName = u"JIS X 0201";

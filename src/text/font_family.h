@@ -16,6 +16,12 @@
 
 namespace zeltra::text {
 
+// The code points that a family's ISO 8859-1 and JIS X 0201 members draw.
+inline constexpr char32_t kFirstLatin = 0x20;
+inline constexpr char32_t kLastLatin = 0xFF;
+inline constexpr char32_t kFirstKana = 0xFF61;
+inline constexpr char32_t kLastKana = 0xFF9F;
+
 // A font file's bytes read as what they are: PCF, PCF packed by gzip (not in the page's
 // build, where the browser unpacks it first), or else BDF.
 [[nodiscard]] std::unique_ptr<TBitmapFont> ReadFontFile(std::span<const std::uint8_t> bytes);
