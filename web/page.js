@@ -28,6 +28,27 @@ function nextFrame() {
 // preview), started at load; textState.engine (the text panel's), on first use.
 let engine = null;
 
+// The browser's own drawings of the pictures given (web/worker.js browserPicture), made in
+// a worker of their own beside the modules' work; started on first use.
+let picturesEngine = null;
+const pictures = () => (picturesEngine ??= makeEngine());
+// A browser's picture is shown at most this large: the browser copies a canvas's whole
+// picture whenever it shows it anew (about 10 ms a megapixel here), and no task of the
+// page's thread may take long. The side is the widest canvas Chromium and Firefox take.
+const SHOWN_PICTURE_PIXELS = 1 << 20;
+const SHOWN_PICTURE_SIDE = 32767;
+
+// The top-left part of a width x height picture that the BMP panel shows, pixel for pixel.
+function shownPart(width, height) {
+  const across = Math.min(width, SHOWN_PICTURE_SIDE);
+  return { width: across, height: Math.min(height, Math.max(1, Math.floor(SHOWN_PICTURE_PIXELS / across))) };
+}
+
+function partShownText(across, down) {
+  return `大きいため、左上の ${across} x ${down} 画素だけを表示しています。 ` +
+    `/ The picture is large: only its top-left ${across} x ${down} pixels are shown.`;
+}
+
 function showReport(box, result) {
   box.querySelector('.error-class').textContent = result.errorClass;
   box.querySelector('.error-message').textContent = result.errorMessage;
@@ -239,9 +260,7 @@ function showPreview({ info, picture, strips }, canvas, note, scale, label, from
     return shown(0, 0);
   }
   if (info.cropped) {
-    note.textContent =
-      `大きいため、左上の ${info.cellsAcross} x ${info.cellsDown} 画素だけを表示しています。 ` +
-      `/ The picture is large: only its top-left ${info.cellsAcross} x ${info.cellsDown} pixels are shown.`;
+    note.textContent = partShownText(info.cellsAcross, info.cellsDown);
     note.hidden = false;
   } else {
     note.hidden = true;
@@ -315,13 +334,10 @@ class Panel {
 
 // The BMP panel: conversion, facts, the browser's picture, the download, the preview.
 // The file's bytes stay in the worker, which counts and marks from them.
-let bitmapState = null;  // { file, name, csvName, text, imageUrl, width, height, partialPixels, steps }
+let bitmapState = null;  // { file, name, csvName, text, width, height, partialPixels, steps }
 
 async function loadBitmapFile(file) {
-  if (bitmapState) {
-    URL.revokeObjectURL(bitmapState.imageUrl);
-    bitmapState = null;
-  }
+  bitmapState = null;
   const t0 = performance.now();
   const result = await engine.call('loadBitmap', [file, file.name]);
   if (!result.ok) {
@@ -337,7 +353,6 @@ async function loadBitmapFile(file) {
     csvName,
     // The text is made when it is downloaded: a large picture is shown sooner.
     text: null,
-    imageUrl: URL.createObjectURL(file),
     partialPixels: null,
   };
   bitmapState = state;
@@ -354,12 +369,7 @@ async function loadBitmapFile(file) {
   $('bmp').dataset.partial = 'counting';
   showMarks();
 
-  const img = $('bmp-picture');
-  $('bmp-picture-note').hidden = true;
-  img.style.width = '';
-  img.alt = `${file.name}、${result.width} x ${result.height} 画素 (ブラウザの表示) / ` +
-    `${file.name}, ${result.width} x ${result.height} pixels, as the browser draws it`;
-  img.src = state.imageUrl;
+  showBitmapPicture(state);
 
   $('bmp-result').hidden = false;
   const t1 = performance.now();
@@ -390,13 +400,38 @@ async function countPartialPixels(state) {
   $('bmp').dataset.partial = 'done';
 }
 
-// The browser's picture, enlarged by the preview's scale so that its columns line up
-// with the LED columns below it.
+// The browser's own drawing of the BMP (its top-left part, when large), beside the
+// module's preview; drawn meanwhile in the pictures' worker.
+async function showBitmapPicture(state) {
+  const canvas = $('bmp-picture');
+  const part = $('bmp-picture-part');
+  canvas.width = 0;
+  $('bmp-picture-note').hidden = true;
+  part.hidden = true;
+  const answer = await pictures().call('browserPicture',
+    [state.file, { crop: shownPart(state.width, state.height), maxPixels: SHOWN_PICTURE_PIXELS, maxSide: SHOWN_PICTURE_SIDE }]);
+  if (bitmapState !== state) {
+    answer?.picture.close();
+    return;
+  }
+  if (!answer) {
+    $('bmp-picture-note').hidden = false;
+    return;
+  }
+  showPicture(canvas, answer.picture, answer.shownWidth, answer.shownHeight);
+  canvas.setAttribute('aria-label', `${state.name}、${answer.width} x ${answer.height} 画素 (ブラウザの表示) / ` +
+    `${state.name}, ${answer.width} x ${answer.height} pixels, as the browser draws it`);
+  if (answer.shownWidth < answer.width || answer.shownHeight < answer.height) {
+    part.textContent = partShownText(answer.shownWidth, answer.shownHeight);
+    part.hidden = false;
+  }
+  magnifyPicture();
+}
+
+// The browser's picture and its marks, enlarged by the preview's scale so that their
+// columns line up with the LED columns below them.
 function magnifyPicture() {
-  const img = $('bmp-picture');
-  if (img.naturalWidth > 0) img.style.width = `${img.naturalWidth * currentScale()}px`;
-  const marks = $('bmp-marks');
-  marks.style.width = `${marks.width * currentScale()}px`;
+  for (const canvas of [$('bmp-picture'), $('bmp-marks')]) canvas.style.width = `${canvas.width * currentScale()}px`;
 }
 
 // The pixels with an in-between channel, marked over the picture while the box is ticked.
@@ -416,13 +451,13 @@ function showMarks() {
 // The marks of the picture loaded, drawn; returns the module's result with their count.
 async function drawMarks(state) {
   const marks = $('bmp-marks');
-  const { result, picture } = await engine.call('markPartialPixels');
+  const { result, picture } = await engine.call('markPartialPixels', [shownPart(state.width, state.height)]);
   if (bitmapState !== state || !result.ok || !picture) {
     picture?.close();
     if (bitmapState === state) marks.hidden = true;
     return result;
   }
-  showPicture(marks, picture, state.width, state.height);
+  showPicture(marks, picture, picture.width, picture.height);
   marks.setAttribute('aria-label',
     `${state.name} の中間の値を持つ ${result.partialPixels} 画素の印 / ` +
     `Marks on the ${result.partialPixels} pixels of ${state.name} with an in-between channel`);
@@ -482,7 +517,7 @@ async function loadDisplayDataFile(file) {
 // as stored (no colour-space conversion, straight alpha), and its RGBA goes to the
 // module. The picture and its scaled copy stay in the worker, so that the colour mode
 // and the threshold redo only the colour step.
-let fitState = null;  // { file, name, bmp, sourceWidth, sourceHeight, imageUrl, bmpName, csvName, result }
+let fitState = null;  // { file, name, bmp, sourceWidth, sourceHeight, bmpName, csvName, result }
 
 function isBmpFile(file, bytes) {
   return (bytes.length >= 2 && bytes[0] === 0x42 && bytes[1] === 0x4d) || /\.(bmp|dib)$/i.test(file.name) ||
@@ -611,8 +646,27 @@ function magnifyFitted() {
   $('fit-picture').style.height = `${canvas.height * scale}px`;
 }
 
+// The browser's own drawing of the picture, scaled down when large (it is shown as tall
+// as the fitted one); drawn meanwhile in the pictures' worker.
+async function showFitPicture(state) {
+  const canvas = $('fit-picture');
+  canvas.width = 0;
+  $('fit-picture-note').hidden = true;
+  const answer = await pictures().call('browserPicture',
+    [state.file, { crop: null, maxPixels: SHOWN_PICTURE_PIXELS, maxSide: SHOWN_PICTURE_SIDE }]);
+  if (fitState !== state) {
+    answer?.picture.close();
+    return;
+  }
+  if (!answer) {
+    $('fit-picture-note').hidden = false;
+    return;
+  }
+  showPicture(canvas, answer.picture, answer.shownWidth, answer.shownHeight);
+  canvas.setAttribute('aria-label', `${state.name} (ブラウザの表示) / ${state.name}, as the browser draws it`);
+}
+
 async function loadFitFile(file) {
-  if (fitState) URL.revokeObjectURL(fitState.imageUrl);
   fitState = null;
   const bmp = isBmpFile(file, new Uint8Array(await file.slice(0, 2).arrayBuffer()));
   // A BMP file for the module, any other picture for the browser's decoder.
@@ -625,7 +679,6 @@ async function loadFitFile(file) {
     file,
     name: file.name,
     bmp,
-    imageUrl: URL.createObjectURL(file),
     resampleMs: 0,
     sourceWidth: source.sourceWidth,
     sourceHeight: source.sourceHeight,
@@ -634,10 +687,7 @@ async function loadFitFile(file) {
     csvName: source.csvName,
   };
   fitState = state;
-  const img = $('fit-picture');
-  $('fit-picture-note').hidden = true;
-  img.alt = `${file.name} (ブラウザの表示) / ${file.name}, as the browser draws it`;
-  img.src = state.imageUrl;
+  showFitPicture(state);
   $('fit-controls').disabled = false;
   if (!(await fitResample())) {
     if (!fitSettings()) {
@@ -724,10 +774,6 @@ function setUpFitPanel() {
   });
   $('fit-download-csv').addEventListener('click', () => {
     if (fitState?.result) downloadBytes(fitState.result.text, fitState.result.csvName, 'text/csv');
-  });
-  const img = $('fit-picture');
-  img.addEventListener('error', () => {
-    if (img.getAttribute('src')) $('fit-picture-note').hidden = false;
   });
   $('bmp-mark').addEventListener('change', showMarks);
   $('bmp-to-fit').addEventListener('click', async () => {
@@ -1209,11 +1255,6 @@ function offerScales() {
 function setUpPage() {
   $('scale').addEventListener('change', redrawPreviews);
   $('bmp-download').addEventListener('click', downloadDisplayData);
-  const img = $('bmp-picture');
-  img.addEventListener('load', magnifyPicture);
-  img.addEventListener('error', () => {
-    if (img.getAttribute('src')) $('bmp-picture-note').hidden = false;
-  });
   // A file dropped beside a drop zone must not replace the page.
   window.addEventListener('dragover', (event) => event.preventDefault());
   window.addEventListener('drop', (event) => event.preventDefault());
@@ -1295,7 +1336,7 @@ async function startPage() {
 window.zeltraSettled = async () => {
   for (;;) {
     await new Promise((resolve) => setTimeout(resolve, 1));
-    const busy = [engine, textState.engine].some((e) => e && e.pending > 0) || fitRuns.busy || textRuns.busy;
+    const busy = [engine, textState.engine, picturesEngine].some((e) => e && e.pending > 0) || fitRuns.busy || textRuns.busy;
     if (!busy) return;
   }
 };

@@ -248,14 +248,16 @@ const handlers = {
     return result;
   },
   countPartialPixels: () => withInput(files.bitmap, (size) => module.countPartialPixels(size)),
-  // The marks as a picture of the BMP's size, for the page's canvas as it is.
-  async markPartialPixels() {
+  // The marks as a picture of the BMP's `shown` top-left part (the part of the browser's
+  // picture on the page), for the page's canvas as it is.
+  async markPartialPixels(shown) {
     const result = withInput(files.bitmap, (size) => module.markPartialPixels(size));
     const marks = module.zeltraMarks;
     module.zeltraMarks = null;
     if (!result.ok || !marks) return { result, picture: null };
     const { width, height } = files.bitmapSize;
-    const picture = await createImageBitmap(new ImageData(marks, width, height));
+    const picture = await createImageBitmap(new ImageData(marks, width, height), 0, 0,
+      Math.min(width, shown.width), Math.min(height, shown.height));
     return { result, picture };
   },
   bitmapText() {
@@ -286,6 +288,31 @@ const handlers = {
     } catch (failure) {
       return { ok: false, errorClass: failure.name || 'Error',
         errorMessage: `このブラウザはこの画像を開けません / This browser cannot open this picture (${failure.message})` };
+    }
+  },
+  // The browser's own drawing of a picture file, shown beside the module's: decoded here,
+  // never on the page's thread, and of at most `maxPixels` pixels, the top-left `crop`
+  // (the BMP panel's, pixel for pixel) or, without one, the whole scaled down (the fit
+  // panel's): the page's canvas shows it as it is. Null when the browser cannot open it.
+  async browserPicture(file, { crop, maxPixels, maxSide }) {
+    let whole;
+    try {
+      whole = await createImageBitmap(file);
+    } catch {
+      return null;
+    }
+    const { width, height } = whole;
+    const factor = Math.min(1, Math.sqrt(maxPixels / (width * height)), maxSide / width, maxSide / height);
+    const shownWidth = crop ? Math.min(width, crop.width) : Math.max(1, Math.floor(width * factor));
+    const shownHeight = crop ? Math.min(height, crop.height) : Math.max(1, Math.floor(height * factor));
+    if (shownWidth === width && shownHeight === height) return { picture: whole, width, height, shownWidth, shownHeight };
+    try {
+      const picture = crop
+        ? await createImageBitmap(whole, 0, 0, shownWidth, shownHeight)
+        : await createImageBitmap(whole, { resizeWidth: shownWidth, resizeHeight: shownHeight, resizeQuality: 'high' });
+      return { picture, width, height, shownWidth, shownHeight };
+    } finally {
+      whole.close();
     }
   },
   // What the browser decoded, for the page tests: a copy, the worker keeps its own.

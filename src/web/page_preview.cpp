@@ -43,10 +43,16 @@ std::unique_ptr<TPreviewState> gPreview;
 // that fit.
 constexpr std::int64_t kMaxCanvasSide = 32768;
 constexpr std::int64_t kMaxCanvasPixels = std::int64_t{1} << 24U;
+// What the page shows at once, the whole preview or the sign's columns of one that
+// scrolls, is at most this many pixels (fewer rows, else): the browser copies all of it
+// whenever it shows it anew, each frame while it scrolls, at some 10 to 20 ms a megapixel.
+constexpr std::int64_t kSignColumns = 256;
+constexpr std::int64_t kMaxShownPixels = std::int64_t{1} << 21U;
 
 static_assert(kPageMaxScale <= kMaxScale && kPageMaxScale >= kDefaultLedScale);
-static_assert(256 * kPageMaxScale <= kMaxCanvasSide &&
-              std::int64_t{256} * kPageMaxScale * 24 * kPageMaxScale <= kMaxCanvasPixels);
+static_assert(kSignColumns * kPageMaxScale <= kMaxCanvasSide &&
+              kSignColumns * kPageMaxScale * 24 * kPageMaxScale <= kMaxShownPixels &&
+              kMaxShownPixels <= kMaxCanvasPixels);
 
 // The top-left `width` x `height` pixels of the picture.
 TBitPlanes Crop(const TBitPlanes& planes, std::int32_t width, std::int32_t height) {
@@ -84,6 +90,8 @@ val StartPreview(TSlot slot, std::int32_t scale) {
     std::int64_t down = std::min<std::int64_t>(height, kMaxCanvasSide / cell);
     if (across > 0) {
       down = std::min<std::int64_t>(down, std::max<std::int64_t>(1, kMaxCanvasPixels / (across * cell * cell)));
+      const std::int64_t shownAcross = std::min(across, kSignColumns);
+      down = std::min<std::int64_t>(down, std::max<std::int64_t>(1, kMaxShownPixels / (shownAcross * cell * cell)));
     }
     // Whole groups of rows, as the display data hold them: a part of a group is no picture.
     constexpr std::int64_t kGroup = TBitPlanes::kRowsPerGroup;

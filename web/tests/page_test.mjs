@@ -842,12 +842,13 @@ section('BMP panel: pixels with an in-between channel');
   // Known picture: every third pixel has one channel between 0 and 255 (1, 128 or 254),
   // the rest only 0 and 255.
   const levels = [1, 128, 254];
-  const known = makeBmp(30, 16, (x, y) => {
+  const knownColour = (x, y) => {
     const i = y * 30 + x;
     if (i % 3 !== 0) return [i % 2 ? 255 : 0, 255, 0];
     const level = levels[(i / 3) % 3];
     return [[level, 0, 255], [0, level, 0], [255, 255, level]][(x + y) % 3];
-  });
+  };
+  const known = makeBmp(30, 16, knownColour);
   const knownFile = path.join(inputs, 'in-between.bmp');
   fs.writeFileSync(knownFile, known);
   const expected = Math.ceil((30 * 16) / 3);
@@ -867,8 +868,37 @@ section('BMP panel: pixels with an in-between channel');
   }
   check(marks.width === 30 && marks.height === 16 && marked === expected && right, 'the marks stand on those pixels',
     `${marks.width} x ${marks.height}, ${marked} marked`);
+  // The browser's own drawing beside it, pixel for pixel.
+  const drawn = await canvasPixels(page, 'bmp-picture', true);
+  let same = drawn.width === 30 && drawn.height === 16;
+  for (let i = 0; same && i < 30 * 16; ++i) {
+    const [r, g, b] = knownColour(i % 30, Math.floor(i / 30));
+    same = drawn.rgba[i * 4] === r && drawn.rgba[i * 4 + 1] === g && drawn.rgba[i * 4 + 2] === b;
+  }
+  check(same, "the browser's picture is the BMP's pixels", `${drawn.width} x ${drawn.height}`);
   await page.click('#bmp-mark');
   check(!(await isShown(page, '#bmp-marks')), 'the marks go with the tick');
+
+  // A large picture: the browser's drawing and the marks are its top-left part, the
+  // same part, and the page says so.
+  const wide = makeBmp(2048, 1024, (x, y) => [x % 256, y % 2 ? 255 : 0, 0]);
+  const wideFile = path.join(inputs, 'large.bmp');
+  fs.writeFileSync(wideFile, wide);
+  await loadFile(page, 'bmp', wideFile);
+  await partialCounted(page);
+  await page.click('#bmp-mark');
+  await settled(page);
+  const part = await canvasPixels(page, 'bmp-picture', true);
+  const partMarks = await canvasPixels(page, 'bmp-marks');
+  const corner = [...part.rgba.subarray((511 * 2048 + 2047) * 4, (511 * 2048 + 2047) * 4 + 3)];
+  check(part.width === 2048 && part.height === 512 && partMarks.width === 2048 && partMarks.height === 512 &&
+    corner.join() === '255,255,0',
+  "a large picture's top-left 2048 x 512 pixels are shown, with their marks",
+  `${part.width} x ${part.height}, marks ${partMarks.width} x ${partMarks.height}, pixel (2047, 511) ${corner}`);
+  check(await isShown(page, '#bmp-picture-part') &&
+    (await panelText(page, '#bmp-picture-part')).includes('2048 x 512'), 'the page says which part it shows',
+  await panelText(page, '#bmp-picture-part'));
+  await page.click('#bmp-mark');
   const banners = await loadFile(page, 'bmp', banner);
   await partialCounted(page);
   check(banners === 'done' && (await panelText(page, '#bmp-partial')).startsWith('0 '), 'the sample has none',
@@ -1205,7 +1235,7 @@ section('keyboard and text alternatives');
     'text-valign', 'text-spacing', 'text-leading', 'text-wrap', 'text-missing-box'].map(
     (id) => document.querySelector(`label[for="${id}"]`)?.textContent.trim() ?? ''));
   check(labels.every((t) => t.length > 0), 'every control has a label', JSON.stringify(labels));
-  check((await page.$eval('#bmp-picture', (e) => e.alt)).includes('banner.bmp'), 'the picture has a text alternative');
+  check((await page.$eval('#bmp-picture', (e) => e.getAttribute('aria-label'))).includes('banner.bmp'), 'the picture has a text alternative');
   for (const id of ['bmp-preview', 'csv-preview']) {
     check((await page.$eval(`#${id}`, (e) => e.getAttribute('aria-label'))).includes('banner'),
       `#${id} has a text alternative`);
