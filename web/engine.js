@@ -9,7 +9,7 @@
 let workerSource = null;
 
 class Engine {
-  // `sources`: the worker's script, the module's script (if any) before it.
+  // `sources`: the worker's script.
   constructor(sources) {
     const url = URL.createObjectURL(new Blob(sources, { type: 'text/javascript' }));
     this.worker = new Worker(url);
@@ -59,9 +59,10 @@ class Engine {
   }
 }
 
-function makeEngine(moduleSource = null) {
+// A worker of web/worker.js; its module, if any, is its first call ('start').
+function makeEngine() {
   workerSource ??= document.getElementById('worker-script').textContent;
-  return new Engine(moduleSource === null ? [workerSource] : [moduleSource, '\n', workerSource]);
+  return new Engine([workerSource]);
 }
 
 // Runs `work` for the latest of the calls made to `request`: calls that come while a

@@ -1,18 +1,21 @@
-# Puts the page together: the shell with its style, its scripts (JS, a list, run in
-# that order), the worker's script (WORKER), the modules' scripts (MODULES, a list, as
-# text for the worker: the page does not run them itself), the text module's script
-# and the built-in fonts, both packed (TEXT_MODULE and FONTS, base 85 text, kept until
-# the text panel starts) and the fonts' licences (LICENCES, a list) in place of
-# @PAGE_CSS@, @PAGE_JS@, @PAGE_WORKER@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@, @PAGE_FONTS@
-# and @PAGE_FONT_LICENCES@, and the version in place of @PROJECT_VERSION@. Fails when
-# the page has grown past its budget, or when a part would end its <script> or <style>
-# early.
+# Puts the page together: the shell with its style, its scripts (START_JS, a list run
+# first, JS, a list run once the panels are read, each in its order), the worker's
+# script (WORKER), the modules' scripts (MODULES, a list, for the worker: the page does
+# not run them itself), the text module's script and the built-in fonts (TEXT_MODULE and
+# FONTS, kept until the text panel starts), all four packed (base 85 text of gzip), and
+# the fonts' licences (LICENCES, a list) in place of @PAGE_CSS@, @PAGE_START_JS@,
+# @PAGE_JS@, @PAGE_WORKER@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@, @PAGE_FONTS@ and
+# @PAGE_FONT_LICENCES@, and the version in place of @PROJECT_VERSION@. Fails when the
+# page has grown past its budget, or when a part would end its <script> or <style> early.
 file(READ "${SHELL}" page)
 file(READ "${CSS}" css)
-set(js "")
-foreach(script IN LISTS JS)
-  file(READ "${script}" text)
-  string(APPEND js "${text}\n")
+foreach(part IN ITEMS start_js js)
+  string(TOUPPER "${part}" list)
+  set(${part} "")
+  foreach(script IN LISTS ${list})
+    file(READ "${script}" text)
+    string(APPEND ${part} "${text}\n")
+  endforeach()
 endforeach()
 file(READ "${WORKER}" worker)
 file(READ "${FONTS}" fonts)
@@ -24,12 +27,12 @@ foreach(module IN LISTS MODULES)
   if(NOT early EQUAL -1)
     message(FATAL_ERROR "${module} holds </script and cannot be put inside the page")
   endif()
-  # Named by its kind (img_zeltra_KIND.js), which the page's address may ask for.
+  # Named by its kind (img_zeltra_KIND.js.gz.b85), which the page's address may ask for.
   get_filename_component(kind "${module}" NAME_WE)
   string(REGEX REPLACE "^img_zeltra_" "" kind "${kind}")
-  string(APPEND modules "<script type=\"text/x-zeltra-module\" id=\"module-${kind}\">\n${text}\n</script>\n")
+  string(APPEND modules "<script type=\"application/octet-stream\" id=\"module-${kind}\">${text}</script>\n")
 endforeach()
-foreach(part IN ITEMS css js worker fonts text_module)
+foreach(part IN ITEMS css start_js js worker fonts text_module)
   string(FIND "${${part}}" "</s" early)
   if(NOT early EQUAL -1)
     message(FATAL_ERROR "${part} holds </s and cannot be put inside the page")
@@ -51,6 +54,7 @@ string(REPLACE "@PROJECT_VERSION@" "${VERSION}" page "${page}")
 string(REPLACE "@PAGE_FONT_LICENCES@" "${licences}" page "${page}")
 string(REPLACE "@PAGE_CSS@" "${css}" page "${page}")
 string(REPLACE "@PAGE_JS@" "${js}" page "${page}")
+string(REPLACE "@PAGE_START_JS@" "${start_js}" page "${page}")
 string(REPLACE "@PAGE_WORKER@" "${worker}" page "${page}")
 string(REPLACE "@PAGE_MODULES@" "${modules}" page "${page}")
 string(REPLACE "@PAGE_TEXT_MODULE@" "${text_module}" page "${page}")

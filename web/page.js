@@ -859,7 +859,7 @@ function builtinFonts() {
 function startTextModule() {
   textState.started ??= (async () => {
     const text = makeEngine();
-    await text.call('startText', [$('text-module').textContent.trim()]);
+    await text.call('start', [$('text-module').textContent.trim(), 'ZeltraText']);
     textState.engine = text;
     return text;
   })();
@@ -1272,36 +1272,13 @@ setUpPage();
 setUpFitPanel();
 setUpTextPanel();
 
-// The module for this browser: the one with WebAssembly SIMD where the browser
-// validates a function of simd128 instructions, else the portable one. The address may
-// ask for one (img_zeltra.html?module=plain), as the page tests do.
-// The modules' scripts lie in the page as text (#module-simd128, #module-plain), for the
-// worker: the main thread never runs them.
-const MODULE_FACTORIES = { simd128: 'ZeltraSimd128', plain: 'ZeltraPlain' };
-const moduleScript = (kind) => document.getElementById(`module-${kind}`);
-// () -> v128: i32.const 0, i8x16.splat, i8x16.popcnt (one of the last opcodes settled).
-const SIMD_PROBE = new Uint8Array([
-  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,  // magic, version 1
-  0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b,  // types: one, () -> v128
-  0x03, 0x02, 0x01, 0x00,  // functions: one, of type 0
-  0x0a, 0x0a, 0x01, 0x08, 0x00, 0x41, 0x00, 0xfd, 0x0f, 0xfd, 0x62, 0x0b,  // its code
-]);
-
-function chooseModule() {
-  const asked = new URLSearchParams(location.search).get('module');
-  if (asked && MODULE_FACTORIES[asked] && moduleScript(asked)) return asked;
-  const simd = typeof WebAssembly === 'object' && WebAssembly.validate(SIMD_PROBE);
-  return simd && moduleScript('simd128') ? 'simd128' : 'plain';
-}
-
-// The page's worker: the module's script and web/worker.js, started, warmed up, then the
-// panels usable.
+// The page's worker (started by web/start.js, before the panels were read), warmed up,
+// then the panels usable.
 async function startPage() {
-  const kind = chooseModule();
-  engine = makeEngine(moduleScript(kind).textContent);
   let started;
   try {
-    started = await engine.call('start', [MODULE_FACTORIES[kind]]);
+    started = await pageStart.started;
+    engine = pageStart.engine;
   } catch (failure) {
     $('startup').textContent = `このブラウザでは動きません / This browser cannot run the page: ${failure.message}`;
     return;

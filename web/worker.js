@@ -3,8 +3,8 @@
 // handed to it, and answers the page's requests (web/engine.js) one at a time, in the
 // order they came. The page's main thread only sends bytes and draws what comes back,
 // so that no conversion, however large the picture, keeps it from answering its user.
-// The module's script comes before this one in the worker's source (the page's main
-// modules), or is handed over packed (the text panel's, with its fonts).
+// Its module's script is handed over packed (its first request, 'start'); the text
+// panel's fonts come the same way. The worker of the browser's pictures has none.
 
 // Rows of a preview rendered at a time: a few megabytes, so that the module's memory
 // stays small however large the canvas.
@@ -205,23 +205,19 @@ async function decodePicture(blob) {
 }
 
 const handlers = {
-  // The page's modules: the factory named, its script before this one.
-  async start(factory) {
+  // A module: its script, packed, run here as a <script> of the page would run it (it
+  // defines the factory named), and the module made; the page's modules say their limits.
+  async start(packedModule, factory) {
+    const source = await gunzip(base85Bytes(packedModule));
+    (0, eval)(new TextDecoder().decode(source));
     module = await self[factory](moduleOptions);
-    return { limits: module.pageLimits() };
+    return { limits: typeof module.pageLimits === 'function' ? module.pageLimits() : null };
   },
   // Asked for right after the start: a file chosen meanwhile waits for it at worst.
   warmUp() {
     const start = performance.now();
     warmUp(module.pageLimits());
     return performance.now() - start;
-  },
-  // The text panel's module, its script packed.
-  async startText(packedModule) {
-    const source = await gunzip(base85Bytes(packedModule));
-    // The script defines its factory, as a <script> of the page would.
-    (0, eval)(new TextDecoder().decode(source));
-    module = await self.ZeltraText(moduleOptions);
   },
   // The built-in fonts, packed, for the text module.
   async registerFonts(packedFonts) {

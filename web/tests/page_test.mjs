@@ -455,9 +455,9 @@ section('the work runs in the worker: the page answers while a large picture con
   const large = path.join(inputs, 'large.bmp');
   fs.writeFileSync(large, makeBmp(3000, 3000, pattern, 32));
   // A timer on the main thread, and the stretch the worker converts: the longest gap
-  // between ticks that ends inside it. (The browser's own drawing of the 16-megapixel
-  // preview and of the enlarged picture, after the conversion, is not the page's work
-  // and may come during the count; the longest gaps then and over all are shown beside.)
+  // between ticks that ends inside it. (The browser's own showing of the pictures, after
+  // the conversion, is not the page's work and may come during the count; the longest
+  // gaps then and over all are shown beside.)
   await page.evaluate(() => {
     window.ticks = [performance.now()];
     window.ticker = setInterval(() => window.ticks.push(performance.now()), 5);
@@ -882,7 +882,7 @@ section('BMP panel: pixels with an in-between channel');
   // A large picture: the browser's drawing and the marks are its top-left part, the
   // same part, and the page says so.
   const wide = makeBmp(2048, 1024, (x, y) => [x % 256, y % 2 ? 255 : 0, 0]);
-  const wideFile = path.join(inputs, 'large.bmp');
+  const wideFile = path.join(inputs, 'top-left.bmp');
   fs.writeFileSync(wideFile, wide);
   await loadFile(page, 'bmp', wideFile);
   await partialCounted(page);
