@@ -400,25 +400,35 @@ async function countPartialPixels(state) {
   $('bmp').dataset.partial = 'done';
 }
 
-// The browser's own drawing of the BMP (its top-left part, when large), beside the
-// module's preview; drawn meanwhile in the pictures' worker.
+// The browser's own drawing of a panel's picture (`crop`: its top-left part, else the
+// whole, scaled down when large) into `canvas`, made meanwhile in the pictures' worker.
+// Resolves to the worker's answer, or to null when the browser cannot open the file
+// (`cannot` says so) or the panel has had another file since (`current` says no more).
+async function showBrowserPicture(canvas, cannot, file, crop, current) {
+  canvas.width = 0;
+  cannot.hidden = true;
+  const answer = await pictures().call('browserPicture',
+    [file, { crop, maxPixels: SHOWN_PICTURE_PIXELS, maxSide: SHOWN_PICTURE_SIDE }]);
+  if (!current()) {
+    answer?.picture.close();
+    return null;
+  }
+  if (!answer) {
+    cannot.hidden = false;
+    return null;
+  }
+  showPicture(canvas, answer.picture, answer.shownWidth, answer.shownHeight);
+  return answer;
+}
+
+// The BMP panel's: its top-left part when large, pixel for pixel over the LED columns.
 async function showBitmapPicture(state) {
   const canvas = $('bmp-picture');
   const part = $('bmp-picture-part');
-  canvas.width = 0;
-  $('bmp-picture-note').hidden = true;
   part.hidden = true;
-  const answer = await pictures().call('browserPicture',
-    [state.file, { crop: shownPart(state.width, state.height), maxPixels: SHOWN_PICTURE_PIXELS, maxSide: SHOWN_PICTURE_SIDE }]);
-  if (bitmapState !== state) {
-    answer?.picture.close();
-    return;
-  }
-  if (!answer) {
-    $('bmp-picture-note').hidden = false;
-    return;
-  }
-  showPicture(canvas, answer.picture, answer.shownWidth, answer.shownHeight);
+  const answer = await showBrowserPicture(canvas, $('bmp-picture-note'), state.file,
+    shownPart(state.width, state.height), () => bitmapState === state);
+  if (!answer) return;
   canvas.setAttribute('aria-label', `${state.name}、${answer.width} x ${answer.height} 画素 (ブラウザの表示) / ` +
     `${state.name}, ${answer.width} x ${answer.height} pixels, as the browser draws it`);
   if (answer.shownWidth < answer.width || answer.shownHeight < answer.height) {
@@ -646,24 +656,12 @@ function magnifyFitted() {
   $('fit-picture').style.height = `${canvas.height * scale}px`;
 }
 
-// The browser's own drawing of the picture, scaled down when large (it is shown as tall
-// as the fitted one); drawn meanwhile in the pictures' worker.
+// The fit panel's: the whole, shown as tall as the fitted picture.
 async function showFitPicture(state) {
   const canvas = $('fit-picture');
-  canvas.width = 0;
-  $('fit-picture-note').hidden = true;
-  const answer = await pictures().call('browserPicture',
-    [state.file, { crop: null, maxPixels: SHOWN_PICTURE_PIXELS, maxSide: SHOWN_PICTURE_SIDE }]);
-  if (fitState !== state) {
-    answer?.picture.close();
-    return;
+  if (await showBrowserPicture(canvas, $('fit-picture-note'), state.file, null, () => fitState === state)) {
+    canvas.setAttribute('aria-label', `${state.name} (ブラウザの表示) / ${state.name}, as the browser draws it`);
   }
-  if (!answer) {
-    $('fit-picture-note').hidden = false;
-    return;
-  }
-  showPicture(canvas, answer.picture, answer.shownWidth, answer.shownHeight);
-  canvas.setAttribute('aria-label', `${state.name} (ブラウザの表示) / ${state.name}, as the browser draws it`);
 }
 
 async function loadFitFile(file) {
