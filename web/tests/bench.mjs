@@ -9,8 +9,8 @@
 // characters, 5 ms for one line on the 256 x 24 sign) and a 10-second scroll of a
 // 4,000-column message (at least 95 % of the display's frames drawn in time); and the
 // longest main-thread task (at most 50 ms) while a 4096 x 4096 picture is converted,
-// counted, marked, previewed at another scale and fitted, the modules running in their
-// worker. Not part of the tests.
+// counted, marked, previewed at another scale and fitted, and a 256 x 16384 one
+// converted, the modules running in their worker. Not part of the tests.
 //
 //   node web/tests/bench.mjs [build/web/img_zeltra.html] [rounds] [simd128|plain|-] [bmp|text]
 //
@@ -278,6 +278,13 @@ async function longestTask(what, action) {
   await page.evaluate(() => window.zeltraSettled());
   await longestTask('fit to 256 x 24', async () => {
     await loadFile(page, 'fit', large);
+  });
+  // As narrow as the sign and as tall as it gets: its preview is shown whole, not scrolled.
+  const tall = path.join(dir, '256x16384.bmp');
+  fs.writeFileSync(tall, makeBmp(256, 16384, pattern, 24));
+  console.log('256x16384.bmp, the main thread:');
+  await longestTask('conversion and preview', async () => {
+    await loadFile(page, 'bmp', tall);
   });
 }
 if (!bmpOnly) await benchText();
