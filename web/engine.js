@@ -17,7 +17,12 @@ class Engine {
     this.url = url;
     this.next = 0;
     this.waiting = new Map();
-    this.worker.onmessage = (event) => this.answer(event.data);
+    // Resolves once the worker runs its script (its first word, before any answer).
+    this.running = new Promise((resolve) => { this.ran = resolve; });
+    this.worker.onmessage = (event) => {
+      if (event.data.running) this.ran();
+      else this.answer(event.data);
+    };
     this.worker.onerror = (event) => {
       event.preventDefault();
       this.failAll(new Error(event.message || 'the worker failed'));

@@ -25,10 +25,19 @@ function chooseModule() {
   return simd && moduleScript('simd128') ? 'simd128' : 'plain';
 }
 
+// The page is shown once its worker runs (or after SHOW_AT_THE_LATEST_MS): the browser's
+// first layout of the panels would otherwise come first, and the worker's start, which
+// needs this thread too, would wait for it (some 100 ms here), and the module with it.
+const SHOW_AT_THE_LATEST_MS = 500;
+document.documentElement.dataset.starting = '';
+const showPage = () => delete document.documentElement.dataset.starting;
+setTimeout(showPage, SHOW_AT_THE_LATEST_MS);
+
 const pageStart = { kind: chooseModule(), engine: null };
 pageStart.started = (async () => {
   pageStart.engine = makeEngine();
+  pageStart.engine.running.then(showPage);
   return pageStart.engine.call('start', [moduleScript(pageStart.kind).textContent.trim(), MODULE_FACTORIES[pageStart.kind]]);
 })();
-// page.js waits for it and says why when it fails; until then it is not "unhandled".
-pageStart.started.catch(() => {});
+// page.js waits for it and says why when it fails (so it is not "unhandled" meanwhile).
+pageStart.started.catch(showPage);

@@ -362,6 +362,8 @@ const handlers = {
 
 // One request at a time, in order: a step that waits (a start, a decode) holds the next.
 let queue = Promise.resolve();
+// The page waits for this word before it shows itself (web/start.js).
+self.postMessage({ running: true });
 self.onmessage = (event) => {
   if (event.data.spares) {
     let kept = 0;

@@ -3,8 +3,8 @@
 // and the longest stretch the page's main thread was blocked; and for the fit panel,
 // a 12-megapixel picture fitted to 256 x 24 once decoded (at most 500 ms) and a move
 // of the threshold redrawn (at most 50 ms); for the text panel, the page's load (to its
-// inputs usable: against ZELTRA_BASELINE_PAGE, another build of the page, if given, at
-// most 10 % slower), the built-in fonts unpacked on first use (at most 300 ms), a
+// inputs usable and its first paint, whichever is later: against ZELTRA_BASELINE_PAGE,
+// another build of the page, if given, at most 10 % slower), the built-in fonts unpacked on first use (at most 300 ms), a
 // keystroke redrawn (layout, picture, LED preview: at most 16 ms for three lines of 40
 // characters, 5 ms for one line on the 256 x 24 sign) and a 10-second scroll of a
 // 4,000-column message (at least 95 % of the display's frames drawn in time); and the
@@ -62,35 +62,43 @@ await page.evaluate(() => {
 
 // The page's load, a fresh page each round, the pages taking turns (the machine's load
 // changes over a run): from the navigation to the inputs usable (the module compiled,
-// started and warmed up), and to the load event. Medians, by page.
+// started and warmed up), to the first contentful paint, to the later of the two (the
+// page shown and usable), and to the load event. Medians, by page.
 async function loadTimes(files) {
-  const times = files.map(() => ({ ready: [], load: [] }));
+  const times = files.map(() => ({ ready: [], paint: [], usable: [], load: [] }));
   for (let round = 0; round < Math.max(2 * rounds, 9); ++round) {
     for (const [k, file] of files.entries()) {
       const fresh = await browser.newPage();
       await fresh.goto(pathToFileURL(file).href + (moduleKind ? `?module=${moduleKind}` : ''));
       await waitUntilReady(fresh);
+      // (The paint may come after the inputs are usable: wait for it.)
+      await fresh.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0);
       const got = await fresh.evaluate(() => ({
         ready: window.zeltraStartup.initialized + window.zeltraStartup.warmUpMs,
+        paint: performance.getEntriesByName('first-contentful-paint')[0].startTime,
         load: performance.getEntriesByType('navigation')[0].loadEventEnd,
       }));
       times[k].ready.push(got.ready);
+      times[k].paint.push(got.paint);
+      times[k].usable.push(Math.max(got.ready, got.paint));
       times[k].load.push(got.load);
       await fresh.close();
     }
   }
-  return times.map((t, k) => ({ ready: median(t.ready), load: median(t.load), bytes: fs.statSync(files[k]).size }));
+  return times.map((t, k) => ({ ready: median(t.ready), paint: median(t.paint), usable: median(t.usable),
+    load: median(t.load), bytes: fs.statSync(files[k]).size }));
 }
 
 // The text panel: the fonts on first use, a keystroke redrawn, a long message scrolling.
 async function benchText() {
   const baselinePath = process.env.ZELTRA_BASELINE_PAGE;
   const [own, base] = await loadTimes(baselinePath ? [pagePath, path.resolve(baselinePath)] : [pagePath]);
-  let line = `page load: ready ${own.ready.toFixed(0)} ms, load event ${own.load.toFixed(0)} ms ` +
-    `(median; ${own.bytes} bytes)`;
+  const described = (t) => `shown and usable ${t.usable.toFixed(0)} ms (inputs usable ${t.ready.toFixed(0)}, ` +
+    `first paint ${t.paint.toFixed(0)}), load event ${t.load.toFixed(0)} ms (${t.bytes} bytes)`;
+  let line = `page load (medians): ${described(own)}`;
   if (base) {
-    line += `; baseline ready ${base.ready.toFixed(0)} ms, load event ${base.load.toFixed(0)} ms ` +
-      `(${base.bytes} bytes): ${((own.ready / base.ready - 1) * 100).toFixed(1)} % (target at most 10 %)`;
+    line += `; baseline ${described(base)}: shown and usable ${((own.usable / base.usable - 1) * 100).toFixed(1)} % ` +
+      '(target at most 10 %)';
   }
   console.log(line);
 
