@@ -225,9 +225,11 @@ function showPicture(canvas, picture, width, height) {
 }
 
 // The text panel's preview, as RGBA strips: put into its canvas, the buffers given back.
+// The size is set only when it changes: setting it, even to the same, throws the canvas's
+// memory away, and the strips cover every pixel anyway.
 function putStrips(canvas, strips, width, height, from) {
-  canvas.width = width;
-  canvas.height = height;
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
   if (!strips) return;
   const context = canvas.getContext('2d', { alpha: false });
   for (const strip of strips) {
@@ -842,6 +844,7 @@ function builtinFonts() {
       const [moduleMs, { result, times }] = await Promise.all([
         startTextModule().then(() => performance.now() - start),
         startTextModule().then((text) => text.call('registerFonts', [fonts]))]);
+      if (result.ok) times.warmUpMs = await warmUpText();
       window.zeltraFontTimings = { ...times, moduleMs, totalMs: performance.now() - start };
       textState.fontsReady = result.ok;
       if (!result.ok) showReport($('text-error'), result);
@@ -849,6 +852,32 @@ function builtinFonts() {
     })();
   }
   return textState.fonts;
+}
+
+// Messages of one line and of three, for the warm-ups: kana, kanji, Latin letters,
+// digits and the markup, as messages have them.
+const WARM_UP_MESSAGES = ['営業中 OPEN 11:00〜21:00',
+  '本日は晴天なり、ZELTRA の表示板\n営業中 OPEN 11:00 お待ちしております\n{red}赤{/} {green}緑{/} 123 abc'];
+const WARM_UP_ROUNDS = 5;
+
+function warmUpSettings() {
+  const t = limits.text;
+  return {
+    font: 'auto', colour: t.defaultColour, background: t.defaultBackground, align: t.defaultAlign,
+    valign: t.defaultValign, spacing: 0, leading: 0, wrap: false, missingBox: false,
+    width: t.defaultWidth, height: t.defaultHeight,
+  };
+}
+
+// The worker's layouts and previews, a few rounds once the fonts are there (see
+// warmUpText in web/worker.js); its milliseconds. A failure only leaves it cold.
+async function warmUpText() {
+  try {
+    return await textState.engine.call('warmUpText', [WARM_UP_MESSAGES, warmUpSettings(), currentScale(), WARM_UP_ROUNDS]);
+  } catch (failure) {
+    console.warn(`text warm-up: ${failure.message}`);
+    return 0;
+  }
 }
 
 // The text panel's worker and its module, from its packed script in the page: resolves
@@ -864,20 +893,72 @@ function startTextModule() {
   return textState.started;
 }
 
+// The panel's result, still hidden, made ready for its first showing while the fonts
+// unpack: its canvas sized for the sign at the scale chosen and given its pixels once
+// (a canvas's first drawing sets up its memory), and its words laid out once, out of
+// sight and put back in the same task (the browser finds their fonts then). Both would
+// otherwise fall on the first keystrokes. The first preview of that size covers every
+// pixel; nothing of this is ever painted.
+function warmTextResult() {
+  const result = $('text-result');
+  const canvas = $('text-preview');
+  // A canvas never drawn still has the size every canvas starts at.
+  if (!result.hidden || canvas.width !== 300 || canvas.height !== 150) return;
+  const t = limits.text;
+  const scale = currentScale();
+  canvas.width = t.defaultWidth * scale;
+  canvas.height = t.defaultHeight * scale;
+  canvas.getContext('2d', { alpha: false }).putImageData(new ImageData(1, 1), 0, 0);
+  const words = [$('text-picture-size'), $('text-font-used')];
+  const command = $('text-command');
+  const kept = { words: words.map((e) => e.textContent), command: command.value };
+  words[0].textContent = `${t.defaultWidth} x ${t.defaultHeight}`;
+  words[1].textContent = fontName({ fontSize: t.defaultHeight }, { font: 'auto' });
+  command.value = textCommand(WARM_UP_MESSAGES.join('\n'), warmUpSettings());
+  const style = result.getAttribute('style');
+  result.style.visibility = 'hidden';
+  result.style.position = 'absolute';
+  result.hidden = false;
+  void result.offsetHeight;
+  result.hidden = true;
+  if (style === null) result.removeAttribute('style');
+  else result.setAttribute('style', style);
+  words.forEach((e, k) => { e.textContent = kept.words[k]; });
+  command.value = kept.command;
+}
+
 // The panel's first use: the module and the fonts come in, then the message is drawn.
 async function startTextPanel() {
   if (textState.fonts || document.documentElement.dataset.ready !== 'true') return;
   $('text-status').textContent = 'フォントを準備中… / Unpacking the fonts…';
-  await builtinFonts();
+  const fonts = builtinFonts();
+  warmTextResult();
+  await fonts;
   $('text-status').textContent = '';
   redrawText();
+}
+
+// The panel's words and marks, written only when they change: at every keystroke the
+// browser would otherwise lay out and paint again what stayed the same, in the frame
+// that the keystroke's answer then waits for.
+function setText(element, text) {
+  if (element.textContent !== text) element.textContent = text;
+}
+
+function setHidden(element, hidden) {
+  if (element.hidden !== hidden) element.hidden = hidden;
+}
+
+function setInvalid(input, invalid) {
+  const value = String(invalid);
+  if (input.getAttribute('aria-invalid') !== value) input.setAttribute('aria-invalid', value);
 }
 
 function textNumber(id, min, max) {
   const input = $(id);
   const value = Number(input.value);
   const ok = input.value.trim() !== '' && Number.isInteger(value) && value >= min && value <= max;
-  input.setAttribute('aria-invalid', String(!ok));
+  setInvalid(input, !ok);
   return ok ? value : null;
 }
 
@@ -889,7 +970,7 @@ function textSettings() {
   const width = sizeKind === 'text' ? 0 : textNumber('text-width', 1, 1 << 30);
   const heightValue = textNumber('text-height', t.heightStep, 1 << 30);
   const height = heightValue !== null && heightValue % t.heightStep === 0 ? heightValue : null;
-  $('text-height').setAttribute('aria-invalid', String(height === null));
+  setInvalid($('text-height'), height === null);
   const spacing = textNumber('text-spacing', 0, t.maxGap);
   const leading = textNumber('text-leading', 0, t.maxGap);
   const sizeOk = width !== null && height !== null;
@@ -957,12 +1038,14 @@ function textCommand(message, settings) {
 // box on a layer behind it that holds the same text.
 function showMissing(message, result) {
   const missing = new Set(result.missingChars ? [...result.missingChars] : []);
-  const box = $('text-missing');
-  box.hidden = missing.size === 0;
-  $('text-missing-list').textContent = result.missingText ?? '';
+  setHidden($('text-missing'), missing.size === 0);
+  setText($('text-missing-list'), result.missingText ?? '');
   const marks = $('text-marks');
+  if (missing.size === 0) {
+    if (marks.firstChild) marks.replaceChildren();
+    return;
+  }
   marks.replaceChildren();
-  if (missing.size === 0) return;
   let run = '';
   for (const ch of message) {
     if (missing.has(ch)) {
@@ -1021,9 +1104,9 @@ async function textRun(covered, stale) {
     waiting = 'メッセージを入力してください。 / Type a message.';
   }
   if (waiting) {
-    $('text-status').textContent = waiting;
-    $('text-result').hidden = true;
-    $('text-error').hidden = true;
+    setText($('text-status'), waiting);
+    setHidden($('text-result'), true);
+    setHidden($('text-error'), true);
     textState.result = null;
     showMissing(message, {});
     section.dataset.state = 'waiting';
@@ -1037,7 +1120,7 @@ async function textRun(covered, stale) {
   if (stale()) return Latest.STALE;
   textState.result = result.ok ? { settings, message } : null;
   showMissing(message, result);
-  $('text-status').textContent = '';
+  setText($('text-status'), '');
   if (!result.ok) {
     showReport($('text-error'), result);
     $('text-result').hidden = true;
@@ -1045,11 +1128,12 @@ async function textRun(covered, stale) {
     counted();
     return false;
   }
-  $('text-error').hidden = true;
-  $('text-picture-size').textContent = `${result.width} x ${result.height}`;
-  $('text-font-used').textContent = fontName(result, settings);
-  $('text-command').value = textCommand(message, settings);
-  $('text-result').hidden = false;
+  setHidden($('text-error'), true);
+  setText($('text-picture-size'), `${result.width} x ${result.height}`);
+  setText($('text-font-used'), fontName(result, settings));
+  const command = textCommand(message, settings);
+  if ($('text-command').value !== command) $('text-command').value = command;
+  setHidden($('text-result'), false);
   const canvas = $('text-preview');
   previewRuns.set(canvas.id, (previewRuns.get(canvas.id) ?? 0) + 1);
   showPreview(preview, canvas, $('text-preview-note'), scale, 'text.bmp', textState.engine);

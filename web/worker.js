@@ -98,6 +98,12 @@ function preview(slot, scale) {
 const SPARE_BYTES = 4 * STRIP_BYTES;
 let spares = [];
 
+// Buffers to fill again, the newest first, as many as SPARE_BYTES hold.
+function keepSpares(buffers) {
+  let kept = 0;
+  spares = buffers.concat(spares).filter((buffer) => (kept += buffer.byteLength) <= SPARE_BYTES);
+}
+
 function spareBuffer(bytes) {
   const k = spares.findIndex((buffer) => buffer.byteLength >= bytes && buffer.byteLength <= 2 * bytes);
   return k < 0 ? new ArrayBuffer(bytes) : spares.splice(k, 1)[0];
@@ -338,6 +344,27 @@ const handlers = {
     result.steps = { layout: laidOut - start, preview: performance.now() - laidOut };
     return { result, preview: drawn };
   },
+  // The text path run a few rounds once the fonts are there, as warmUp does for the
+  // other modules: the first keystrokes would otherwise wait for the module's code to
+  // be compiled properly. The previews' buffers stay as spares for the first keystrokes;
+  // no message stays laid out.
+  warmUpText(messages, settings, scale, rounds) {
+    const start = performance.now();
+    try {
+      for (let round = 0; round < rounds; ++round) {
+        for (const message of messages) {
+          for (const width of [settings.width, 0]) {
+            if (!module.layOutText(message, { ...settings, width }).ok) continue;
+            const { strips } = preview('text', scale);
+            if (strips) keepSpares(strips.map((strip) => strip.pixels));
+          }
+        }
+      }
+    } finally {
+      module.forgetText();
+    }
+    return performance.now() - start;
+  },
   // A user's font, unpacked first when gzip packed it (a .pcf.gz).
   async loadTextFont(file, name) {
     let bytes = new Uint8Array(await file.arrayBuffer());
@@ -366,8 +393,7 @@ let queue = Promise.resolve();
 self.postMessage({ running: true });
 self.onmessage = (event) => {
   if (event.data.spares) {
-    let kept = 0;
-    spares = event.data.spares.concat(spares).filter((buffer) => (kept += buffer.byteLength) <= SPARE_BYTES);
+    keepSpares(event.data.spares);
     return;
   }
   const { id, name, args } = event.data;

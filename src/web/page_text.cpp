@@ -228,6 +228,12 @@ val TextCsv() {
   });
 }
 
+// No message laid out: after the worker's warm-up the panel starts as empty as it was.
+void ForgetText() {
+  gTextPicture.reset();
+  Picture(slText).reset();
+}
+
 }  // namespace
 }  // namespace zeltra::page
 
@@ -237,4 +243,5 @@ EMSCRIPTEN_BINDINGS(zeltra_page_text) {
   emscripten::function("layOutText", &zeltra::page::LayOutTextMessage);
   emscripten::function("textBmp", &zeltra::page::TextBmp);
   emscripten::function("textCsv", &zeltra::page::TextCsv);
+  emscripten::function("forgetText", &zeltra::page::ForgetText);
 }
