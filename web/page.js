@@ -216,35 +216,56 @@ async function drawPreview(slot, canvas, note, scale, label, from = engine) {
   return showPreview(answer, canvas, note, scale, label, from);
 }
 
+// A canvas takes one kind of context for good ('2d' or 'bitmaprenderer'): the text
+// panel's preview, which comes as strips when small and as a picture when large, gets a
+// fresh canvas in its place (and in its scroller's) when the kind changes. Returns the
+// canvas to draw on.
+function canvasFor(canvas, kind) {
+  const had = canvas.dataset.context;
+  if (had === undefined || had === kind) {
+    canvas.dataset.context = kind;
+    return canvas;
+  }
+  const fresh = canvas.cloneNode(false);
+  fresh.dataset.context = kind;
+  canvas.replaceWith(fresh);
+  if (scrollers.has(fresh.id)) scrollers.get(fresh.id).full = fresh;
+  return fresh;
+}
+
 // A picture the worker made (an ImageBitmap), shown by the canvas as it is: however
 // large, the main thread neither copies nor draws its pixels.
 function showPicture(canvas, picture, width, height) {
-  canvas.width = width;
-  canvas.height = height;
-  canvas.getContext('bitmaprenderer').transferFromImageBitmap(picture);
+  const shown = canvasFor(canvas, 'bitmaprenderer');
+  shown.width = width;
+  shown.height = height;
+  shown.getContext('bitmaprenderer').transferFromImageBitmap(picture);
+  return shown;
 }
 
 // The text panel's preview, as RGBA strips: put into its canvas, the buffers given back.
 // The size is set only when it changes: setting it, even to the same, throws the canvas's
 // memory away, and the strips cover every pixel anyway.
 function putStrips(canvas, strips, width, height, from) {
+  canvas = canvasFor(canvas, '2d');
   if (canvas.width !== width) canvas.width = width;
   if (canvas.height !== height) canvas.height = height;
-  if (!strips) return;
+  if (!strips) return canvas;
   const context = canvas.getContext('2d', { alpha: false });
   for (const strip of strips) {
     const pixels = new Uint8ClampedArray(strip.pixels, 0, strip.rows * width * 4);
     context.putImageData(new ImageData(pixels, width, strip.rows), 0, strip.y);
   }
   from.giveBack(strips.map((strip) => strip.pixels));
+  return canvas;
 }
 
 // A preview the worker rendered, into the canvas: a picture, or strips (`from` their engine).
 function showPreview({ info, picture, strips }, canvas, note, scale, label, from = engine) {
   const shown = (width, height) => {
-    if (picture !== undefined) showPicture(canvas, picture, width, height);
-    else putStrips(canvas, strips, width, height, from);
-    scrollerOf(canvas).show(info, scale);
+    const drawn = picture !== undefined ? showPicture(canvas, picture, width, height)
+      : putStrips(canvas, strips, width, height, from);
+    scrollerOf(drawn).show(info, scale);
     return info;
   };
   if (!info.ok) {
@@ -906,6 +927,7 @@ function warmTextResult() {
   if (!result.hidden || canvas.width !== 300 || canvas.height !== 150) return;
   const t = limits.text;
   const scale = currentScale();
+  canvasFor(canvas, '2d');
   canvas.width = t.defaultWidth * scale;
   canvas.height = t.defaultHeight * scale;
   canvas.getContext('2d', { alpha: false }).putImageData(new ImageData(1, 1), 0, 0);

@@ -72,7 +72,9 @@ async function gunzip(bytes) {
 function preview(slot, scale) {
   const info = module.startPreview(module.Slot[slot], scale);
   const empty = !info.ok || info.width === 0 || info.height === 0;
-  if (slot === 'text') return empty ? { info, strips: null } : previewStrips(info);
+  if (slot === 'text' && (empty || info.width * info.height <= TEXT_STRIP_PIXELS)) {
+    return empty ? { info, strips: null } : previewStrips(info);
+  }
   if (empty) return { info, picture: null };
   const start = performance.now();
   const canvas = new OffscreenCanvas(info.width, info.height);
@@ -91,6 +93,10 @@ function preview(slot, scale) {
   info.steps = { render: performance.now() - start };
   return { info, picture: canvas.transferToImageBitmap() };
 }
+
+// A text preview of more pixels than this comes as a picture too: the page's thread would
+// take longer to put in its strips (some 7 ms a megapixel here) than the worker to draw it.
+const TEXT_STRIP_PIXELS = 1 << 21;
 
 // The text panel's preview as RGBA strips instead, for a keystroke: a new picture for
 // every keystroke costs more than its pixels (the system hands out fresh memory page by

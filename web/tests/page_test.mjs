@@ -1167,6 +1167,11 @@ section('scrolling previews');
   await setTextControl(page, 'text-size', 'text');
   const long = '営業中 本日のおすすめ 焼き魚定食 850円 ご来店お待ちしております OPEN 11:00-21:00 ';
   check(await setMessage(page, long) === 'done', 'scroll: the wide message is drawn');
+  // Past two megapixels the preview comes from the worker as a picture, not as strips:
+  // the same pixels.
+  check(await setMessage(page, long.repeat(3)) === 'done', 'scroll: a message three times as wide is drawn');
+  await compareText('scroll: a message three times as wide', page);
+  check(await setMessage(page, long) === 'done', 'scroll: the wide message is drawn again');
   const native = await compareText('scroll: a message as wide as it is', page);
   const full = await canvasPixels(page, 'text-preview', true);
   check(full.width > 256 * 8, 'scroll: the message is wider than the sign', String(full.width));
