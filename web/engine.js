@@ -9,9 +9,9 @@
 let workerSource = null;
 
 class Engine {
-  // `sources`: the worker's script.
-  constructor(sources) {
-    const url = URL.createObjectURL(new Blob(sources, { type: 'text/javascript' }));
+  // `source`: the worker's script.
+  constructor(source) {
+    const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
     this.worker = new Worker(url);
     // The worker has read its script by the time it answers: the address can go then.
     this.url = url;
@@ -67,7 +67,7 @@ class Engine {
 // A worker of web/worker.js; its module, if any, is its first call ('start').
 function makeEngine() {
   workerSource ??= document.getElementById('worker-script').textContent;
-  return new Engine([workerSource]);
+  return new Engine(workerSource);
 }
 
 // Runs `work` for the latest of the calls made to `request`: calls that come while a

@@ -923,8 +923,8 @@ function startTextModule() {
 function warmTextResult() {
   const result = $('text-result');
   const canvas = $('text-preview');
-  // A canvas never drawn still has the size every canvas starts at.
-  if (!result.hidden || canvas.width !== 300 || canvas.height !== 150) return;
+  // Only a canvas never drawn (no context yet).
+  if (!result.hidden || canvas.dataset.context !== undefined) return;
   const t = limits.text;
   const scale = currentScale();
   canvasFor(canvas, '2d');

@@ -71,11 +71,10 @@ async function gunzip(bytes) {
 // page's canvas shows as it is). The strips are put in from the module's memory.
 function preview(slot, scale) {
   const info = module.startPreview(module.Slot[slot], scale);
-  const empty = !info.ok || info.width === 0 || info.height === 0;
-  if (slot === 'text' && (empty || info.width * info.height <= TEXT_STRIP_PIXELS)) {
-    return empty ? { info, strips: null } : previewStrips(info);
+  if (!info.ok || info.width === 0 || info.height === 0) {
+    return slot === 'text' ? { info, strips: null } : { info, picture: null };
   }
-  if (empty) return { info, picture: null };
+  if (slot === 'text' && info.width * info.height <= TEXT_STRIP_PIXELS) return previewStrips(info);
   const start = performance.now();
   const canvas = new OffscreenCanvas(info.width, info.height);
   const context = canvas.getContext('2d', { alpha: false });
