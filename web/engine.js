@@ -5,7 +5,7 @@
 // copy: the ArrayBuffers of the arguments are handed over (the page no longer holds
 // them), and those of the answer (and its pictures, ImageBitmaps) come back the same way.
 
-// The worker's script, which the page holds as text (#worker-script).
+// The worker's script, which the page holds (and runs: #worker-script).
 let workerSource = null;
 
 class Engine {
@@ -61,6 +61,34 @@ class Engine {
   failAll(error) {
     for (const waiter of this.waiting.values()) waiter.reject(error);
     this.waiting.clear();
+  }
+}
+
+// A module hosted on the page's own thread (moduleHost, web/worker.js), asked as an
+// Engine is: for work short enough to do at once, whose answer then comes in the same
+// task as its request, before the browser draws its next frame. A request that comes
+// while an earlier one still waits (a start) is answered after it.
+class PageHost {
+  constructor() {
+    const { handlers, keepSpares } = moduleHost();
+    this.handlers = handlers;
+    this.keepSpares = keepSpares;
+    this.last = null;
+  }
+
+  call(name, args = []) {
+    const run = () => this.handlers[name](...args);
+    const answer = this.last ? this.last.then(run, run) : new Promise((resolve) => resolve(run()));
+    const settled = answer.then(() => {}, () => {});
+    this.last = settled;
+    settled.then(() => {
+      if (this.last === settled) this.last = null;
+    });
+    return answer;
+  }
+
+  giveBack(buffers) {
+    this.keepSpares(buffers);
   }
 }
 

@@ -24,6 +24,14 @@ function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
+// Resolves when the page's thread is idle, or after a second at most.
+function nextIdle() {
+  return new Promise((resolve) => {
+    if (window.requestIdleCallback) requestIdleCallback(() => resolve(), { timeout: 1000 });
+    else setTimeout(resolve, 50);
+  });
+}
+
 // The page's modules: `engine` (the converter, the checker, the fitting, the LED
 // preview), started at load; textState.engine (the text panel's), on first use.
 let engine = null;
@@ -847,10 +855,13 @@ function signColourCss(code) {
   return `rgb(${code & 1 ? 255 : 0}, ${code & 2 ? 255 : 0}, ${code & 4 ? 255 : 0})`;
 }
 
-// What the panel knows: the fonts' state, the user's font, the colour for colour=, the
-// last layout. Timings of the redraws for the benchmark (zeltraTextTimings).
+// What the panel knows: the fonts' state, its two hosts of the text module (the worker's
+// and the page thread's own, `quick`, once each has the fonts), the user's font, the
+// colour for colour=, the last layout (and the host that holds it, for the downloads).
+// Timings of the redraws for the benchmark (zeltraTextTimings).
 const textState = {
-  fonts: null, fontsReady: false, started: null, engine: null, userFont: null, colour: 7, result: null,
+  fonts: null, fontsReady: false, started: null, engine: null, quickStarted: null, quick: null,
+  userFont: null, colour: 7, result: null,
 };
 window.zeltraTextTimings = [];
 
@@ -862,10 +873,14 @@ function builtinFonts() {
     textState.fonts = (async () => {
       const start = performance.now();
       const fonts = $('builtin-fonts').textContent.trim();
-      const [moduleMs, { result, times }] = await Promise.all([
+      const [moduleMs, { result, times, fonts: unpacked }] = await Promise.all([
         startTextModule().then(() => performance.now() - start),
         startTextModule().then((text) => text.call('registerFonts', [fonts]))]);
-      if (result.ok) times.warmUpMs = await warmUpText();
+      if (result.ok) {
+        const quickStart = performance.now();
+        [times.warmUpMs] = await Promise.all([warmUpText(textState.engine),
+          readyQuickText(unpacked).then(() => { times.quickMs = performance.now() - quickStart; })]);
+      }
       window.zeltraFontTimings = { ...times, moduleMs, totalMs: performance.now() - start };
       textState.fontsReady = result.ok;
       if (!result.ok) showReport($('text-error'), result);
@@ -890,11 +905,11 @@ function warmUpSettings() {
   };
 }
 
-// The worker's layouts and previews, a few rounds once the fonts are there (see
-// warmUpText in web/worker.js); its milliseconds. A failure only leaves it cold.
-async function warmUpText() {
+// A host's layouts and previews, a few rounds once the fonts are there (see warmUpText
+// in web/worker.js); its milliseconds. A failure only leaves it cold.
+async function warmUpText(host, rounds = WARM_UP_ROUNDS) {
   try {
-    return await textState.engine.call('warmUpText', [WARM_UP_MESSAGES, warmUpSettings(), currentScale(), WARM_UP_ROUNDS]);
+    return await host.call('warmUpText', [WARM_UP_MESSAGES, warmUpSettings(), currentScale(), rounds]);
   } catch (failure) {
     console.warn(`text warm-up: ${failure.message}`);
     return 0;
@@ -903,15 +918,42 @@ async function warmUpText() {
 
 // The text panel's worker and its module, from its packed script in the page: resolves
 // to the worker's engine once the module has started. Started once, when the page is
-// idle after its start or at the panel's first use, whichever comes first.
+// idle after its start or at the panel's first use, whichever comes first; the page
+// thread's own text module (textState.quickStarted) then starts too, after the worker's.
 function startTextModule() {
   textState.started ??= (async () => {
     const text = makeEngine();
-    await text.call('start', [$('text-module').textContent.trim(), 'ZeltraText']);
+    const script = $('text-module').textContent.trim();
+    await text.call('start', [script, 'ZeltraText']);
     textState.engine = text;
+    textState.quickStarted = (async () => {
+      const quick = new PageHost();
+      await quick.call('start', [script, 'ZeltraText']);
+      return quick;
+    })();
+    // Its failure is told when the fonts come (readyQuickText).
+    textState.quickStarted.catch(() => {});
     return text;
   })();
   return textState.started;
+}
+
+// The page thread's own text module, for the keystrokes of short messages (quickHost),
+// given the fonts the worker unpacked, beside the worker's warm-up, and warmed up a round
+// at a time, each in a task of its own. Without it (it failed), the worker draws them all.
+async function readyQuickText(fonts) {
+  try {
+    const quick = await textState.quickStarted;
+    const { result } = await quick.call('registerFonts', [fonts]);
+    if (!result.ok) throw new Error(`${result.errorClass}: ${result.errorMessage}`);
+    for (let round = 0; round < WARM_UP_ROUNDS; ++round) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      await warmUpText(quick, 1);
+    }
+    textState.quick = quick;
+  } catch (failure) {
+    console.warn(`the page's own text module: ${failure.message}`);
+  }
 }
 
 // The panel's result, still hidden, made ready for its first showing while the fonts
@@ -1098,6 +1140,20 @@ function fontName(result, settings) {
 // meanwhile make one layout of the box as it is then, and an answer that an input has
 // overtaken is not drawn.
 const textRuns = new Latest(textRun);
+
+// A message the page's thread lays out and draws itself, in the keystroke's own task:
+// the worker's answer would come a few milliseconds later, and often after the browser
+// has begun its next frame, which the answer then waits for. Only short messages in the
+// built-in fonts, whose layout takes about a millisecond here; a user's font, whose
+// reading may take long, stays in the worker. The preview is drawn here only up to
+// QUICK_PREVIEW_PIXELS (the sign at scale 16; more takes the worker).
+const QUICK_MESSAGE_LENGTH = 512;
+const QUICK_PREVIEW_PIXELS = 256 * 24 * 16 * 16;
+
+function quickHost(message, settings) {
+  if (!textState.quick || settings.font === 'file' || message.length > QUICK_MESSAGE_LENGTH) return null;
+  return textState.quick;
+}
 // When the inputs not yet drawn came, for the timings.
 const textInputTimes = [];
 
@@ -1137,10 +1193,25 @@ async function textRun(covered, stale) {
   }
   const scale = currentScale();
   const asked = performance.now();
-  const { result, preview } = await textState.engine.call('drawText', [message, settings, scale]);
+  let from = quickHost(message, settings);
+  let answer = null;
+  if (from) {
+    try {
+      answer = await from.call('drawText', [message, settings, scale, QUICK_PREVIEW_PIXELS]);
+    } catch (failure) {
+      // A module that failed is not asked again; the worker answers from now on.
+      console.warn(`the page's own text module: ${failure.message}`);
+      textState.quick = null;
+    }
+  }
+  if (!answer || answer.tooLarge) {
+    from = textState.engine;
+    answer = await from.call('drawText', [message, settings, scale]);
+  }
+  const { result, preview } = answer;
   const laidOut = performance.now();
   if (stale()) return Latest.STALE;
-  textState.result = result.ok ? { settings, message } : null;
+  textState.result = result.ok ? { settings, message, from } : null;
   showMissing(message, result);
   setText($('text-status'), '');
   if (!result.ok) {
@@ -1158,10 +1229,10 @@ async function textRun(covered, stale) {
   setHidden($('text-result'), false);
   const canvas = $('text-preview');
   previewRuns.set(canvas.id, (previewRuns.get(canvas.id) ?? 0) + 1);
-  showPreview(preview, canvas, $('text-preview-note'), scale, 'text.bmp', textState.engine);
+  showPreview(preview, canvas, $('text-preview-note'), scale, 'text.bmp', from);
   const drawn = performance.now();
   window.zeltraTextTimings.push({ layoutMs: laidOut - asked, previewMs: drawn - laidOut, ms: drawn - start,
-    worker: result.steps });
+    worker: result.steps, quick: from === textState.quick });
   section.dataset.state = 'done';
   counted();
   return true;
@@ -1316,13 +1387,13 @@ function setUpTextPanel() {
   });
   $('text-download-bmp').addEventListener('click', async () => {
     if (!textState.result) return;
-    const { result, bytes } = await textState.engine.call('textBmp');
+    const { result, bytes } = await textState.result.from.call('textBmp');
     if (result.ok) downloadBytes(bytes, 'text.bmp', 'image/bmp');
     else showReport($('text-error'), result);
   });
   $('text-download-csv').addEventListener('click', async () => {
     if (!textState.result) return;
-    const { result, text } = await textState.engine.call('textCsv');
+    const { result, text } = await textState.result.from.call('textCsv');
     if (result.ok) downloadBytes(text, 'text.csv', 'text/csv');
     else showReport($('text-error'), result);
   });
@@ -1408,8 +1479,7 @@ async function startPage() {
   document.documentElement.dataset.ready = 'true';
   // The text module compiles while the page waits for its user (its fonts wait for
   // the panel's first use).
-  const idle = window.requestIdleCallback ?? ((call) => setTimeout(call, 1000));
-  idle(() => startTextModule(), { timeout: 5000 });
+  nextIdle().then(startTextModule);
 }
 
 // Resolves once nothing the page asked for is still under way: for the tests, which

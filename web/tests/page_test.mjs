@@ -449,9 +449,10 @@ await comparePreview('banner.bmp back at scale 8', page, 'bmp-preview', nativePr
 
 section('the work runs in the worker: the page answers while a large picture converts');
 {
-  // The main thread holds no module at all: the worker runs the page's.
-  check(await page.evaluate(() => typeof ZeltraSimd128 === 'undefined' && typeof ZeltraPlain === 'undefined' &&
-    typeof ZeltraText === 'undefined'), 'no module on the main thread');
+  // The main thread holds none of the converter's modules: the worker runs the page's.
+  // (The text panel's module it holds too, for short messages.)
+  check(await page.evaluate(() => typeof ZeltraSimd128 === 'undefined' && typeof ZeltraPlain === 'undefined'),
+    'no converter module on the main thread');
   const large = path.join(inputs, 'large.bmp');
   fs.writeFileSync(large, makeBmp(3000, 3000, pattern, 32));
   // A timer on the main thread, and the stretch the worker converts: the longest gap
@@ -1028,6 +1029,7 @@ section('text: a message typed, drawn as img_zeltra_text draws it');
   const fonts = await page.evaluate(() => window.zeltraFontTimings);
   check(fonts && fonts.bytes > 1 << 20, 'text: the built-in fonts unpacked on first use', JSON.stringify(fonts));
   check(await page.$eval('#text-message', (e) => e.value) === '営業中 OPEN', 'text: the box holds what was typed');
+  check(await page.evaluate(() => window.zeltraTextTimings.at(-1).quick), 'text: a short message drawn on the page\'s thread');
   await compareText('text "営業中 OPEN"', page);
   // Every keystroke redraws: one draw a character at least.
   const typed = await textDraws(page);
@@ -1170,6 +1172,8 @@ section('scrolling previews');
   // Past two megapixels the preview comes from the worker as a picture, not as strips:
   // the same pixels.
   check(await setMessage(page, long.repeat(3)) === 'done', 'scroll: a message three times as wide is drawn');
+  check(await page.evaluate(() => !window.zeltraTextTimings.at(-1).quick), 'scroll: a large preview drawn by the worker',
+    await page.$eval('#text-picture-size', (e) => e.textContent));
   await compareText('scroll: a message three times as wide', page);
   check(await setMessage(page, long) === 'done', 'scroll: the wide message is drawn again');
   const native = await compareText('scroll: a message as wide as it is', page);
