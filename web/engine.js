@@ -4,6 +4,7 @@
 // answer. Answers come in the order of the requests. Large buffers travel without a
 // copy: the ArrayBuffers of the arguments are handed over (the page no longer holds
 // them), and those of the answer (and its pictures, ImageBitmaps) come back the same way.
+// The text panel asks one more module the same way, on the page's own thread (PageHost).
 
 // The worker's script, which the page holds (and runs: #worker-script).
 let workerSource = null;
