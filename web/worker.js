@@ -96,22 +96,31 @@ function moduleHost() {
       return slot === 'text' ? { info, strips: null } : { info, picture: null };
     }
     if (slot === 'text' && info.width * info.height <= TEXT_STRIP_PIXELS) return previewStrips(info);
-    const start = performance.now();
     const canvas = new OffscreenCanvas(info.width, info.height);
     const context = canvas.getContext('2d', { alpha: false });
+    renderStrips(info, (y, view, rows) => {
+      const pixels = new Uint8ClampedArray(view.buffer, view.byteOffset, view.length);
+      context.putImageData(new ImageData(pixels, info.width, rows), 0, y);
+    });
+    return { info, picture: canvas.transferToImageBitmap() };
+  }
+
+  // A started preview's rows, rendered a strip at a time and each handed to
+  // `put(y, view, rows)`: `view` lies in the module's memory, good until the next strip.
+  // The preview is ended, and its time told in info.steps.
+  function renderStrips(info, put) {
+    const start = performance.now();
     const rowBytes = info.width * 4;
     const stripRows = Math.max(1, Math.floor(STRIP_BYTES / rowBytes));
     try {
       for (let y = 0; y < info.height; y += stripRows) {
         const view = module.previewRows(y, stripRows);
-        const pixels = new Uint8ClampedArray(view.buffer, view.byteOffset, view.length);
-        context.putImageData(new ImageData(pixels, info.width, view.length / rowBytes), 0, y);
+        put(y, view, view.length / rowBytes);
       }
     } finally {
       module.endPreview();
     }
     info.steps = { render: performance.now() - start };
-    return { info, picture: canvas.transferToImageBitmap() };
   }
 
   // A text preview of more pixels than this comes as a picture too: the page's thread would
@@ -136,21 +145,12 @@ function moduleHost() {
   }
 
   function previewStrips(info) {
-    const start = performance.now();
-    const rowBytes = info.width * 4;
-    const stripRows = Math.max(1, Math.floor(STRIP_BYTES / rowBytes));
     const strips = [];
-    try {
-      for (let y = 0; y < info.height; y += stripRows) {
-        const view = module.previewRows(y, stripRows);
-        const pixels = spareBuffer(view.length);
-        new Uint8Array(pixels, 0, view.length).set(view);
-        strips.push({ y, rows: view.length / rowBytes, pixels });
-      }
-    } finally {
-      module.endPreview();
-    }
-    info.steps = { render: performance.now() - start };
+    renderStrips(info, (y, view, rows) => {
+      const pixels = spareBuffer(view.length);
+      new Uint8Array(pixels, 0, view.length).set(view);
+      strips.push({ y, rows, pixels });
+    });
     return { info, strips };
   }
 
