@@ -1,10 +1,10 @@
 # Puts the page together: the shell with its style, its scripts (SCRIPTS, a list in the
 # order they run, each joined to the part its folder names: worker/ the worker's script,
-# start/ run first, page/ run once the panels are read), the modules' scripts (MODULES, a list, for the worker: the page does
-# not run them itself), the text module's script and the built-in fonts (TEXT_MODULE and
-# FONTS, kept until the text panel starts), all four packed (base 85 text of gzip), and
-# the fonts' licences (LICENCES, a list) in place of @PAGE_CSS@, @PAGE_START_JS@,
-# @PAGE_JS@, @PAGE_WORKER@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@, @PAGE_FONTS@ and
+# start/ run first, page/ run once the panels are read), the modules' scripts (MODULES,
+# a list, for the worker: the page does not run them itself), the text module's script
+# and the built-in fonts (TEXT_MODULE and FONTS, kept until the text panel starts), all
+# four packed (base 85 text of gzip), and the fonts' licences (LICENCES, a list) in place
+# of @PAGE_CSS@, @PAGE_START_JS@, @PAGE_JS@, @PAGE_WORKER@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@, @PAGE_FONTS@ and
 # @PAGE_FONT_LICENCES@, and the version in place of @PROJECT_VERSION@. Fails when the
 # page has grown past its budget, or when a part would end its <script> or <style> early.
 # A folder's name compared as it is, never as a variable of that name.

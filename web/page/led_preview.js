@@ -3,7 +3,7 @@
 // the sign), its note, and the sign that there is more of it than its board shows.
 
 // A board wider or taller than its panel scrolls inside itself; its edges then say so:
-// a shade at each edge with more beyond it, and a hint under it.
+// a shade at each edge with more beyond it, and a hint above it.
 class BoardEdges {
   constructor(board) {
     this.board = board;
@@ -14,7 +14,7 @@ class BoardEdges {
     this.hint = document.createElement('p');
     this.hint.className = 'more-hint';
     this.hint.hidden = true;
-    this.frame.after(this.hint);
+    this.frame.before(this.hint);
     board.addEventListener('scroll', () => this.update(), { passive: true });
     new ResizeObserver(() => this.update()).observe(board);
   }
