@@ -17,6 +17,16 @@ class BoardEdges {
     this.frame.before(this.hint);
     board.addEventListener('scroll', () => this.update(), { passive: true });
     new ResizeObserver(() => this.update()).observe(board);
+    this.size = null;
+  }
+
+  // After a preview is drawn: its edges looked at again before the next frame when its size
+  // changed (a keystroke's preview of the same size leaves them; reading the layout in
+  // its own task would cost it a layout of its own).
+  resized(size) {
+    if (size === this.size) return;
+    this.size = size;
+    requestAnimationFrame(() => this.update());
   }
 
   update() {
@@ -105,7 +115,7 @@ class LedPreview {
       else this.putStrips(strips, width, height, from);
       this.scroller ??= new Scroller(this.canvas);
       this.scroller.show(info, scale);
-      this.edges.update();
+      this.edges.resized(`${this.canvas.width}x${this.canvas.height}/${this.scroller.view.width}`);
       return info;
     };
     const note = this.note;
