@@ -370,21 +370,73 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The page's labels of the words that have one: NAME_WORD_LABELS[parameter][word].
+const char* JsKind(TParameterKind kind) {
+  switch (kind) {
+    case pkPath:
+      return "path";
+    case pkWord:
+      return "word";
+    case pkInteger:
+      return "integer";
+    case pkSize:
+      return "size";
+    case pkColour:
+      return "colour";
+  }
+  return "";
+}
+
+// A size as a user writes it ("256x24", "256X24") as the page's { width, height }.
+std::string JsSize(const std::string& text) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 == text.size() ||
+      text.find_first_not_of("0123456789xX") != std::string::npos) {
+    throw EBrokenTable{"the size default " + text + " is not WxH"};
+  }
+  return "{ width: " + text.substr(0, x) + ", height: " + text.substr(x + 1) + " }";
+}
+
+// What the page shows and writes of one parameter: its kind, default, words and their
+// labels, range; only what the spec says.
+std::string JsSpec(const TParameterSpec& spec) {
+  std::string js = "{ kind: " + JsString(JsKind(spec.kind));
+  const std::string defaultText = U8(spec.defaultText);
+  if (spec.kind == pkWord && !spec.words.empty()) {
+    js += ", default: " + JsString(U8(spec.words.front())) + ", words: [";
+    for (std::size_t index = 0; index < spec.words.size(); ++index) {
+      js += (index == 0 ? "" : ", ") + JsString(U8(spec.words[index]));
+    }
+    js += "]";
+  } else if (spec.kind == pkInteger && spec.ranges.size() == 1) {
+    const TIntegerRange& range = spec.ranges.front();
+    js += ", default: " + Number(range.defaultValue) + ", min: " + Number(range.min) + ", max: " + Number(range.max);
+  } else if (spec.kind == pkSize && !defaultText.empty()) {
+    js += ", default: " + JsSize(defaultText);
+  } else if (!defaultText.empty()) {
+    js += ", default: " + JsString(defaultText);
+  }
+  js += " }";
+  if (spec.kind != pkWord || spec.wordDocs.empty() || spec.wordDocs.front().pageLabel.empty()) {
+    return js;
+  }
+  // The words' labels, each before " / word".
+  js.erase(js.size() - 2);
+  js += ",\n    labels: {\n";
+  for (std::size_t index = 0; index < spec.words.size(); ++index) {
+    const std::string word = U8(spec.words[index]);
+    js += "      " + word + ": " + JsString(U8(spec.wordDocs[index].pageLabel) + " / " + word) + ",\n";
+  }
+  return js + "    },\n  }";
+}
+
+// The page's facts of the program's parameters, by name: NAME_PARAMETERS[parameter]
+// with its kind, default, words and, for the words that have one, their labels.
 std::string Js(std::u16string_view program, const TParameterTable& table) {
   std::string shortName = U8(program);
   shortName.erase(0, shortName.find('_', shortName.find('_') + 1) + 1);
-  std::string js = "const " + Upper(shortName) + "_WORD_LABELS = {\n";
+  std::string js = "const " + Upper(shortName) + "_PARAMETERS = {\n";
   for (const TParameterSpec& spec : table.specs) {
-    if (spec.kind != pkWord || spec.wordDocs.empty() || spec.wordDocs.front().pageLabel.empty()) {
-      continue;
-    }
-    js += "  " + U8(spec.name) + ": {\n";
-    for (std::size_t index = 0; index < spec.words.size(); ++index) {
-      const std::string word = U8(spec.words[index]);
-      js += "    " + word + ": " + JsString(U8(spec.wordDocs[index].pageLabel) + " / " + word) + ",\n";
-    }
-    js += "  },\n";
+    js += "  " + U8(spec.name) + ": " + JsSpec(spec) + ",\n";
   }
   return js + "};\n";
 }

@@ -24,7 +24,7 @@ if [ -z "$docgen" ]; then
   docgen=$PWD/build/default/docs/zeltra_docgen
 fi
 
-files=(README.md docs/man/*.1.in packaging/README.txt.in web/page.js)
+files=(README.md docs/man/*.1.in packaging/README.txt.in web/page/tables.js)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

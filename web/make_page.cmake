@@ -1,23 +1,34 @@
-# Puts the page together: the shell with its style, its scripts (START_JS, a list run
-# first, JS, a list run once the panels are read, each in its order), the worker's
-# script (WORKER), the modules' scripts (MODULES, a list, for the worker: the page does
-# not run them itself), the text module's script and the built-in fonts (TEXT_MODULE and
-# FONTS, kept until the text panel starts), all four packed (base 85 text of gzip), and
-# the fonts' licences (LICENCES, a list) in place of @PAGE_CSS@, @PAGE_START_JS@,
-# @PAGE_JS@, @PAGE_WORKER@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@, @PAGE_FONTS@ and
+# Puts the page together: the shell with its style, its scripts (SCRIPTS, a list in the
+# order they run, each joined to the part its folder names: worker/ the worker's script,
+# start/ run first, page/ run once the panels are read), the modules' scripts (MODULES,
+# a list, for the worker: the page does not run them itself), the text module's script
+# and the built-in fonts (TEXT_MODULE and FONTS, kept until the text panel starts), all
+# four packed (base 85 text of gzip), and the fonts' licences (LICENCES, a list) in place
+# of @PAGE_CSS@, @PAGE_START_JS@, @PAGE_JS@, @PAGE_WORKER@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@, @PAGE_FONTS@ and
 # @PAGE_FONT_LICENCES@, and the version in place of @PROJECT_VERSION@. Fails when the
 # page has grown past its budget, or when a part would end its <script> or <style> early.
+# A folder's name compared as it is, never as a variable of that name.
+cmake_policy(SET CMP0054 NEW)
 file(READ "${SHELL}" page)
 file(READ "${CSS}" css)
-foreach(part IN ITEMS start_js js)
-  string(TOUPPER "${part}" list)
-  set(${part} "")
-  foreach(script IN LISTS ${list})
-    file(READ "${script}" text)
-    string(APPEND ${part} "${text}\n")
-  endforeach()
+set(worker "")
+set(start_js "")
+set(js "")
+foreach(script IN LISTS SCRIPTS)
+  get_filename_component(folder "${script}" DIRECTORY)
+  get_filename_component(folder "${folder}" NAME)
+  if(folder STREQUAL "worker")
+    set(part worker)
+  elseif(folder STREQUAL "start")
+    set(part start_js)
+  elseif(folder STREQUAL "page")
+    set(part js)
+  else()
+    message(FATAL_ERROR "${script}: a page script lies in worker/, start/ or page/")
+  endif()
+  file(READ "${script}" text)
+  string(APPEND ${part} "${text}\n")
 endforeach()
-file(READ "${WORKER}" worker)
 file(READ "${FONTS}" fonts)
 file(READ "${TEXT_MODULE}" text_module)
 set(modules "")

@@ -2,7 +2,7 @@
 // the browser's DecompressionStream unpacks), then as text in base 85 (a quarter more bytes, where base64 takes a third):
 // "LENGTH:" and five digits for every four bytes (big endian, the last ones padded with
 // zeros). The digits are the printable ASCII characters but " & ' < > \ and `, which
-// nothing in the page's HTML or script can take for its own; page.js reads them back.
+// nothing in the page's HTML or script can take for its own; the worker (web/worker/packing.js) reads them back.
 //   node pack_text.mjs INPUT OUTPUT
 import fs from 'node:fs';
 import zlib from 'node:zlib';

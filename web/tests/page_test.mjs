@@ -214,6 +214,10 @@ async function openPage(url) {
   });
   await page.goto(url);
   await waitUntilReady(page);
+  // The page starts at the scale that fits its width (checked in 'scale choices'); the
+  // previews are compared at 8, the scale the preview program draws when given none.
+  page.firstScale = Number(await page.$eval('#scale', (e) => e.value));
+  await setScale(page, 8);
   return page;
 }
 
@@ -434,7 +438,16 @@ section('scale choices: the tool\'s own limits');
   check(offered[0] === smallest, 'the smallest scale offered is the tool\'s smallest', `${offered[0]}, the tool's ${smallest}`);
   check(offered.every((v, i) => v === smallest + i) && offered.at(-1) === 16, 'the page offers every scale up to 16',
     offered.join(' '));
-  check(selected === defaultScale, 'the page starts at the tool\'s default scale', `${selected}, the tool's ${defaultScale}`);
+  check(selected === defaultScale, 'the tests compare at the tool\'s default scale', `${selected}, the tool's ${defaultScale}`);
+  // The page's own first scale: the largest at which the sign's columns fit a panel.
+  const room = await page.$eval('#bmp', (e) => {
+    const style = getComputedStyle(e);
+    return e.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  });
+  const first = page.firstScale;
+  const boardWidth = (s) => 256 * s + 8;
+  check(boardWidth(first) <= room && (first === offered.at(-1) || boardWidth(first + 1) > room),
+    'the page starts at the largest scale whose sign fits a panel', `${first} in ${room} px`);
 }
 
 section('pictures: scale');
@@ -443,6 +456,12 @@ const bannerCsv = converted.find((c) => c.file === banner).csvFile;
 for (const scale of [3, 5, 16]) {
   await setScale(page, scale);
   await comparePreview(`banner.bmp at scale ${scale}`, page, 'bmp-preview', nativePreview(bannerCsv, scale));
+  // Wider than its panel (the sign at 16 is 4,096 dots), the preview scrolls and says so.
+  const wider = 256 * scale + 8 > await page.$eval('#bmp', (e) => e.clientWidth);
+  const more = await page.$eval('#bmp-preview', (e) => e.closest('.board-frame').dataset.more ?? '');
+  check(more.includes('right') === wider, `banner.bmp at scale ${scale}: the edge says there is more only when there is`,
+    `"${more}"`);
+  check(await isShown(page, '#bmp .more-hint') === wider, `banner.bmp at scale ${scale}: the hint only when there is more`);
 }
 await setScale(page, 8);
 await comparePreview('banner.bmp back at scale 8', page, 'bmp-preview', nativePreview(bannerCsv, 8));

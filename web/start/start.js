@@ -1,7 +1,7 @@
 'use strict';
 // The page's worker, started as soon as its scripts are read, before the panels: the
 // module compiles in it while the browser reads and lays out the rest of the page.
-// page.js takes it from `pageStart` (engine, and the answer of its start).
+// The page (web/page/main.js) takes it from `pageStart` (engine, and the answer of its start).
 
 // The module for this browser: the one with WebAssembly SIMD where the browser
 // validates a function of simd128 instructions, else the portable one. The address may
@@ -39,5 +39,5 @@ pageStart.started = (async () => {
   pageStart.engine.running.then(showPage);
   return pageStart.engine.call('start', [moduleScript(pageStart.kind).textContent.trim(), MODULE_FACTORIES[pageStart.kind]]);
 })();
-// page.js waits for it and says why when it fails (so it is not "unhandled" meanwhile).
+// The page waits for it and says why when it fails (so it is not "unhandled" meanwhile).
 pageStart.started.catch(showPage);
