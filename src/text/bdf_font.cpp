@@ -279,18 +279,8 @@ std::unique_ptr<TBitmapFont> TBdfReader::Read() {
   return builder.Finish(ascent, descent);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
-}
+// A byte of the file as a hexadecimal digit's value, or -1.
+int HexOf(char c) { return HexDigit(static_cast<unsigned char>(c)); }
 
 void TBdfReader::ReadGlyph(TBitmapFontBuilder& builder) {
   constexpr std::int32_t kMax = kMaxGlyphDots;
@@ -348,18 +338,18 @@ void TBdfReader::ReadGlyph(TBitmapFontBuilder& builder) {
       Fail(FillTemplate(messages::kFontCountTemplate, {u"BITMAP の行数", DecimalText(box->height), DecimalText(row)}));
     }
     if (digits.size() < rowBytes * 2) {
-      if (std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigit(c) >= 0; })) {
+      if (std::all_of(digits.begin(), digits.end(), [](char c) { return HexOf(c) >= 0; })) {
         Fail(messages::kFontShortRow);
       }
       FailValue("BITMAP");
     }
     // Digits past the row's bytes (a row padded further) are read over, but must be hex.
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigit(c) >= 0; })) {
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return HexOf(c) >= 0; })) {
       FailValue("BITMAP");
     }
     const std::span<std::uint8_t> out = rows.subspan(static_cast<std::size_t>(row) * rowBytes, rowBytes);
     for (std::size_t i = 0; i < rowBytes; ++i) {
-      out[i] = static_cast<std::uint8_t>((HexDigit(digits[2 * i]) << 4) | HexDigit(digits[2 * i + 1]));
+      out[i] = static_cast<std::uint8_t>((HexOf(digits[2 * i]) << 4) | HexOf(digits[2 * i + 1]));
     }
     if (rowBytes > 0) {
       out[rowBytes - 1] &= lastMask;
