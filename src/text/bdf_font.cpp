@@ -323,10 +323,9 @@ void TBdfReader::ReadGlyph(TBitmapFontBuilder& builder) {
 
   const std::span<std::uint8_t> rows = builder.AddGlyph(*box);
   builder.AddCode(builder.GlyphCount() - 1, *code);
-  const std::size_t rowBytes = (static_cast<std::size_t>(box->width) + 7) / 8;
-  // The bits past the width of the last byte of a row, which must be 0 in the font's rows.
-  const auto lastMask =
-      static_cast<std::uint8_t>(box->width % 8 == 0 ? 0xFFU : (0xFFU << (8U - static_cast<unsigned>(box->width % 8))));
+  const std::size_t rowBytes = TGlyph::RowBytesOf(box->width);
+  // The bits past the width are 0 in the font's rows, whatever the file's digits say.
+  const std::uint8_t lastMask = TGlyph::LastByteMaskOf(box->width);
   std::string_view line;
   for (std::int32_t row = 0; row < box->height; ++row) {
     if (!lines_.Next(line)) {

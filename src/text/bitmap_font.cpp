@@ -87,7 +87,7 @@ TBitmapFontBuilder::TBitmapFontBuilder(TFontCharset charset, std::size_t glyphs,
 
 std::span<std::uint8_t> TBitmapFontBuilder::AddGlyph(const TGlyphBox& box) {
   // Within kMaxGlyphDots, so that the product stays small.
-  const std::size_t bytes = (static_cast<std::size_t>(box.width) + 7) / 8 * static_cast<std::size_t>(box.height);
+  const std::size_t bytes = TGlyph::RowBytesOf(box.width) * static_cast<std::size_t>(box.height);
   const std::size_t offset = font_->bits_.size();
   font_->glyphs_.push_back({.box = box, .offset = offset});
   font_->bits_.resize(offset + bytes);

@@ -122,7 +122,7 @@ std::vector<TRowsBlock> RowsBlocks(const builtin::TFontData& font) {
   blocks.reserve(glyphs);
   for (std::size_t g = 0; g < glyphs; ++g) {
     const std::size_t at = g * builtin::kEntryBytes;
-    const TRowsBlock block{Unsigned(font.index, at + 3, 3), (Unsigned(font.index, at + 6, 1) + 7) / 8,
+    const TRowsBlock block{Unsigned(font.index, at + 3, 3), TGlyph::RowBytesOf(static_cast<std::int32_t>(Unsigned(font.index, at + 6, 1))),
                            Unsigned(font.index, at + 7, 1)};
     if (block.rowBytes * block.height != 0) {
       blocks.push_back(block);

@@ -349,7 +349,7 @@ void TPcfReader::ReadBitmaps(const std::vector<TMetric>& metrics, TBitmapFontBui
                         .xOffset = metric.leftBearing,
                         .yOffset = -metric.descent,
                         .advance = metric.advance};
-    const std::size_t rowBytes = (static_cast<std::size_t>(box.width) + 7) / 8;
+    const std::size_t rowBytes = TGlyph::RowBytesOf(box.width);
     const std::size_t stride = (rowBytes + pad - 1) / pad * pad;
     const auto height = static_cast<std::size_t>(box.height);
     if (swapUnits && stride % unit != 0) {
@@ -365,8 +365,7 @@ void TPcfReader::ReadBitmaps(const std::vector<TMetric>& metrics, TBitmapFontBui
       table.Fail(FillTemplate(messages::kFontLimitTemplate, {u"bitmap", DecimalText(kMaxFontFileBytes)}));
     }
     const std::span<std::uint8_t> rows = builder.AddGlyph(box);
-    const auto lastMask =
-        static_cast<std::uint8_t>(box.width % 8 == 0 ? 0xFFU : (0xFFU << (8U - static_cast<unsigned>(box.width % 8))));
+    const std::uint8_t lastMask = TGlyph::LastByteMaskOf(box.width);
     for (std::size_t row = 0; row < height; ++row) {
       const std::span<const std::uint8_t> in = data.subspan(offsets[glyph] + row * stride, stride);
       const std::span<std::uint8_t> out = rows.subspan(row * rowBytes, rowBytes);
