@@ -13,6 +13,7 @@
 #include "base/errors.h"
 #include "bmp_target.h"
 #include "text/font_family.h"
+#include "text/font_file.h"
 
 namespace {
 

@@ -216,9 +216,6 @@ void TBdfReader::ReadProperties() {
 }
 
 std::unique_ptr<TBitmapFont> TBdfReader::Read() {
-  if (bytes_.size() > kMaxFontFileBytes) {
-    Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(kMaxFontFileBytes)})));
-  }
   constexpr std::int32_t kMax = kMaxGlyphDots;
   TWords words{{}};
   std::string_view keyword;

@@ -7,32 +7,11 @@
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
-#include "text/bdf_font.h"
-#include "text/pcf_font.h"
-#ifndef __EMSCRIPTEN__
-#include "text/gzip.h"
-#endif
 
 namespace zeltra::text {
 using messages::kFontKanaMemberName;
 using messages::kFontLatinMemberName;
 using messages::kFontMainMemberName;
-
-std::unique_ptr<TBitmapFont> ReadFontFile(std::span<const std::uint8_t> bytes) {
-  if (IsPcfFont(bytes)) {
-    return ReadPcfFont(bytes);
-  }
-#ifndef __EMSCRIPTEN__
-  if (IsGzip(bytes)) {
-    const std::vector<std::uint8_t> unpacked = GunzipBytes(bytes);
-    if (IsPcfFont(unpacked)) {
-      return ReadPcfFont(unpacked);
-    }
-    return ReadBdfFont(unpacked);
-  }
-#endif
-  return ReadBdfFont(bytes);
-}
 
 const TFont* TFontFamily::MemberOf(char32_t codePoint) const {
   if (latin_ != nullptr && codePoint >= kFirstLatin && codePoint <= kLastLatin) {

@@ -411,9 +411,6 @@ std::optional<std::pair<std::int32_t, std::int32_t>> TPcfReader::ReadAccelerator
 }
 
 std::unique_ptr<TBitmapFont> TPcfReader::Read() {
-  if (bytes_.size() > kMaxFontFileBytes) {
-    Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(kMaxFontFileBytes)})));
-  }
   ReadContents();
   const TProperties properties = ReadProperties();
   const TFontCharset charset = CharsetOfRegistry(properties.registry, properties.encoding);
