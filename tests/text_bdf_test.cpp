@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "base/text.h"
 #include "text/bdf_font.h"
+#include "text_test_support.h"
 
 namespace zeltra::text {
 namespace {
+
+using test::Drawn;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -22,25 +24,7 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 
 // The message of the error that reading `text` raises, as UTF-8; empty where it reads.
 std::string ErrorOf(std::string_view text) {
-  try {
-    static_cast<void>(ReadBdfFont(Bytes(text)));
-  } catch (const EFontError& error) {
-    return Utf8Text(error.Message());
-  }
-  return {};
-}
-
-// The glyph's rows as '#' and '.'.
-std::vector<std::string> Drawn(const TGlyph& glyph) {
-  std::vector<std::string> rows;
-  for (std::int32_t y = 0; y < glyph.height; ++y) {
-    std::string row;
-    for (std::int32_t x = 0; x < glyph.width; ++x) {
-      row += glyph.Ink(x, y) ? '#' : '.';
-    }
-    rows.push_back(row);
-  }
-  return rows;
+  return test::FontErrorOf([text] { static_cast<void>(ReadBdfFont(Bytes(text))); });
 }
 
 // A header with the properties given, then the glyphs given.

@@ -331,7 +331,8 @@ void TBdfReader::ReadGlyph(TBitmapFontBuilder& builder) {
     }
     const std::string_view digits = TrimSpace(line);
     if (digits == "ENDCHAR") {
-      Fail(FillTemplate(messages::kFontCountTemplate, {messages::kBdfBitmapRowsName, DecimalText(box->height), DecimalText(row)}));
+      Fail(FillTemplate(messages::kFontCountTemplate,
+                        {messages::kBdfBitmapRowsName, DecimalText(box->height), DecimalText(row)}));
     }
     if (digits.size() < rowBytes * 2) {
       if (std::all_of(digits.begin(), digits.end(), [](char c) { return HexOf(c) >= 0; })) {

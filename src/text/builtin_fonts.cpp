@@ -124,7 +124,8 @@ std::vector<TRowsBlock> RowsBlocks(const builtin::TFontData& font) {
   blocks.reserve(glyphs);
   for (std::size_t g = 0; g < glyphs; ++g) {
     const std::size_t at = g * builtin::kEntryBytes;
-    const TRowsBlock block{Unsigned(font.index, at + 3, 3), TGlyph::RowBytesOf(static_cast<std::int32_t>(Unsigned(font.index, at + 6, 1))),
+    const TRowsBlock block{Unsigned(font.index, at + 3, 3),
+                           TGlyph::RowBytesOf(static_cast<std::int32_t>(Unsigned(font.index, at + 6, 1))),
                            Unsigned(font.index, at + 7, 1)};
     if (block.rowBytes * block.height != 0) {
       blocks.push_back(block);
@@ -152,8 +153,7 @@ std::vector<TRowsBlock> RowsBlocks(const builtin::TFontData& font) {
 }  // namespace
 
 void RegisterBuiltinFonts(std::span<const std::uint8_t> bundle) {
-  TByteCursor cursor(bundle, boLsbFirst,
-                     [] { Raise(EFontError(std::u16string(messages::kBuiltinFontsCutShort))); });
+  TByteCursor cursor(bundle, boLsbFirst, [] { Raise(EFontError(std::u16string(messages::kBuiltinFontsCutShort))); });
   // A glyph's metrics are single bytes: no line of a stored font is taller.
   constexpr std::int32_t kMaxLine = 255;
   struct TMember {
