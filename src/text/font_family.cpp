@@ -9,6 +9,7 @@
 #include "base/text.h"
 
 namespace zeltra::text {
+
 using messages::kFontKanaMemberName;
 using messages::kFontLatinMemberName;
 using messages::kFontMainMemberName;
