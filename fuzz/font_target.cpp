@@ -13,6 +13,7 @@
 #include "base/errors.h"
 #include "bmp_target.h"
 #include "text/font_family.h"
+#include "text/font_file.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ void Check(const zeltra::text::TFont& font, char32_t codePoint) {
       glyph->rows.size() != glyph->RowBytes() * static_cast<std::size_t>(glyph->height)) {
     Broken("a glyph's rows are not its box");
   }
-  const auto tail = static_cast<unsigned>(glyph->width % 8);
-  for (std::int32_t y = 0; y < glyph->height && tail != 0; ++y) {
+  const auto pastWidth = static_cast<std::uint8_t>(~zeltra::text::TGlyph::LastByteMaskOf(glyph->width));
+  for (std::int32_t y = 0; y < glyph->height && glyph->RowBytes() != 0; ++y) {
     const std::uint8_t last = glyph->rows[(static_cast<std::size_t>(y) + 1) * glyph->RowBytes() - 1];
-    if ((last & (0xFFU >> tail)) != 0) {
+    if ((last & pastWidth) != 0) {
       Broken("ink past a glyph's width");
     }
   }

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "base/text.h"
 #include "text/bdf_font.h"
+#include "text_test_support.h"
 
 namespace zeltra::text {
 namespace {
+
+using test::Drawn;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -22,25 +24,7 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 
 // The message of the error that reading `text` raises, as UTF-8; empty where it reads.
 std::string ErrorOf(std::string_view text) {
-  try {
-    static_cast<void>(ReadBdfFont(Bytes(text)));
-  } catch (const EFontError& error) {
-    return Utf8Text(error.Message());
-  }
-  return {};
-}
-
-// The glyph's rows as '#' and '.'.
-std::vector<std::string> Drawn(const TGlyph& glyph) {
-  std::vector<std::string> rows;
-  for (std::int32_t y = 0; y < glyph.height; ++y) {
-    std::string row;
-    for (std::int32_t x = 0; x < glyph.width; ++x) {
-      row += glyph.Ink(x, y) ? '#' : '.';
-    }
-    rows.push_back(row);
-  }
-  return rows;
+  return test::FontErrorOf([text] { static_cast<void>(ReadBdfFont(Bytes(text))); });
 }
 
 // A header with the properties given, then the glyphs given.
@@ -169,6 +153,28 @@ TEST(BdfFont, MapsJisX0201ToAsciiAndHalfWidthKatakana) {
   EXPECT_TRUE(font->Find(U'\uFF71'));
   EXPECT_FALSE(font->Find(0xB1));
   EXPECT_FALSE(font->Find(0xE0));
+}
+
+TEST(BdfFont, ReadsHexDigitsAndRegistriesInEitherCase) {
+  const auto font = ReadBdfFont(Bytes(
+      Font("CHARSET_REGISTRY \"iso10646\"\nCHARSET_ENCODING \"1\"\n", Glyph("65", "16 2 0 0", "aF09\nBe7c\n"), 1)));
+  ASSERT_TRUE(font->Find(U'A'));
+  EXPECT_EQ(Drawn(*font->Find(U'A')), (std::vector<std::string>{"#.#.####....#..#", "#.#####..#####.."}));
+  struct TCase {
+    std::string_view registry;
+    TFontCharset charset;
+  };
+  for (const TCase& c : {TCase{"Iso8859", fcIso8859_1}, TCase{"jisx0208.1983", fcJisX0208},
+                         TCase{"JisX0201.1976", fcJisX0201}, TCase{"iSO10646", fcIso10646}}) {
+    const std::string encoding = c.charset == fcIso8859_1 || c.charset == fcIso10646 ? "1" : "0";
+    const auto each = ReadBdfFont(
+        Bytes(Font("CHARSET_REGISTRY \"" + std::string(c.registry) + "\"\nCHARSET_ENCODING \"" + encoding + "\"\n",
+                   Glyph("65", "1 1 0 0", "80\n"), 1)));
+    EXPECT_EQ(each->Charset(), c.charset) << c.registry;
+  }
+  // A byte above 0x7F is no digit, though it is 'A' or '0' but for its high bit.
+  EXPECT_EQ(ErrorOf(Font(kUnicodeProperties, Glyph("65", "8 1 0 0", "\xC1\xB0\n"), 1)),
+            "BDF フォントの 19 行目が正しくありません。BITMAP の値が正しくありません");
 }
 
 TEST(BdfFont, RefusesAnotherCharacterSetNamingIt) {

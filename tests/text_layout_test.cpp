@@ -12,6 +12,7 @@
 #include "text/markup.h"
 #include "text/utf8_text.h"
 #include "text_test_fonts.h"
+#include "text_test_support.h"
 
 namespace zeltra::text::test {
 namespace {

@@ -7,6 +7,7 @@
 #include "text/markup.h"
 #include "text/utf8_text.h"
 #include "text_test_fonts.h"
+#include "text_test_support.h"
 
 namespace zeltra::text::test {
 namespace {
@@ -71,7 +72,8 @@ TEST(TextDecoding, RefusesInvalidUtf8AtItsFirstByte) {
       {"a\xC0\xAF", toFile, 1},         // overlong
       {"a\xE0\x80\xAF", toFile, 1},     // overlong
       {"\xF0\x82\x82\xAC", toFile, 0},  // overlong
-      {"\xED\xA0\x80", toFile, 0},      // a surrogate
+      {"\xED\xA0\x80", toFile, 0},      // a surrogate, high
+      {"a\xED\xB0\x80", toFile, 1},     // and low
       {"\xF4\x90\x80\x80", toFile, 0},  // past U+10FFFF
       {"\xF5\x80\x80\x80", toFile, 0},
       {"営\xE6\xA5", toFile, 3},        // cut short at the end

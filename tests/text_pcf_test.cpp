@@ -19,9 +19,11 @@
 #include "base/text.h"
 #include "text/bdf_font.h"
 #include "text/font_family.h"
+#include "text/font_file.h"
 #include "text/gzip.h"
 #include "text/pcf_font.h"
 #include "text_font_support.h"
+#include "text_test_support.h"
 
 namespace zeltra::text {
 namespace {
@@ -30,30 +32,10 @@ using testing::BuildPcf;
 using testing::TPcfGlyphSpec;
 using testing::TPcfOptions;
 
-std::vector<std::string> Drawn(const TGlyph& glyph) {
-  std::vector<std::string> rows;
-  for (std::int32_t y = 0; y < glyph.height; ++y) {
-    std::string row;
-    for (std::int32_t x = 0; x < glyph.width; ++x) {
-      row += glyph.Ink(x, y) ? '#' : '.';
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-template <class Read>
-std::string ErrorOf(Read read) {
-  try {
-    read();
-  } catch (const EFontError& error) {
-    return Utf8Text(error.Message());
-  }
-  return {};
-}
+using test::Drawn;
 
 std::string PcfErrorOf(const std::vector<std::uint8_t>& file) {
-  return ErrorOf([&file] { static_cast<void>(ReadPcfFont(file)); });
+  return test::FontErrorOf([&file] { static_cast<void>(ReadPcfFont(file)); });
 }
 
 // Glyphs of several widths (one past a unit of 4 bytes) and offsets of either sign.
@@ -118,6 +100,68 @@ TEST(PcfFont, ReadsTheGlyphsInEveryLayoutAlike) {
             EXPECT_EQ(font->Charset(), fcIso10646);
             ExpectSampleGlyphs(*font);
             EXPECT_FALSE(font->Find(U'B'));
+          }
+        }
+      }
+    }
+  }
+}
+
+// A glyph of `bytes` bytes a row whose every byte differs from every other, so that a
+// byte read from the wrong place shows.
+TPcfGlyphSpec UnlikeBytesGlyph(std::int32_t encoding, std::int32_t bytes) {
+  TPcfGlyphSpec glyph{.encoding = encoding,
+                      .leftBearing = 0,
+                      .rightBearing = bytes * 8,
+                      .advance = bytes * 8,
+                      .ascent = 2,
+                      .descent = 0,
+                      .rows = {}};
+  for (std::int32_t y = 0; y < 2; ++y) {
+    std::string row;
+    for (std::int32_t k = 0; k < bytes; ++k) {
+      const auto value = static_cast<unsigned>(k * 37 + y * 101 + 1) & 0xFFU;
+      for (unsigned bit = 0; bit < 8; ++bit) {
+        row += ((value >> (7U - bit)) & 1U) != 0 ? '#' : '.';
+      }
+    }
+    glyph.rows.push_back(row);
+  }
+  return glyph;
+}
+
+TEST(PcfFont, ReadsRowsWiderThanAUnitUnitByUnit) {
+  // Least significant bit first in units of 2 bytes, the bytes most significant first:
+  // each unit's bytes are swapped in place, the third byte coming from the second unit.
+  const std::vector<TPcfGlyphSpec> narrow{UnlikeBytesGlyph('a', 3)};
+  TPcfOptions options;
+  options.msbBits = false;
+  options.msbBytes = true;
+  options.padCode = 1;
+  options.unitCode = 1;
+  const auto font = ReadPcfFont(BuildPcf(narrow, options));
+  const std::optional<TGlyph> glyph = font->Find(U'a');
+  ASSERT_TRUE(glyph);
+  EXPECT_EQ(Drawn(*glyph), narrow[0].rows);
+
+  // Every order, padding and unit, with rows of more than one unit of each size.
+  const std::vector<TPcfGlyphSpec> glyphs{UnlikeBytesGlyph('a', 3), UnlikeBytesGlyph('b', 9),
+                                          UnlikeBytesGlyph('c', 19)};
+  for (const bool msbBytes : {true, false}) {
+    for (const bool msbBits : {true, false}) {
+      for (std::uint32_t padCode = 0; padCode < 4; ++padCode) {
+        for (std::uint32_t unitCode = 0; unitCode <= padCode; ++unitCode) {
+          SCOPED_TRACE(::testing::Message()
+                       << "bytes " << msbBytes << " bits " << msbBits << " pad " << padCode << " unit " << unitCode);
+          options.msbBytes = msbBytes;
+          options.msbBits = msbBits;
+          options.padCode = padCode;
+          options.unitCode = unitCode;
+          const auto each = ReadPcfFont(BuildPcf(glyphs, options));
+          for (const TPcfGlyphSpec& spec : glyphs) {
+            const std::optional<TGlyph> found = each->Find(static_cast<char32_t>(spec.encoding));
+            ASSERT_TRUE(found);
+            EXPECT_EQ(Drawn(*found), spec.rows) << static_cast<char>(spec.encoding);
           }
         }
       }
@@ -260,11 +304,12 @@ TEST(Gzip, UnpacksItsMembersAndRefusesDamage) {
   EXPECT_EQ(GunzipBytes(twice), both);
 
   const std::vector<std::uint8_t> cut(packed.begin(), packed.end() - 9);
-  EXPECT_EQ(ErrorOf([&cut] { static_cast<void>(GunzipBytes(cut)); }), "gzip 圧縮されたフォントを展開できません");
+  EXPECT_EQ(test::FontErrorOf([&cut] { static_cast<void>(GunzipBytes(cut)); }),
+            "gzip 圧縮されたフォントを展開できません");
   std::vector<std::uint8_t> damaged = packed;
   damaged[12] ^= 0x55;
   damaged[13] ^= 0x55;
-  EXPECT_EQ(ErrorOf([&damaged] { static_cast<void>(GunzipBytes(damaged)); }),
+  EXPECT_EQ(test::FontErrorOf([&damaged] { static_cast<void>(GunzipBytes(damaged)); }),
             "gzip 圧縮されたフォントを展開できません");
 
   // A bomb: members of 1 MiB of zeros each, one more than a limit of 4 MiB holds (the
@@ -275,7 +320,7 @@ TEST(Gzip, UnpacksItsMembersAndRefusesDamage) {
   for (std::size_t i = 0; i < 5; ++i) {
     bomb.insert(bomb.end(), member.begin(), member.end());
   }
-  EXPECT_EQ(ErrorOf([&bomb] { static_cast<void>(GunzipBytes(bomb, 4 * kMiB)); }),
+  EXPECT_EQ(test::FontErrorOf([&bomb] { static_cast<void>(GunzipBytes(bomb, 4 * kMiB)); }),
             "フォントファイルが大きすぎます。4194304 バイトまでです");
   bomb.resize(bomb.size() - member.size());
   EXPECT_EQ(GunzipBytes(bomb, 4 * kMiB).size(), 4 * kMiB);
@@ -292,6 +337,64 @@ TEST(FontFile, ReadsPcfPackedPcfAndBdf) {
   const std::span<const std::uint8_t> bdfBytes(reinterpret_cast<const std::uint8_t*>(bdf.data()), bdf.size());
   EXPECT_TRUE(ReadFontFile(bdfBytes)->Find(U'A'));
   EXPECT_TRUE(ReadFontFile(Gzipped(bdfBytes))->Find(U'A'));
+}
+
+TEST(FontFile, KnowsEachFormatByItsFirstBytes) {
+  const std::vector<std::uint8_t> pcf = BuildPcf(SampleGlyphs(), {});
+  const std::string bdf = "STARTFONT 2.1\n";
+  const std::vector<std::uint8_t> bdfBytes(bdf.begin(), bdf.end());
+  struct TCase {
+    std::vector<std::uint8_t> bytes;
+    std::string_view format;
+  };
+  const TCase cases[] = {
+      {pcf, "PCF"},
+      {Gzipped(pcf), "gzip"},
+      {Gzipped(bdfBytes), "gzip"},
+      {{0x1F, 0x8B}, "gzip"},
+      {bdfBytes, "BDF"},
+      {{'\n', 'C', 'O', 'M', 'M', 'E', 'N', 'T', '\n', 'S', 'T', 'A', 'R', 'T'}, "BDF"},
+      {{0x01, 'f', 'c', 'q'}, "BDF"},     // one byte off PCF's
+      {{0x01, 'f', 'c'}, "BDF"},          // PCF's cut short
+      {{0x1F}, "BDF"},                    // gzip's cut short
+      {{0x00, 0x01, 0x00, 0x00}, "BDF"},  // TrueType, which no row reads yet
+      {{}, "BDF"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(FontFormatOf(c.bytes).name, c.format) << c.bytes.size();
+  }
+  // What gzip packs is read by the other rows, never unpacked again.
+  EXPECT_EQ(FontFormatOf(Gzipped(pcf), true).name, "BDF");
+  EXPECT_EQ(FontFormatOf(pcf, true).name, "PCF");
+  EXPECT_EQ(FontFormats().back().name, "BDF");
+  for (const TFontFormat& format : FontFormats()) {
+    EXPECT_EQ(&FontFormatOf(format.name == "PCF" ? pcf : format.name == "gzip" ? Gzipped(pcf) : bdfBytes), &format);
+  }
+}
+
+TEST(FontFile, RefusesAFileOfNoFormatWithTheMessageOfTheLastRow) {
+  for (const std::vector<std::uint8_t>& bytes :
+       {std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0x00, 0x00, 0x0C}, std::vector<std::uint8_t>{'P', 'K', 3, 4},
+        Gzipped(Gzipped(BuildPcf(SampleGlyphs(), {})))}) {
+    EXPECT_EQ(test::FontErrorOf([&bytes] { static_cast<void>(ReadFontFile(bytes)); }),
+              "BDF フォントの 1 行目が正しくありません。STARTFONT がありません");
+  }
+}
+
+TEST(FontFile, RefusesAFileOverTheLimitBeforeReadingIt) {
+  const std::string tooLarge = "フォントファイルが大きすぎます。67108864 バイトまでです";
+  EXPECT_EQ(test::FontErrorOf([] { CheckFontFileSize(std::uint64_t{kMaxFontFileBytes} + 1); }), tooLarge);
+  EXPECT_EQ(test::FontErrorOf([] { CheckFontFileSize(std::uint64_t{1} << 40U); }), tooLarge);
+  EXPECT_EQ(test::FontErrorOf([] { CheckFontFileSize(kMaxFontFileBytes); }), "");
+  // A font of one byte too many (what follows ENDFONT is never read) is refused whole.
+  const std::string bdf =
+      "STARTFONT 2.1\nFONTBOUNDINGBOX 8 10 0 -2\nCHARS 1\nSTARTCHAR A\nENCODING 65\nDWIDTH 6 0\nBBX 1 1 0 0\nBITMAP\n"
+      "80\nENDCHAR\nENDFONT\n";
+  std::vector<std::uint8_t> large(bdf.begin(), bdf.end());
+  large.resize(kMaxFontFileBytes + 1, ' ');
+  EXPECT_EQ(test::FontErrorOf([&large] { static_cast<void>(ReadFontFile(large)); }), tooLarge);
+  large.pop_back();
+  EXPECT_TRUE(ReadFontFile(large)->Find(U'A'));
 }
 
 // A font of one glyph of `width` dots at each of `codes`, in the character set named.
@@ -340,14 +443,14 @@ TEST(FontFamily, TakesItsLineFromTheJisX0208FontAndRefusesMembersThatDisagree) {
   std::vector<std::unique_ptr<TBitmapFont>> fonts;
   fonts.push_back(Member("ISO8859", "1", {'A'}, 2, {9, 3}));
   fonts.push_back(Member("ISO10646", "1", {0x3042}, 1, {10, 2}));
-  EXPECT_EQ(ErrorOf([&fonts] { const TFontFiles files(std::move(fonts)); }),
+  EXPECT_EQ(test::FontErrorOf([&fonts] { const TFontFiles files(std::move(fonts)); }),
             "ISO 8859-1 のフォントの高さ (FONT_ASCENT 9, FONT_DESCENT 3) が JIS X 0208 (または ISO 10646) "
             "のフォントと違います");
 
   std::vector<std::unique_ptr<TBitmapFont>> twice;
   twice.push_back(Member("ISO10646", "1", {0x3042}, 1));
   twice.push_back(Member("JISX0208.1990", "0", {0x2422}, 1));
-  EXPECT_EQ(ErrorOf([&twice] { const TFontFiles files(std::move(twice)); }),
+  EXPECT_EQ(test::FontErrorOf([&twice] { const TFontFiles files(std::move(twice)); }),
             "JIS X 0208 (または ISO 10646) のフォントが 2 つあります。1 つの大きさに使えるのは ISO 8859-1, JIS X 0201, "
             "JIS X 0208 (または ISO 10646) のフォント各 1 つです");
 

@@ -1,22 +1,21 @@
 // Small fonts made in code for the text layer's tests, and the helpers that show a
-// laid-out picture or a message as text.
+// laid-out picture or a message as text (with the shared ones of text_test_support.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/errors.h"
 #include "base/text.h"
 #include "text/font.h"
 #include "text/layout.h"
 #include "text/utf8_text.h"
+#include "text_test_support.h"
 
 namespace zeltra::text::test {
 
@@ -92,16 +91,6 @@ inline std::vector<std::string> Rows(const TTextPicture& picture) {
     rows.push_back(row);
   }
   return rows;
-}
-
-// The message of the ETextError that `run` raises, or "" where it raises none.
-inline std::string TextErrorOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const ETextError& error) {
-    return Utf8Text(error.Message());
-  }
-  return "";
 }
 
 inline std::u32string U32(std::string_view utf8) { return DecodeMessageText(utf8, toFile); }

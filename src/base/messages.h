@@ -165,5 +165,20 @@ inline constexpr std::u16string_view kFontFamilyRoleTemplate =
     u"のフォント各 1 つです";
 inline constexpr std::u16string_view kFontFamilyMetricsTemplate =
     u"%s のフォントの高さ (FONT_ASCENT %d, FONT_DESCENT %d) が %s のフォントと違います";
+// A family's members as its messages name them.
+inline constexpr std::u16string_view kFontMainMemberName = u"JIS X 0208 (または ISO 10646)";
+inline constexpr std::u16string_view kFontLatinMemberName = u"ISO 8859-1";
+inline constexpr std::u16string_view kFontKanaMemberName = u"JIS X 0201";
+// A BDF glyph's rows, counted where there are fewer than its BBX says.
+inline constexpr std::u16string_view kBdfBitmapRowsName = u"BITMAP の行数";
+// The page's own complaints of its fonts, which no file of a user's can cause (the
+// bundle of the built-in fonts is made by the build; the page asks for a layout only
+// once the fonts are there): in English, as the page's bindings' other such texts.
+inline constexpr std::u16string_view kBuiltinFontsNotFonts = u"the built-in fonts' data are not fonts";
+inline constexpr std::u16string_view kBuiltinFontsCutShort = u"the built-in fonts' data are cut short";
+inline constexpr std::u16string_view kBuiltinFontsOtherFonts = u"the built-in fonts' data hold other fonts";
+inline constexpr std::u16string_view kBuiltinFontsRunOn = u"the built-in fonts' data run on";
+inline constexpr std::u16string_view kBuiltinFontsNotYet = u"the built-in fonts are not there yet";
+inline constexpr std::u16string_view kNoFontFileLoaded = u"no font file loaded";
 
 }  // namespace zeltra::messages

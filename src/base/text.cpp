@@ -78,20 +78,23 @@ std::u16string FillTemplate(std::u16string_view pattern, std::initializer_list<s
 }
 
 namespace {
-char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-}  // namespace
-
-bool SameTextAscii(std::u16string_view a, std::u16string_view b) {
+template <class TChar, class TUnit>
+bool SameFolded(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b) {
   if (a.size() != b.size()) {
     return false;
   }
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+    if (LowerAscii(static_cast<TUnit>(a[i])) != LowerAscii(static_cast<TUnit>(b[i]))) {
       return false;
     }
   }
   return true;
 }
+}  // namespace
+
+bool SameTextAscii(std::u16string_view a, std::u16string_view b) { return SameFolded<char16_t, char16_t>(a, b); }
+
+bool SameTextAscii(std::string_view a, std::string_view b) { return SameFolded<char, unsigned char>(a, b); }
 
 std::u16string TrimSystemText(std::u16string text) {
   while (!text.empty() && (text.back() <= 32 || text.back() == u'.')) {

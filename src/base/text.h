@@ -25,6 +25,24 @@ std::u16string FillTemplate(std::u16string_view pattern, std::initializer_list<s
 
 // ASCII letters compared without regard to case; other characters must match exactly.
 bool SameTextAscii(std::u16string_view a, std::u16string_view b);
+// The same for bytes of ASCII (a font file's names); any other byte must match exactly.
+bool SameTextAscii(std::string_view a, std::string_view b);
+
+// An ASCII capital letter as its small letter; any other character as it is.
+constexpr char32_t LowerAscii(char32_t c) { return (c >= U'A' && c <= U'Z') ? c - U'A' + U'a' : c; }
+
+// The value of a hexadecimal digit (0-9, A-F, a-f), or -1 for any other character. A
+// byte of text is given as unsigned char, so that one above 0x7F is no digit.
+constexpr int HexDigit(char32_t c) {
+  if (c >= U'0' && c <= U'9') {
+    return static_cast<int>(c - U'0');
+  }
+  c = LowerAscii(c);
+  if (c >= U'a' && c <= U'f') {
+    return static_cast<int>(c - U'a') + 10;
+  }
+  return -1;
+}
 
 // Removes every trailing character of code 0 to 32 and every trailing ASCII full stop,
 // which is how operating-system message texts are trimmed before they go into a message.

@@ -216,9 +216,6 @@ void TBdfReader::ReadProperties() {
 }
 
 std::unique_ptr<TBitmapFont> TBdfReader::Read() {
-  if (bytes_.size() > kMaxFontFileBytes) {
-    Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(kMaxFontFileBytes)})));
-  }
   constexpr std::int32_t kMax = kMaxGlyphDots;
   TWords words{{}};
   std::string_view keyword;
@@ -279,18 +276,8 @@ std::unique_ptr<TBitmapFont> TBdfReader::Read() {
   return builder.Finish(ascent, descent);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
-}
+// A byte of the file as a hexadecimal digit's value, or -1.
+int HexOf(char c) { return HexDigit(static_cast<unsigned char>(c)); }
 
 void TBdfReader::ReadGlyph(TBitmapFontBuilder& builder) {
   constexpr std::int32_t kMax = kMaxGlyphDots;
@@ -333,10 +320,9 @@ void TBdfReader::ReadGlyph(TBitmapFontBuilder& builder) {
 
   const std::span<std::uint8_t> rows = builder.AddGlyph(*box);
   builder.AddCode(builder.GlyphCount() - 1, *code);
-  const std::size_t rowBytes = (static_cast<std::size_t>(box->width) + 7) / 8;
-  // The bits past the width of the last byte of a row, which must be 0 in the font's rows.
-  const auto lastMask =
-      static_cast<std::uint8_t>(box->width % 8 == 0 ? 0xFFU : (0xFFU << (8U - static_cast<unsigned>(box->width % 8))));
+  const std::size_t rowBytes = TGlyph::RowBytesOf(box->width);
+  // The bits past the width are 0 in the font's rows, whatever the file's digits say.
+  const std::uint8_t lastMask = TGlyph::LastByteMaskOf(box->width);
   std::string_view line;
   for (std::int32_t row = 0; row < box->height; ++row) {
     if (!lines_.Next(line)) {
@@ -345,21 +331,22 @@ void TBdfReader::ReadGlyph(TBitmapFontBuilder& builder) {
     }
     const std::string_view digits = TrimSpace(line);
     if (digits == "ENDCHAR") {
-      Fail(FillTemplate(messages::kFontCountTemplate, {u"BITMAP の行数", DecimalText(box->height), DecimalText(row)}));
+      Fail(FillTemplate(messages::kFontCountTemplate,
+                        {messages::kBdfBitmapRowsName, DecimalText(box->height), DecimalText(row)}));
     }
     if (digits.size() < rowBytes * 2) {
-      if (std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigit(c) >= 0; })) {
+      if (std::all_of(digits.begin(), digits.end(), [](char c) { return HexOf(c) >= 0; })) {
         Fail(messages::kFontShortRow);
       }
       FailValue("BITMAP");
     }
     // Digits past the row's bytes (a row padded further) are read over, but must be hex.
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigit(c) >= 0; })) {
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return HexOf(c) >= 0; })) {
       FailValue("BITMAP");
     }
     const std::span<std::uint8_t> out = rows.subspan(static_cast<std::size_t>(row) * rowBytes, rowBytes);
     for (std::size_t i = 0; i < rowBytes; ++i) {
-      out[i] = static_cast<std::uint8_t>((HexDigit(digits[2 * i]) << 4) | HexDigit(digits[2 * i + 1]));
+      out[i] = static_cast<std::uint8_t>((HexOf(digits[2 * i]) << 4) | HexOf(digits[2 * i + 1]));
     }
     if (rowBytes > 0) {
       out[rowBytes - 1] &= lastMask;

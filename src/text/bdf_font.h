@@ -1,6 +1,7 @@
 // The reader of BDF fonts (Adobe's Glyph Bitmap Distribution Format 2.1), the form the
-// LED matrix tools share. It takes the font's bytes; a malformed font raises EFontError
-// naming the line.
+// LED matrix tools share: the last row of the font files' table (text/font_file.h),
+// which checks the file's size first. It takes the font's bytes; a malformed font raises
+// EFontError naming the line.
 #pragma once
 
 #include <cstdint>

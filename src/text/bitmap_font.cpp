@@ -17,19 +17,12 @@ constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 bool IsSurrogate(std::int64_t code) { return code >= 0xD800 && code <= 0xDFFF; }
 
-bool SameAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 // The registry itself, or one of its years (JISX0208.1983).
 bool IsRegistry(std::string_view registry, std::string_view name) {
   if (registry.size() > name.size() && registry[name.size()] == '.') {
     registry = registry.substr(0, name.size());
   }
-  return SameAscii(registry, name);
+  return SameTextAscii(registry, name);
 }
 
 // ASCII of a font file as UTF-16 for a message; any other byte becomes '?'.
@@ -48,7 +41,7 @@ TFontCharset CharsetOfRegistry(std::string_view registry, std::string_view encod
   if (registry.empty() || IsRegistry(registry, "ISO10646")) {
     return fcIso10646;
   }
-  if (SameAscii(registry, "ISO8859") && encoding == "1") {
+  if (SameTextAscii(registry, "ISO8859") && encoding == "1") {
     return fcIso8859_1;
   }
   if (IsRegistry(registry, "JISX0208")) {
@@ -94,7 +87,7 @@ TBitmapFontBuilder::TBitmapFontBuilder(TFontCharset charset, std::size_t glyphs,
 
 std::span<std::uint8_t> TBitmapFontBuilder::AddGlyph(const TGlyphBox& box) {
   // Within kMaxGlyphDots, so that the product stays small.
-  const std::size_t bytes = (static_cast<std::size_t>(box.width) + 7) / 8 * static_cast<std::size_t>(box.height);
+  const std::size_t bytes = TGlyph::RowBytesOf(box.width) * static_cast<std::size_t>(box.height);
   const std::size_t offset = font_->bits_.size();
   font_->glyphs_.push_back({.box = box, .offset = offset});
   font_->bits_.resize(offset + bytes);

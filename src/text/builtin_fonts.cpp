@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/assert.h"
+#include "base/byte_cursor.h"
 #include "base/errors.h"
+#include "base/messages.h"
 
 namespace zeltra::text {
 
@@ -122,7 +124,8 @@ std::vector<TRowsBlock> RowsBlocks(const builtin::TFontData& font) {
   blocks.reserve(glyphs);
   for (std::size_t g = 0; g < glyphs; ++g) {
     const std::size_t at = g * builtin::kEntryBytes;
-    const TRowsBlock block{Unsigned(font.index, at + 3, 3), (Unsigned(font.index, at + 6, 1) + 7) / 8,
+    const TRowsBlock block{Unsigned(font.index, at + 3, 3),
+                           TGlyph::RowBytesOf(static_cast<std::int32_t>(Unsigned(font.index, at + 6, 1))),
                            Unsigned(font.index, at + 7, 1)};
     if (block.rowBytes * block.height != 0) {
       blocks.push_back(block);
@@ -137,33 +140,20 @@ std::vector<TRowsBlock> RowsBlocks(const builtin::TFontData& font) {
       continue;
     }
     if (block.offset != end) {
-      Raise(EFontError(u"the built-in fonts' data are not fonts"));
+      Raise(EFontError(std::u16string(messages::kBuiltinFontsNotFonts)));
     }
     tiles.push_back(block);
     end += block.rowBytes * block.height;
   }
   if (end != font.rowsSize) {
-    Raise(EFontError(u"the built-in fonts' data are not fonts"));
+    Raise(EFontError(std::u16string(messages::kBuiltinFontsNotFonts)));
   }
   return tiles;
 }
 }  // namespace
 
 void RegisterBuiltinFonts(std::span<const std::uint8_t> bundle) {
-  std::size_t at = 0;
-  const auto take = [&bundle, &at](std::size_t count) {
-    if (count > bundle.size() - at) {
-      Raise(EFontError(u"the built-in fonts' data are cut short"));
-    }
-    const std::uint8_t* bytes = bundle.data() + at;
-    at += count;
-    return bytes;
-  };
-  const auto number = [&take] {
-    const std::uint8_t* bytes = take(4);
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8U) |
-           (static_cast<std::uint32_t>(bytes[2]) << 16U) | (static_cast<std::uint32_t>(bytes[3]) << 24U);
-  };
+  TByteCursor cursor(bundle, boLsbFirst, [] { Raise(EFontError(std::u16string(messages::kBuiltinFontsCutShort))); });
   // A glyph's metrics are single bytes: no line of a stored font is taller.
   constexpr std::int32_t kMaxLine = 255;
   struct TMember {
@@ -172,28 +162,28 @@ void RegisterBuiltinFonts(std::span<const std::uint8_t> bundle) {
     const std::uint8_t* planes = nullptr;
   };
   std::array<TMember, kBuiltinMemberCount> members{};
-  if (number() != kBuiltinMemberCount) {
-    Raise(EFontError(u"the built-in fonts' data hold other fonts"));
+  if (cursor.U32() != kBuiltinMemberCount) {
+    Raise(EFontError(std::u16string(messages::kBuiltinFontsOtherFonts)));
   }
   std::size_t indexBytes = 0;
   for (TMember& member : members) {
     builtin::TFontData& font = member.data;
-    font.ascent = static_cast<std::int32_t>(number());
-    font.descent = static_cast<std::int32_t>(number());
-    member.glyphs = number();
-    font.rowsSize = number();
+    font.ascent = cursor.I32();
+    font.descent = cursor.I32();
+    member.glyphs = cursor.U32();
+    font.rowsSize = cursor.U32();
     if (font.ascent < 0 || font.descent < 0 || font.ascent + font.descent == 0 || font.ascent > kMaxLine ||
         font.descent > kMaxLine || member.glyphs > bundle.size()) {
-      Raise(EFontError(u"the built-in fonts' data are not fonts"));
+      Raise(EFontError(std::u16string(messages::kBuiltinFontsNotFonts)));
     }
-    member.planes = take(member.glyphs * builtin::kEntryBytes);
+    member.planes = cursor.Take(member.glyphs * builtin::kEntryBytes).data();
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the stored form is read as chars
-    font.rows = reinterpret_cast<const char*>(take(font.rowsSize));
+    font.rows = reinterpret_cast<const char*>(cursor.Take(font.rowsSize).data());
     font.indexSize = member.glyphs * builtin::kEntryBytes;
     indexBytes += font.indexSize;
   }
-  if (at != bundle.size()) {
-    Raise(EFontError(u"the built-in fonts' data run on"));
+  if (cursor.Remaining() != 0) {
+    Raise(EFontError(std::u16string(messages::kBuiltinFontsRunOn)));
   }
   // Each entry's bytes lie in planes (byte k of every entry, then byte k + 1), its code
   // point and rows offset as the difference from the entry before (the offset modulo

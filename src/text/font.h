@@ -25,7 +25,15 @@ struct TGlyph {
   // most significant bit of its first byte, as BDF writes them. Bits past `width` are 0.
   std::span<const std::uint8_t> rows;
 
-  [[nodiscard]] std::size_t RowBytes() const { return (static_cast<std::size_t>(width) + 7) / 8; }
+  // The bytes of a row of a box `width` dots wide (not negative), and the bits of its
+  // last byte that lie within the width, which are all that may be ink.
+  [[nodiscard]] static constexpr std::size_t RowBytesOf(std::int32_t width) {
+    return (static_cast<std::size_t>(width) + 7) / 8;
+  }
+  [[nodiscard]] static constexpr std::uint8_t LastByteMaskOf(std::int32_t width) {
+    return static_cast<std::uint8_t>(0xFFU << ((8U - static_cast<unsigned>(width) % 8U) % 8U));
+  }
+  [[nodiscard]] std::size_t RowBytes() const { return RowBytesOf(width); }
   // Whether the dot at column `x`, row `y` (0 at the top) of the box is ink.
   [[nodiscard]] bool Ink(std::int32_t x, std::int32_t y) const {
     const std::size_t byte = static_cast<std::size_t>(y) * RowBytes() + static_cast<std::size_t>(x) / 8;

@@ -7,36 +7,12 @@
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
-#include "text/bdf_font.h"
-#include "text/pcf_font.h"
-#ifndef __EMSCRIPTEN__
-#include "text/gzip.h"
-#endif
 
 namespace zeltra::text {
-namespace {
 
-constexpr std::u16string_view kMainName = u"JIS X 0208 (または ISO 10646)";
-constexpr std::u16string_view kLatinName = u"ISO 8859-1";
-constexpr std::u16string_view kKanaName = u"JIS X 0201";
-
-}  // namespace
-
-std::unique_ptr<TBitmapFont> ReadFontFile(std::span<const std::uint8_t> bytes) {
-  if (IsPcfFont(bytes)) {
-    return ReadPcfFont(bytes);
-  }
-#ifndef __EMSCRIPTEN__
-  if (IsGzip(bytes)) {
-    const std::vector<std::uint8_t> unpacked = GunzipBytes(bytes);
-    if (IsPcfFont(unpacked)) {
-      return ReadPcfFont(unpacked);
-    }
-    return ReadBdfFont(unpacked);
-  }
-#endif
-  return ReadBdfFont(bytes);
-}
+using messages::kFontKanaMemberName;
+using messages::kFontLatinMemberName;
+using messages::kFontMainMemberName;
 
 const TFont* TFontFamily::MemberOf(char32_t codePoint) const {
   if (latin_ != nullptr && codePoint >= kFirstLatin && codePoint <= kLastLatin) {
@@ -59,13 +35,13 @@ TFontFiles::TMembers TFontFiles::ByCharset(std::vector<std::unique_ptr<TBitmapFo
   for (std::unique_ptr<TBitmapFont>& font : fonts) {
     ZELTRA_ASSERT(font != nullptr);
     std::unique_ptr<TBitmapFont>* slot = &members.main;
-    std::u16string_view name = kMainName;
+    std::u16string_view name = kFontMainMemberName;
     if (font->Charset() == fcIso8859_1) {
       slot = &members.latin;
-      name = kLatinName;
+      name = kFontLatinMemberName;
     } else if (font->Charset() == fcJisX0201) {
       slot = &members.kana;
-      name = kKanaName;
+      name = kFontKanaMemberName;
     }
     if (*slot) {
       Raise(EFontError(FillTemplate(messages::kFontFamilyRoleTemplate, {name})));
@@ -78,9 +54,9 @@ TFontFiles::TMembers TFontFiles::ByCharset(std::vector<std::unique_ptr<TBitmapFo
 TFontFiles::TFontFiles(std::vector<std::unique_ptr<TBitmapFont>> fonts)
     : members_(ByCharset(std::move(fonts))), family_(members_.latin.get(), members_.kana.get(), members_.main.get()) {
   const TBitmapFont* line = members_.main ? members_.main.get() : (members_.latin ? members_.latin.get() : nullptr);
-  const std::u16string_view lineName = members_.main ? kMainName : kLatinName;
+  const std::u16string_view lineName = members_.main ? kFontMainMemberName : kFontLatinMemberName;
   for (const auto& [member, name] :
-       {std::pair{members_.latin.get(), kLatinName}, std::pair{members_.kana.get(), kKanaName}}) {
+       {std::pair{members_.latin.get(), kFontLatinMemberName}, std::pair{members_.kana.get(), kFontKanaMemberName}}) {
     if (line != nullptr && member != nullptr && member != line &&
         (member->Ascent() != line->Ascent() || member->Descent() != line->Descent())) {
       Raise(EFontError(FillTemplate(messages::kFontFamilyMetricsTemplate,

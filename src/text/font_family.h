@@ -13,6 +13,7 @@
 
 #include "text/bitmap_font.h"
 #include "text/font.h"
+#include "text/font_file.h"  // the readers of the files that TFontFiles gathers
 
 namespace zeltra::text {
 
@@ -21,10 +22,6 @@ inline constexpr char32_t kFirstLatin = 0x20;
 inline constexpr char32_t kLastLatin = 0xFF;
 inline constexpr char32_t kFirstKana = 0xFF61;
 inline constexpr char32_t kLastKana = 0xFF9F;
-
-// A font file's bytes read as what they are: PCF, PCF packed by gzip (not in the page's
-// build, where the browser unpacks it first), or else BDF.
-[[nodiscard]] std::unique_ptr<TBitmapFont> ReadFontFile(std::span<const std::uint8_t> bytes);
 
 // The family over fonts kept elsewhere, which must outlive it. The line's height and
 // baseline are the main font's, else the ISO 8859-1 one's, else the JIS X 0201 one's.

@@ -4,7 +4,7 @@
 
 #include "base/errors.h"
 #include "base/messages.h"
-#include "base/text.h"
+#include "text/font_file.h"
 
 #define ZLIB_CONST
 #include <zlib.h>
@@ -18,10 +18,6 @@ constexpr std::size_t kGunzipStep = 256 * 1024;
 constexpr int kGzipWindowBits = 16 + MAX_WBITS;
 
 [[noreturn]] void FailDamaged() { Raise(EFontError(std::u16string(messages::kFontGzip))); }
-
-[[noreturn]] void FailTooLarge(std::size_t limit) {
-  Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(static_cast<std::int64_t>(limit))})));
-}
 
 // Ends the stream however its owner leaves.
 class TInflater {
@@ -47,7 +43,7 @@ bool IsGzip(std::span<const std::uint8_t> bytes) { return bytes.size() >= 2 && b
 std::vector<std::uint8_t> GunzipBytes(std::span<const std::uint8_t> bytes, std::size_t limit) {
   // A packed file larger than the unpacked limit cannot unpack within it.
   if (bytes.size() > limit) {
-    FailTooLarge(limit);
+    FailFontFileTooLarge(limit);
   }
   TInflater inflater;
   z_stream& stream = inflater.Stream();
@@ -58,7 +54,7 @@ std::vector<std::uint8_t> GunzipBytes(std::span<const std::uint8_t> bytes, std::
   for (;;) {
     if (done == out.size()) {
       if (out.size() > limit) {
-        FailTooLarge(limit);
+        FailFontFileTooLarge(limit);
       }
       // One byte past the limit, to tell a file of exactly the limit from a larger one.
       out.resize(std::min(out.size() + kGunzipStep, limit + 1));
@@ -83,7 +79,7 @@ std::vector<std::uint8_t> GunzipBytes(std::span<const std::uint8_t> bytes, std::
     }
   }
   if (done > limit) {
-    FailTooLarge(limit);
+    FailFontFileTooLarge(limit);
   }
   out.resize(done);
   return out;

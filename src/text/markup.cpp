@@ -19,15 +19,6 @@ constexpr std::array<std::u32string_view, 8> kColourNames{U"black", U"red",     
 // find it, not a whole message's worth.
 constexpr std::size_t kQuotedChars = 32;
 
-char32_t LowerAscii(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; }
-
-int HexDigit(char32_t c) {
-  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-  c = LowerAscii(c);
-  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
-  return -1;
-}
-
 template <class TChar>
 std::optional<TSignColour> ParseColour(std::basic_string_view<TChar> text) {
   for (std::size_t i = 0; i < kColourNames.size(); ++i) {

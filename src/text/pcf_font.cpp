@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_cursor.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
@@ -33,8 +34,7 @@ constexpr std::uint32_t kPcfBitMsbFirst = 1U << 3U;
 
 // Tables of a file: X11 knows nine kinds; the rest leaves room for repeats.
 constexpr std::uint32_t kMaxPcfTables = 64;
-// Bytes of a table-of-contents entry, a property, an uncompressed and a compressed metric.
-constexpr std::size_t kTocEntryBytes = 16;
+// Bytes of a property, an uncompressed and a compressed metric.
 constexpr std::size_t kPropertyBytes = 9;
 constexpr std::size_t kMetricBytes = 12;
 constexpr std::size_t kCompressedMetricBytes = 5;
@@ -49,63 +49,43 @@ struct TTocEntry {
   std::uint32_t offset = 0;
 };
 
+[[noreturn]] void FailTable(std::u16string_view name, std::u16string_view reason) {
+  Raise(EFontError(FillTemplate(messages::kPcfTableTemplate, {name, reason})));
+}
+
+// The file from a table's offset on, which must lie within the file.
+std::span<const std::uint8_t> FromOffset(std::span<const std::uint8_t> file, std::uint32_t offset,
+                                         std::u16string_view name) {
+  if (offset > file.size()) {
+    FailTable(name, messages::kFontCutShort);
+  }
+  return file.subspan(offset);
+}
+
 // One table's fields, in its own byte order, from its offset to the end of the file:
 // the size that the table of contents states is not trusted, as X11 does not trust it.
-class TTable {
+class TTable : public TByteCursor {
  public:
-  TTable(std::span<const std::uint8_t> file, std::uint32_t offset, std::u16string_view name) : name_(name) {
-    if (offset > file.size()) {
-      Fail(messages::kFontCutShort);
-    }
-    data_ = file.subspan(offset);
-    format_ = U32Lsb();
-    msbFirst_ = (format_ & kPcfByteMsbFirst) != 0;
+  TTable(std::span<const std::uint8_t> file, std::uint32_t offset, std::u16string_view name)
+      : TByteCursor(FromOffset(file, offset, name), boLsbFirst, [name] { FailTable(name, messages::kFontCutShort); }),
+        name_(name) {
+    // The format word is always least significant byte first; it gives the rest's order.
+    format_ = U32();
+    SetOrder((format_ & kPcfByteMsbFirst) != 0 ? boMsbFirst : boLsbFirst);
   }
+  TTable(const TTable&) = delete;
+  TTable& operator=(const TTable&) = delete;
 
-  [[noreturn]] void Fail(std::u16string_view reason) const {
-    Raise(EFontError(FillTemplate(messages::kPcfTableTemplate, {name_, reason})));
-  }
+  [[noreturn]] void Fail(std::u16string_view reason) const { FailTable(name_, reason); }
   [[noreturn]] void FailValue(std::u16string_view field) const {
     Fail(FillTemplate(messages::kFontValueTemplate, {field}));
   }
 
   [[nodiscard]] std::uint32_t Format() const { return format_; }
-  [[nodiscard]] std::size_t Remaining() const { return data_.size() - pos_; }
-  // `count` bytes, which must be there.
-  std::span<const std::uint8_t> Take(std::size_t count) {
-    if (count > Remaining()) {
-      Fail(messages::kFontCutShort);
-    }
-    const std::span<const std::uint8_t> piece = data_.subspan(pos_, count);
-    pos_ += count;
-    return piece;
-  }
-  std::uint8_t U8() { return Take(1)[0]; }
-  std::uint16_t U16() {
-    const std::span<const std::uint8_t> b = Take(2);
-    return static_cast<std::uint16_t>(msbFirst_ ? (b[0] << 8U) | b[1] : (b[1] << 8U) | b[0]);
-  }
-  std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
-  std::uint32_t U32() { return msbFirst_ ? U32Msb() : U32Lsb(); }
-  std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
 
  private:
-  std::uint32_t U32Lsb() {
-    const std::span<const std::uint8_t> b = Take(4);
-    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8U) |
-           (static_cast<std::uint32_t>(b[2]) << 16U) | (static_cast<std::uint32_t>(b[3]) << 24U);
-  }
-  std::uint32_t U32Msb() {
-    const std::span<const std::uint8_t> b = Take(4);
-    return (static_cast<std::uint32_t>(b[0]) << 24U) | (static_cast<std::uint32_t>(b[1]) << 16U) |
-           (static_cast<std::uint32_t>(b[2]) << 8U) | static_cast<std::uint32_t>(b[3]);
-  }
-
   std::u16string_view name_;
-  std::span<const std::uint8_t> data_;
-  std::size_t pos_ = 0;
   std::uint32_t format_ = 0;
-  bool msbFirst_ = false;
 };
 
 struct TMetric {
@@ -146,27 +126,18 @@ void TPcfReader::ReadContents() {
   if (!IsPcfFont(bytes_)) {
     FailContents(FillTemplate(messages::kFontMissingTemplate, {u"PCF"}));
   }
-  if (bytes_.size() < 8) {
-    FailContents(messages::kFontCutShort);
-  }
-  const std::uint32_t count = static_cast<std::uint32_t>(bytes_[4]) | (static_cast<std::uint32_t>(bytes_[5]) << 8U) |
-                              (static_cast<std::uint32_t>(bytes_[6]) << 16U) |
-                              (static_cast<std::uint32_t>(bytes_[7]) << 24U);
+  TByteCursor contents(bytes_, boLsbFirst, [] { FailContents(messages::kFontCutShort); });
+  contents.Skip(kPcfMagic.size());
+  const std::uint32_t count = contents.U32();
   if (count > kMaxPcfTables) {
     FailContents(FillTemplate(messages::kFontLimitTemplate, {u"table_count", DecimalText(kMaxPcfTables)}));
   }
-  if (count * kTocEntryBytes > bytes_.size() - 8) {
-    FailContents(messages::kFontCutShort);
-  }
   tables_.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::span<const std::uint8_t> entry = bytes_.subspan(8 + i * kTocEntryBytes, kTocEntryBytes);
-    const auto field = [&entry](std::size_t at) {
-      return static_cast<std::uint32_t>(entry[at]) | (static_cast<std::uint32_t>(entry[at + 1]) << 8U) |
-             (static_cast<std::uint32_t>(entry[at + 2]) << 16U) | (static_cast<std::uint32_t>(entry[at + 3]) << 24U);
-    };
     // Type, format, size, offset; the format and the size are the table's own to say.
-    tables_.push_back({.type = field(0), .offset = field(12)});
+    const std::uint32_t type = contents.U32();
+    contents.Skip(8);
+    tables_.push_back({.type = type, .offset = contents.U32()});
   }
 }
 
@@ -200,34 +171,35 @@ TProperties TPcfReader::ReadProperties() const {
   }
   TTable table(bytes_, *offset, u"PCF_PROPERTIES");
   const std::uint32_t count = table.U32();
+  // Name, whether a string, value: read first, as the names lie in the strings after them.
+  struct TEntry {
+    std::uint32_t name;
+    bool isString;
+    std::uint32_t value;
+  };
   if (count > table.Remaining() / kPropertyBytes) {
-    table.Fail(messages::kFontCutShort);
+    table.Fail(messages::kFontCutShort);  // before reserving room for them
   }
-  const std::span<const std::uint8_t> entries = table.Take(count * kPropertyBytes);
+  std::vector<TEntry> entries;
+  entries.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t name = table.U32();
+    const bool isString = table.U8() != 0;
+    entries.push_back({.name = name, .isString = isString, .value = table.U32()});
+  }
   if ((count & 3U) != 0) {
-    table.Take(4 - (count & 3U));
+    table.Skip(4 - (count & 3U));
   }
   const std::uint32_t stringBytes = table.U32();
   const std::span<const std::uint8_t> strings = table.Take(stringBytes);
 
-  // The entries in the table's own byte order: name, whether a string, value.
-  const bool msbFirst = (table.Format() & kPcfByteMsbFirst) != 0;
-  const auto word = [msbFirst](std::span<const std::uint8_t> b) {
-    return msbFirst ? (static_cast<std::uint32_t>(b[0]) << 24U) | (static_cast<std::uint32_t>(b[1]) << 16U) |
-                          (static_cast<std::uint32_t>(b[2]) << 8U) | static_cast<std::uint32_t>(b[3])
-                    : static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8U) |
-                          (static_cast<std::uint32_t>(b[2]) << 16U) | (static_cast<std::uint32_t>(b[3]) << 24U);
-  };
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::span<const std::uint8_t> entry = entries.subspan(i * kPropertyBytes, kPropertyBytes);
-    const std::optional<std::string_view> name = BlockString(strings, word(entry.subspan(0, 4)));
-    const bool isString = entry[4] != 0;
-    const std::uint32_t value = word(entry.subspan(5, 4));
+  for (const TEntry& entry : entries) {
+    const std::optional<std::string_view> name = BlockString(strings, entry.name);
     if (!name) {
       table.FailValue(u"name_offset");
     }
-    if (isString) {
-      const std::optional<std::string_view> text = BlockString(strings, value);
+    if (entry.isString) {
+      const std::optional<std::string_view> text = BlockString(strings, entry.value);
       if (!text) {
         table.FailValue(u"value");
       }
@@ -237,7 +209,7 @@ TProperties TPcfReader::ReadProperties() const {
         properties.encoding = *text;
       }
     } else {
-      const auto number = static_cast<std::int32_t>(value);
+      const auto number = static_cast<std::int32_t>(entry.value);
       if (*name == "FONT_ASCENT" || *name == "FONT_DESCENT") {
         if (number < -kMaxGlyphDots || number > kMaxGlyphDots) {
           table.FailValue(*name == "FONT_ASCENT" ? u"FONT_ASCENT" : u"FONT_DESCENT");
@@ -349,7 +321,7 @@ void TPcfReader::ReadBitmaps(const std::vector<TMetric>& metrics, TBitmapFontBui
                         .xOffset = metric.leftBearing,
                         .yOffset = -metric.descent,
                         .advance = metric.advance};
-    const std::size_t rowBytes = (static_cast<std::size_t>(box.width) + 7) / 8;
+    const std::size_t rowBytes = TGlyph::RowBytesOf(box.width);
     const std::size_t stride = (rowBytes + pad - 1) / pad * pad;
     const auto height = static_cast<std::size_t>(box.height);
     if (swapUnits && stride % unit != 0) {
@@ -365,8 +337,7 @@ void TPcfReader::ReadBitmaps(const std::vector<TMetric>& metrics, TBitmapFontBui
       table.Fail(FillTemplate(messages::kFontLimitTemplate, {u"bitmap", DecimalText(kMaxFontFileBytes)}));
     }
     const std::span<std::uint8_t> rows = builder.AddGlyph(box);
-    const auto lastMask =
-        static_cast<std::uint8_t>(box.width % 8 == 0 ? 0xFFU : (0xFFU << (8U - static_cast<unsigned>(box.width % 8))));
+    const std::uint8_t lastMask = TGlyph::LastByteMaskOf(box.width);
     for (std::size_t row = 0; row < height; ++row) {
       const std::span<const std::uint8_t> in = data.subspan(offsets[glyph] + row * stride, stride);
       const std::span<std::uint8_t> out = rows.subspan(row * rowBytes, rowBytes);
@@ -425,7 +396,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> TPcfReader::ReadAccelerator
       continue;
     }
     TTable table(bytes_, *offset, name);
-    table.Take(8);  // the flags
+    table.Skip(8);  // the flags
     const std::int32_t ascent = table.I32();
     const std::int32_t descent = table.I32();
     if (ascent < -kMaxGlyphDots || ascent > kMaxGlyphDots) {
@@ -440,9 +411,6 @@ std::optional<std::pair<std::int32_t, std::int32_t>> TPcfReader::ReadAccelerator
 }
 
 std::unique_ptr<TBitmapFont> TPcfReader::Read() {
-  if (bytes_.size() > kMaxFontFileBytes) {
-    Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(kMaxFontFileBytes)})));
-  }
   ReadContents();
   const TProperties properties = ReadProperties();
   const TFontCharset charset = CharsetOfRegistry(properties.registry, properties.encoding);

@@ -1,5 +1,6 @@
 // The reader of PCF fonts, the form X11 installs its bitmap fonts in (the bytes after
-// gzip, for a .pcf.gz). It takes the font's bytes; a malformed font raises EFontError
+// gzip, for a .pcf.gz): a row of the font files' table (text/font_file.h), which checks
+// the file's size first. It takes the font's bytes; a malformed font raises EFontError
 // naming the table.
 #pragma once
 

@@ -25,6 +25,7 @@
 #include "convert/column_encoder.h"
 #include "text/builtin_fonts.h"
 #include "text/font_family.h"
+#include "text/font_file.h"
 #include "text/layout.h"
 #include "text/markup.h"
 #include "text/message.h"
@@ -70,7 +71,7 @@ val LoadTextFont(double size) {
   gUserFont.reset();
   return Guarded([size] {
     if (size > static_cast<double>(text::kMaxFontFileBytes)) {
-      Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(text::kMaxFontFileBytes)})));
+      text::FailFontFileTooLarge();
     }
     std::vector<std::unique_ptr<text::TBitmapFont>> fonts;
     fonts.push_back(text::ReadFontFile(ReadInput(size)));
@@ -139,12 +140,12 @@ text::TTextLayout LayOut(const std::string& message, const TTextRequest& request
       text::ParseMarkup(text::DecodeMessageText(message, text::toFile), request.options.colour);
   if (request.userFont) {
     if (!gUserFont) {
-      throw Exception(u"no font file loaded");
+      throw Exception(std::u16string(messages::kNoFontFileLoaded));
     }
     return text::LayOutText(marked, gUserFont->Family(), request.options);
   }
   if (!text::BuiltinFontsRegistered()) {
-    throw Exception(u"the built-in fonts are not there yet");
+    throw Exception(std::u16string(messages::kBuiltinFontsNotYet));
   }
   return text::LayOutMessage(marked, request.font, request.options);
 }
