@@ -35,8 +35,8 @@ TEST(DefaultOutputPath, ReplacesTheExtension) {
 
 TEST(DefaultOutputPath, ASlashEndsTheSearchWhereItIsThePathDelimiter) {
   const bool slashDelimits = platform::kExtensionDelimiters.find(u'/') != std::u16string_view::npos;
-  EXPECT_EQ((DefaultOutputPath(u"my.dir/pic")), slashDelimits ? "my.dir/pic.csv" : "my.csv");
-  EXPECT_EQ((DefaultOutputPath(u"../pics/banner")), slashDelimits ? "../pics/banner.csv" : "..csv");
+  EXPECT_EQ(DefaultOutputPath(u"my.dir/pic"), slashDelimits ? "my.dir/pic.csv" : "my.csv");
+  EXPECT_EQ(DefaultOutputPath(u"../pics/banner"), slashDelimits ? "../pics/banner.csv" : "..csv");
 }
 
 }  // namespace

@@ -45,10 +45,6 @@ void RequireInputFile(std::u16string_view parameter, const std::u16string& path)
   }
 }
 
-std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view extension) {
-  return ReplaceExtension(path, extension, platform::kExtensionDelimiters);
-}
-
 void RunProgram(const TProgram& program, const TParameters& parameters) {
   if (parameters.empty()) {
     PrintUsage(program);

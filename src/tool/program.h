@@ -1,6 +1,6 @@
 // What the programs share above the libraries: the parameters (tool/parameters.h), the
 // program's descriptor, the line writer, the usage screen of the newer programs, the
-// input-file check, the extension rule and the top-level handler.
+// input-file check and the top-level handler.
 #pragma once
 
 #include <string>
@@ -47,11 +47,6 @@ void PrintUsage(const TProgram& program);
 // Raises EParameterError naming the parameter and its file when no file is there:
 // checked after every value, so that a bad value is reported before a missing file.
 void RequireInputFile(std::u16string_view parameter, const std::u16string& path);
-
-// The path with its extension replaced by `extension` (which starts with its dot). The
-// extension starts at the last dot that no path delimiter follows; a path without one
-// gets `extension` appended.
-std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view extension);
 
 // One run on the given parameters: the usage screen for none, else the program's run.
 // Errors are raised, not caught.
