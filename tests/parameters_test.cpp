@@ -197,10 +197,11 @@ constexpr std::array<TParameterSpec, 9> kBoundSpecs{{
 }};
 constexpr TParameterTable kBound{.specs = kBoundSpecs, .usageColumn = 20};
 static_assert(kBound.BindsTo<TBoundRequest>());
-static_assert(!kBound.BindsTo<TSides>());
-static_assert(!kTable.BindsTo<TBoundRequest>());  // bound nowhere
 
 TEST(ParameterTable, EveryValueGoesIntoItsMember) {
+  // At run time: GCC's sanitizers make the addresses of two objects no constants to compare.
+  EXPECT_FALSE(kBound.BindsTo<TSides>());
+  EXPECT_FALSE(kTable.BindsTo<TBoundRequest>());  // bound nowhere
   const TBoundRequest defaults = kBound.Parse<TBoundRequest>({});
   EXPECT_EQ(Narrow(defaults.input), "");
   EXPECT_EQ(Narrow(defaults.output), "none.out");

@@ -219,7 +219,9 @@ struct TParameterTable {
   template <class TRequest>
   [[nodiscard]] constexpr bool BindsTo() const {
     for (const TParameterSpec& spec : specs) {
-      if (spec.target.request != &parameters_detail::kRequestType<TRequest> || spec.target.store == nullptr) {
+      // The type alone: Into and Through always set the store, and a function's address
+      // is no constant to compare in every build (GCC's sanitizers).
+      if (spec.target.request != &parameters_detail::kRequestType<TRequest>) {
         return false;
       }
     }
