@@ -1,11 +1,11 @@
 // zeltra_docgen: the programs' parameters, from the tables that parse them, as each
 // document wants them, so that no document says other than the program does:
 //
-//   zeltra_docgen man|markdown|text|js|bash PROGRAM
+//   zeltra_docgen synopsis|man|markdown|text|js|bash PROGRAM
 //
-// man: the manual page's OPTIONS entries (roff); markdown: the README's parameter table;
+// synopsis: the manual page's SYNOPSIS (roff); man: its OPTIONS entries; markdown: the README's parameter table;
 // text: README.txt's parameter lines; js: the page's labels of the words; bash: the
-// program's bash completion script. scripts/update-docs.sh puts the first four into the
+// program's bash completion script. scripts/update-docs.sh puts the first five into the
 // committed documents (and the docs test checks them); the build makes the completions.
 #include <array>
 #include <cstdint>
@@ -16,27 +16,13 @@
 #include <vector>
 
 #include "base/text.h"
-#include "tool/bmp2csv.h"
-#include "tool/csv2bmp.h"
-#include "tool/fit_program.h"
+#include "text/markup.h"
 #include "tool/parameters.h"
-#include "tool/text_program.h"
+#include "tool/program.h"
+#include "tool/programs.h"
 
 namespace zeltra::docgen {
 namespace {
-
-struct TProgram {
-  std::u16string_view name;
-  const TParameterTable& (*table)();
-};
-
-// Every program of ZELTRA_PROGRAMS (CMakeLists.txt).
-constexpr std::array<TProgram, 4> kPrograms{{
-    {bmp2csv::kProgramName, bmp2csv::ParameterTable},
-    {csv2bmp::kProgramName, csv2bmp::ParameterTable},
-    {fit_program::kProgramName, fit_program::ParameterTable},
-    {text_program::kProgramName, text_program::ParameterTable},
-}};
 
 // README.txt's lines: the description's column and the widest line Notepad shows
 // without a scroll bar at its usual size.
@@ -154,6 +140,8 @@ std::string Placeholder(const TParameterSpec& spec) {
       return "WxH";
     case pkColour:
       return "RRGGBB";
+    case pkSignColour:
+      return "COLOUR";
     case pkWord:
       break;
   }
@@ -224,6 +212,12 @@ std::string Facts(const TParameterTable& table, const TParameterSpec& spec) {
     case pkColour:
       facts = "six hexadecimal digits of either case, default `" + U8(spec.defaultText) + "`";
       break;
+    case pkSignColour:
+      for (const std::u16string_view name : text::kSignColourNames) {
+        facts += "`" + U8(name) + "`, ";
+      }
+      facts += "or *RRGGBB* with every channel `00` or `FF`, default `" + U8(spec.defaultText) + "`";
+      break;
     case pkPath:
     case pkWord:
       break;
@@ -245,7 +239,65 @@ std::string Meaning(const TParameterTable& table, const TParameterSpec& spec) {
 }
 
 std::string WordMeaning(const TParameterSpec& spec, std::size_t index, std::string_view defaultMark) {
-  return (index == 0 ? std::string(defaultMark) : std::string()) + U8(spec.wordDocs[index].about);
+  return (index == DefaultWord(spec) ? std::string(defaultMark) : std::string()) + U8(spec.wordDocs[index].about);
+}
+
+// The choices of a path that names other things besides a file (font=auto|8|...|PATH),
+// as the usage screen's placeholder lists them: the last one is the file.
+std::vector<std::string> PathChoices(const TParameterSpec& spec) {
+  std::vector<std::string> choices;
+  const std::string placeholder = U8(spec.placeholder);
+  if (spec.kind != pkPath || placeholder.find('|') == std::string::npos) {
+    return choices;
+  }
+  std::size_t start = 0;
+  for (std::size_t bar = placeholder.find('|'); bar != std::string::npos; bar = placeholder.find('|', start)) {
+    choices.push_back(placeholder.substr(start, bar - start));
+    start = bar + 1;
+  }
+  choices.push_back(placeholder.substr(start));
+  return choices;
+}
+
+// What the SYNOPSIS shows after a parameter's '=', in italics: the example or the placeholder.
+std::string SynopsisValue(const TParameterSpec& spec) {
+  if (!spec.synopsisValue.empty()) {
+    return U8(spec.synopsisValue);
+  }
+  const std::vector<std::string> choices = PathChoices(spec);
+  if (!choices.empty()) {
+    return choices.back();
+  }
+  return spec.kind == pkSize ? "W x H" : Placeholder(spec);
+}
+
+// The SYNOPSIS lines: the program, the parameters it needs bare, the others in
+// brackets, a pair of which one is needed as "a | b".
+std::string Synopsis(std::u16string_view program, const TParameterTable& table) {
+  std::string roff = ".B " + U8(program) + "\n";
+  bool pairSecond = false;
+  for (const TParameterSpec& spec : table.specs) {
+    const std::string name = U8(spec.name);
+    if (!spec.missingMessage.empty() || spec.needed || spec.orNext || pairSecond) {
+      roff += ".BI " + name + "= " + SynopsisValue(spec) + "\n" + (spec.orNext ? "|\n" : "");
+      pairSecond = spec.orNext;
+    } else if (spec.kind == pkWord) {
+      roff += ".RB [ " + name + "=";
+      const std::vector<std::size_t> shown = ShownWords(spec);
+      for (const std::size_t index : shown) {
+        roff += (index == shown.front() ? "" : " | ") + U8(spec.words[index]);
+      }
+      roff += " ]\n";
+    } else {
+      roff += ".RB [ " + name + "=";
+      const std::vector<std::string> choices = PathChoices(spec);
+      for (std::size_t index = 0; index + 1 < choices.size(); ++index) {
+        roff += (index == 0 ? "" : " | ") + choices[index] + (index + 2 == choices.size() ? " |" : "");
+      }
+      roff += "\\c\n.IR " + SynopsisValue(spec) + " ]\n";
+    }
+  }
+  return roff;
 }
 
 std::string Man(const TParameterTable& table) {
@@ -254,13 +306,15 @@ std::string Man(const TParameterTable& table) {
     const std::string name = U8(spec.name);
     roff += ".TP\n";
     switch (spec.kind) {
-      case pkWord:
+      case pkWord: {
         roff += ".BR " + name + "=";
-        for (std::size_t index = 0; index < spec.words.size(); ++index) {
-          roff += (index == 0 ? "" : " | ") + U8(spec.words[index]);
+        const std::vector<std::size_t> shown = ShownWords(spec);
+        for (const std::size_t index : shown) {
+          roff += (index == shown.front() ? "" : " | ") + U8(spec.words[index]);
         }
         roff += "\n";
         break;
+      }
       case pkSize:
         roff += ".BI " + name + "= W x H\n";
         break;
@@ -269,6 +323,7 @@ std::string Man(const TParameterTable& table) {
         break;
       case pkInteger:
       case pkColour:
+      case pkSignColour:
         roff += ".BI " + name + "= " + Placeholder(spec) + "\n";
         break;
     }
@@ -281,14 +336,14 @@ std::string Man(const TParameterTable& table) {
       roff += RoffText(Sentence(facts));
     }
     if (spec.kind == pkWord) {
-      roff += RoffText(Sentence("`" + U8(spec.words.front()) + "` when not given"));
+      roff += RoffText(Sentence("`" + U8(spec.words[DefaultWord(spec)]) + "` when not given"));
     }
     if (!spec.details.empty()) {
       roff += RoffText(U8(spec.details));
     }
     if (spec.kind == pkWord) {
       roff += ".RS\n";
-      for (std::size_t index = 0; index < spec.words.size(); ++index) {
+      for (const std::size_t index : ShownWords(spec)) {
         roff += ".TP\n.B " + U8(spec.words[index]) + "\n" + RoffText(Sentence(WordMeaning(spec, index, "")));
       }
       roff += ".RE\n";
@@ -302,7 +357,7 @@ std::string Markdown(const TParameterTable& table) {
   for (const TParameterSpec& spec : table.specs) {
     const std::string name = U8(spec.name);
     if (spec.kind == pkWord) {
-      for (std::size_t index = 0; index < spec.words.size(); ++index) {
+      for (const std::size_t index : ShownWords(spec)) {
         markdown +=
             "| `" + name + "=" + U8(spec.words[index]) + "` | " + WordMeaning(spec, index, "the default: ") + " |\n";
       }
@@ -340,7 +395,7 @@ std::string Text(const TParameterTable& table) {
   for (const TParameterSpec& spec : table.specs) {
     const std::string name = U8(spec.name);
     if (spec.kind == pkWord) {
-      for (std::size_t index = 0; index < spec.words.size(); ++index) {
+      for (const std::size_t index : ShownWords(spec)) {
         text += TextEntry(name + "=" + U8(spec.words[index]), PlainText(WordMeaning(spec, index, "(the default) ")));
       }
     } else {
@@ -382,6 +437,8 @@ const char* JsKind(TParameterKind kind) {
       return "size";
     case pkColour:
       return "colour";
+    case pkSignColour:
+      return "signColour";
   }
   return "";
 }
@@ -402,9 +459,11 @@ std::string JsSpec(const TParameterSpec& spec) {
   std::string js = "{ kind: " + JsString(JsKind(spec.kind));
   const std::string defaultText = U8(spec.defaultText);
   if (spec.kind == pkWord && !spec.words.empty()) {
-    js += ", default: " + JsString(U8(spec.words.front())) + ", words: [";
-    for (std::size_t index = 0; index < spec.words.size(); ++index) {
-      js += (index == 0 ? "" : ", ") + JsString(U8(spec.words[index]));
+    js += ", default: " + JsString(U8(spec.words[DefaultWord(spec)])) + ", words: [";
+    bool first = true;
+    for (const std::size_t index : ShownWords(spec)) {
+      js += (first ? "" : ", ") + JsString(U8(spec.words[index]));
+      first = false;
     }
     js += "]";
   } else if (spec.kind == pkInteger && spec.ranges.size() == 1) {
@@ -414,6 +473,9 @@ std::string JsSpec(const TParameterSpec& spec) {
     js += ", default: " + JsSize(defaultText);
   } else if (!defaultText.empty()) {
     js += ", default: " + JsString(defaultText);
+  } else if (!spec.defaultPath.otherwise.empty()) {
+    // The default where the path it is made from is not given (text= rather than file=).
+    js += ", default: " + JsString(U8(spec.defaultPath.otherwise));
   }
   js += " }";
   if (spec.kind != pkWord || spec.wordDocs.empty() || spec.wordDocs.front().pageLabel.empty()) {
@@ -422,7 +484,7 @@ std::string JsSpec(const TParameterSpec& spec) {
   // The words' labels, each before " / word".
   js.erase(js.size() - 2);
   js += ",\n    labels: {\n";
-  for (std::size_t index = 0; index < spec.words.size(); ++index) {
+  for (const std::size_t index : ShownWords(spec)) {
     const std::string word = U8(spec.words[index]);
     js += "      " + word + ": " + JsString(U8(spec.wordDocs[index].pageLabel) + " / " + word) + ",\n";
   }
@@ -458,8 +520,8 @@ std::string Bash(std::u16string_view program, const TParameterTable& table) {
                "      mapfile -t COMPREPLY < <(compgen -f -- \"$value\")\n      ;;\n";
     } else if (spec.kind == pkWord) {
       std::string words;
-      for (const std::u16string_view word : spec.words) {
-        words += (words.empty() ? "" : " ") + U8(word);
+      for (const std::size_t index : ShownWords(spec)) {
+        words += (words.empty() ? "" : " ") + U8(spec.words[index]);
       }
       cases += "    " + parameter + ")\n      mapfile -t COMPREPLY < <(compgen -W '" + words +
                "' -- \"${value,,}\")\n      ;;\n";
@@ -492,22 +554,25 @@ std::string Bash(std::u16string_view program, const TParameterTable& table) {
 
 int Main(int argc, char** argv) {
   if (argc != 3) {
-    std::fputs("usage: zeltra_docgen man|markdown|text|js|bash PROGRAM\n", stderr);
+    std::fputs("usage: zeltra_docgen synopsis|man|markdown|text|js|bash PROGRAM\n", stderr);
     return 2;
   }
   const std::string_view format = argv[1];
   const std::string_view programName = argv[2];
-  for (const TProgram& program : kPrograms) {
+  for (const TProgram* const listed : Programs()) {
+    const TProgram& program = *listed;
     if (U8(program.name) != programName) {
       continue;
     }
-    const TParameterTable& table = program.table();
+    const TParameterTable& table = program.table;
     try {
       for (const TParameterSpec& spec : table.specs) {
         CheckSpec(spec);
       }
       std::string out;
-      if (format == "man") {
+      if (format == "synopsis") {
+        out = Synopsis(program.name, table);
+      } else if (format == "man") {
         out = Man(table);
       } else if (format == "markdown") {
         out = Markdown(table);

@@ -8,6 +8,11 @@
 namespace zeltra::test {
 namespace {
 
+// The output path of a run without o=.
+std::string DefaultOutputPath(std::u16string_view input) {
+  return Narrow(bmp2csv::ParseParameters({u"i=" + std::u16string(input)}).outputFileName);
+}
+
 TEST(DefaultOutputPath, ReplacesTheExtension) {
   struct TCase {
     const char16_t* input;
@@ -24,14 +29,14 @@ TEST(DefaultOutputPath, ReplacesTheExtension) {
       {u"C:pic", u"C:pic.csv"},
   };
   for (const TCase& c : cases) {
-    EXPECT_EQ(Narrow(bmp2csv::DefaultOutputPath(c.input)), Narrow(c.output)) << Narrow(c.input);
+    EXPECT_EQ(DefaultOutputPath(c.input), Narrow(c.output)) << Narrow(c.input);
   }
 }
 
 TEST(DefaultOutputPath, ASlashEndsTheSearchWhereItIsThePathDelimiter) {
   const bool slashDelimits = platform::kExtensionDelimiters.find(u'/') != std::u16string_view::npos;
-  EXPECT_EQ(Narrow(bmp2csv::DefaultOutputPath(u"my.dir/pic")), slashDelimits ? "my.dir/pic.csv" : "my.csv");
-  EXPECT_EQ(Narrow(bmp2csv::DefaultOutputPath(u"../pics/banner")), slashDelimits ? "../pics/banner.csv" : "..csv");
+  EXPECT_EQ(DefaultOutputPath(u"my.dir/pic"), slashDelimits ? "my.dir/pic.csv" : "my.csv");
+  EXPECT_EQ(DefaultOutputPath(u"../pics/banner"), slashDelimits ? "../pics/banner.csv" : "..csv");
 }
 
 }  // namespace

@@ -8,25 +8,6 @@
 namespace zeltra::test {
 namespace {
 
-const std::string kUsage =
-    "NAME\r\n"
-    "\timg_zeltra_fit Ver" ZELTRA_VERSION
-    "\r\n"
-    "\r\n"
-    "SYNOPSIS\r\n"
-    "\timg_zeltra_fit [OPTION]...\r\n"
-    "\r\n"
-    "DESCRIPTION\r\n"
-    "\tBMPファイルを表示板の大きさと色に合わせたBMPに変換します。\r\n"
-    "\r\n"
-    "\ti=input_filename  BMP\r\n"
-    "\to=output_filename BMP (default: input.fit.bmp)\r\n"
-    "\tsize=WxH          (default: 256x24)\r\n"
-    "\tfit=contain|cover|stretch|none (default: contain)\r\n"
-    "\tcolours=threshold|diffuse|ordered (default: threshold)\r\n"
-    "\tthreshold=N       (1-255, default 128)\r\n"
-    "\tbackground=RRGGBB (default: 000000)\r\n";
-
 const std::string kOldPicture = "old picture";
 
 // The report of a failed run of the fitting program; `message` without its full stop.
@@ -39,15 +20,6 @@ std::string DisplayDataOf(const TTempDir& dir, const std::string& name) {
   const TRunResult result = RunTool({"i=" + name, "o=" + name + ".csv"}, InDir(dir));
   EXPECT_EQ(result.status, 0) << result.err;
   return ReadFile(dir / (name + ".csv"));
-}
-
-TEST(FitUsage, NoParametersPrintsTheUsageScreen) {
-  for (const std::vector<std::string>& parameters : {std::vector<std::string>{}, std::vector<std::string>{"", ""}}) {
-    const TRunResult result = RunFit(parameters, kUtf8);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, kUsage);
-    EXPECT_EQ(result.err, "");
-  }
 }
 
 struct TParameterCase {

@@ -1,5 +1,5 @@
 // The parameter table: the look-up, the known names, every kind's value check with its
-// message, the defaults and the usage lines.
+// message, the defaults, where the values go and the usage lines.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -31,8 +31,7 @@ constexpr std::array<TParameterSpec, 7> kSpecs{{
      .heightStep = 8,
      .defaultText = u"256x24",
      .badValueMessage = u"bad size %s",
-     .placeholder = u"WxH",
-     .note = u"(default: 256x24)"},
+     .placeholder = u"WxH"},
     {.name = u"fit", .kind = pkWord, .words = kFits, .badValueMessage = u"bad fit %s"},
     {.name = u"colours", .kind = pkWord, .words = kColours, .badValueMessage = u"bad colours %s"},
     {.name = u"threshold", .kind = pkInteger, .ranges = kThreshold, .badValueMessage = u"bad %s, %d to %d"},
@@ -46,26 +45,23 @@ constexpr TParameterTable kTable{.specs = kSpecs, .unknownMessage = u"unknown %s
 
 // What the run's raised error says, or "" when the parameters pass.
 std::string ErrorOf(const TParameterTable& table, const TParameters& parameters) {
-  try {
-    static_cast<void>(table.Parse(parameters));
-  } catch (const EParameterError& error) {
-    return Narrow(error.Message());
-  }
-  return "";
+  return ParameterErrorOf([&] { static_cast<void>(table.Values(parameters)); });
 }
 
 // A value in one line of text, by the kind of its parameter.
-std::string Shown(const TParsedParameters& parsed, std::u16string_view name) {
-  const TParameterValue& value = parsed[name];
-  std::string text = value.given ? "" : "default ";
-  for (const TParameterSpec& spec : kSpecs) {
+std::string Shown(const std::vector<TParameterValue>& values, std::u16string_view name) {
+  for (std::size_t index = 0; index < kSpecs.size(); ++index) {
+    const TParameterSpec& spec = kSpecs[index];
     if (spec.name != name) continue;
+    const TParameterValue& value = values.at(index);
+    const std::string text = value.given ? "" : "default ";
     switch (spec.kind) {
       case pkPath:
         return text + Narrow(value.text);
       case pkWord:
         return text + Narrow(spec.words[static_cast<std::size_t>(value.number)]);
       case pkInteger:
+      case pkSignColour:
         return text + std::to_string(value.number);
       case pkSize:
         return text + std::to_string(value.width) + "x" + std::to_string(value.height);
@@ -107,7 +103,7 @@ TEST(ParameterTable, GoodValuesOfEveryKind) {
       {{u"i=a", u"background=fF80a0"}, u"background", "FF80A0"},
   };
   for (const TCase& c : cases) {
-    EXPECT_EQ(Shown(kTable.Parse(c.parameters), c.name), c.shown) << Narrow(c.parameters.back());
+    EXPECT_EQ(Shown(kTable.Values(c.parameters), c.name), c.shown) << Narrow(c.parameters.back());
   }
 }
 
@@ -151,12 +147,117 @@ TEST(ParameterTable, BadValuesAndUnknownNamesAreParameterErrors) {
   }
 }
 
+// A request of every kind of member a value goes into.
+struct TSides {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+enum TFitWord : std::uint8_t { fwContain, fwCover, fwStretch, fwNone };
+struct TInner {
+  TFitWord fit = fwNone;
+  std::uint8_t threshold = 0;
+};
+struct TBoundRequest {
+  std::u16string input;
+  std::u16string output;
+  TSides size;
+  TInner inner;
+  bool diffuse = false;
+  std::uint32_t background = 1;
+  std::int32_t colour = -1;
+  std::u16string upper;
+};
+
+void StoreUpper(TBoundRequest& request, const TParameterValue& value) {
+  for (const char16_t c : value.text) {
+    request.upper.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c);
+  }
+}
+
+constexpr std::array<std::u16string_view, 2> kYesNo{u"no", u"yes"};
+constexpr std::array<TParameterSpec, 9> kBoundSpecs{{
+    {.name = u"i", .target = Into<&TBoundRequest::input>()},
+    {.name = u"o",
+     .target = Into<&TBoundRequest::output>(),
+     .defaultPath = {.from = u"i", .extension = u".out", .otherwise = u"none.out"}},
+    {.name = u"size", .target = Into<&TBoundRequest::size>(), .kind = pkSize, .ranges = kSize, .defaultText = u"8x8"},
+    {.name = u"fit",
+     .target = Into<&TBoundRequest::inner, &TInner::fit>(),
+     .kind = pkWord,
+     .words = kFits,
+     .defaultText = u"stretch"},
+    {.name = u"threshold",
+     .target = Into<&TBoundRequest::inner, &TInner::threshold>(),
+     .kind = pkInteger,
+     .ranges = kThreshold},
+    {.name = u"diffuse", .target = Into<&TBoundRequest::diffuse>(), .kind = pkWord, .words = kYesNo},
+    {.name = u"background", .target = Into<&TBoundRequest::background>(), .kind = pkColour},
+    {.name = u"colour", .target = Into<&TBoundRequest::colour>(), .kind = pkSignColour, .defaultText = u"red"},
+    {.name = u"name", .target = Through<TBoundRequest, StoreUpper>(), .defaultText = u"anon"},
+}};
+constexpr TParameterTable kBound{.specs = kBoundSpecs, .usageColumn = 20};
+static_assert(kBound.BindsTo<TBoundRequest>());
+
+TEST(ParameterTable, EveryValueGoesIntoItsMember) {
+  // At run time: GCC's sanitizers make the addresses of two objects no constants to compare.
+  EXPECT_FALSE(kBound.BindsTo<TSides>());
+  EXPECT_FALSE(kTable.BindsTo<TBoundRequest>());  // bound nowhere
+  const TBoundRequest defaults = kBound.Parse<TBoundRequest>({});
+  EXPECT_EQ(Narrow(defaults.input), "");
+  EXPECT_EQ(Narrow(defaults.output), "none.out");
+  EXPECT_EQ(defaults.size.width, 8);
+  EXPECT_EQ(defaults.size.height, 8);
+  EXPECT_EQ(defaults.inner.fit, fwStretch);
+  EXPECT_EQ(defaults.inner.threshold, 128);
+  EXPECT_FALSE(defaults.diffuse);
+  EXPECT_EQ(defaults.background, 0U);
+  EXPECT_EQ(defaults.colour, 1);  // red
+  EXPECT_EQ(Narrow(defaults.upper), "ANON");
+
+  const TBoundRequest given =
+      kBound.Parse<TBoundRequest>({u"i=pic.bmp", u"size=16x24", u"fit=cover", u"threshold=7", u"diffuse=YES",
+                                   u"background=0080ff", u"colour=Cyan", u"name=abc"});
+  EXPECT_EQ(Narrow(given.input), "pic.bmp");
+  EXPECT_EQ(Narrow(given.output), "pic.out");
+  EXPECT_EQ(given.size.width, 16);
+  EXPECT_EQ(given.size.height, 24);
+  EXPECT_EQ(given.inner.fit, fwCover);
+  EXPECT_EQ(given.inner.threshold, 7);
+  EXPECT_TRUE(given.diffuse);
+  EXPECT_EQ(given.background, 0x0080FFU);
+  EXPECT_EQ(given.colour, 6);  // cyan
+  EXPECT_EQ(Narrow(given.upper), "ABC");
+  EXPECT_EQ(Narrow(kBound.Parse<TBoundRequest>({u"i=pic.bmp", u"o=", u"o=x"}).output), "pic.out");
+  EXPECT_EQ(Narrow(kBound.Parse<TBoundRequest>({u"i=pic.bmp", u"O=x"}).output), "x");
+  EXPECT_EQ(kBound.Parse<TBoundRequest>({u"colour=00FFff"}).colour, 6);
+}
+
+TEST(ParameterTable, TheDefaultWordComesFirstAndTheDefaultsAreNoted) {
+  std::vector<std::string> lines;
+  for (const std::u16string& line : kBound.UsageLines()) {
+    lines.push_back(Narrow(line));
+  }
+  const std::vector<std::string> expected{
+      "\ti=",
+      "\to=                  (default: none.out)",
+      "\tsize=               (default: 8x8)",
+      "\tfit=stretch|contain|cover|none (default: stretch)",
+      "\tthreshold=N         (1-255, default 128)",
+      "\tdiffuse=no|yes      (default: no)",
+      "\tbackground=",
+      "\tcolour=             (default: red)",
+      "\tname=               (default: anon)",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
 TEST(ParameterTable, WithoutAnUnknownMessageOtherNamesArePassedOver) {
-  static constexpr std::array<TParameterSpec, 1> kOnly{{{.name = u"i"}}};
+  static constexpr std::array<TParameterSpec, 1> kOnly{{{.name = u"i", .target = Into<&TBoundRequest::input>()}}};
   constexpr TParameterTable kLenient{.specs = kOnly};
-  const TParsedParameters parsed = kLenient.Parse({u"-v", u"x=1", u"=", u"I=pic.bmp"});
-  EXPECT_EQ(Narrow(parsed[u"i"].text), "pic.bmp");
-  EXPECT_THROW(static_cast<void>(parsed[u"o"]), std::logic_error);
+  EXPECT_EQ(Narrow(kLenient.Parse<TBoundRequest>({u"-v", u"x=1", u"=", u"I=pic.bmp"}).input), "pic.bmp");
+  // A parameter with nowhere to go, or bound to another request, is a slip in the program.
+  EXPECT_THROW(static_cast<void>(kLenient.Parse<TSides>({u"i=a"})), std::logic_error);
+  EXPECT_THROW(static_cast<void>(kTable.Parse<TBoundRequest>({u"i=a"})), std::logic_error);
 }
 
 TEST(ParameterTable, UsageLines) {
@@ -171,7 +272,7 @@ TEST(ParameterTable, UsageLines) {
       "\tfit=contain|cover|stretch|none (default: contain)",
       "\tcolours=threshold|diffuse|ordered (default: threshold)",
       "\tthreshold=N         (1-255, default 128)",
-      "\tbackground=RRGGBB",
+      "\tbackground=RRGGBB   (default: 000000)",
   };
   EXPECT_EQ(lines, expected);
 }
@@ -202,12 +303,7 @@ TEST(PreviewParameters, TheTableOfThePreviewProgram) {
   EXPECT_EQ(csv2bmp::ParseParameters({u"i=a.csv", u"style=pixel", u"scale=256"}).options.scale, kMaxScale);
 
   const auto messageOf = [](const TParameters& parameters) {
-    try {
-      static_cast<void>(csv2bmp::ParseParameters(parameters));
-    } catch (const EParameterError& error) {
-      return Narrow(error.Message());
-    }
-    return std::string();
+    return ParameterErrorOf([&] { static_cast<void>(csv2bmp::ParseParameters(parameters)); });
   };
   EXPECT_EQ(messageOf({u"i=a.csv", u"colour=red"}),
             "パラメータ \"colour=red\" は使えません。使えるのは i, o, style, scale です");

@@ -7,22 +7,6 @@
 namespace zeltra::test {
 namespace {
 
-const std::string kUsage =
-    "NAME\r\n"
-    "\timg_zeltra_csv2bmp Ver" ZELTRA_VERSION
-    "\r\n"
-    "\r\n"
-    "SYNOPSIS\r\n"
-    "\timg_zeltra_csv2bmp [OPTION]...\r\n"
-    "\r\n"
-    "DESCRIPTION\r\n"
-    "\tZELTRA用データ(CSV)を検査し、表示のプレビュー画像(BMP)に変換します。\r\n"
-    "\r\n"
-    "\ti=input_filename  CSV\r\n"
-    "\to=output_filename BMP (default: input.preview.bmp)\r\n"
-    "\tstyle=led|pixel   (default: led)\r\n"
-    "\tscale=N           (led: 3-256, default 8; pixel: 1-256, default 1)\r\n";
-
 const std::string kGood = "0x80,0x00,0xFF\r\n";
 
 // The report of a failed run of the preview program; `message` without its full stop.
@@ -36,13 +20,6 @@ std::uint32_t Field(const std::string& file, std::size_t offset) {
     value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(file.at(offset + i))) << (8 * i);
   }
   return value;
-}
-
-TEST(PreviewUsage, NoParametersPrintsTheUsageScreen) {
-  const TRunResult result = RunPreview({}, kUtf8);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kUsage);
-  EXPECT_EQ(result.err, "");
 }
 
 TEST(PreviewAndConverter, TheSampleConvertsPreviewsAndComesBackByteForByte) {

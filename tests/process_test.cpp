@@ -10,15 +10,6 @@
 namespace zeltra::test {
 namespace {
 
-TEST(Usage, NoParametersPrintsTheElevenLines) {
-  const TRunResult result = RunTool({}, kUtf8);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, ConverterUsage());
-  EXPECT_EQ(result.err, "");
-}
-
-TEST(Usage, EmptyArgumentsAreNoParameters) { EXPECT_EQ(RunTool({"", ""}, kUtf8).out, ConverterUsage()); }
-
 TEST(Usage, CharactersTheLocaleCannotShowBecomeQuestionMarks) {
   if (UnderLauncher()) GTEST_SKIP() << "POSIX only";
   const TRunResult result = RunTool({}, {.env = {{"LC_ALL", "C"}}});

@@ -35,6 +35,17 @@ inline constexpr const char* kInvalidGraphic = "ビットマップイメージ�
 // UTF-8, for readable failure messages and comparisons with literals.
 inline std::string Narrow(std::u16string_view text) { return Utf8Text(text); }
 
+// The message of the EParameterError that `call` raises, or "" when it raises none.
+template <class TCall>
+std::string ParameterErrorOf(const TCall& call) {
+  try {
+    call();
+  } catch (const EParameterError& error) {
+    return Narrow(error.Message());
+  }
+  return "";
+}
+
 // Loads a bitmap from bytes in memory.
 inline TBitmap LoadBitmap(const std::vector<std::uint8_t>& file) {
   TMemorySource source(file);

@@ -10,32 +10,6 @@
 namespace zeltra::test {
 namespace {
 
-const std::string kUsage =
-    "NAME\r\n"
-    "\timg_zeltra_text Ver" ZELTRA_VERSION
-    "\r\n"
-    "\r\n"
-    "SYNOPSIS\r\n"
-    "\timg_zeltra_text [OPTION]...\r\n"
-    "\r\n"
-    "DESCRIPTION\r\n"
-    "\tテキストを表示板の内蔵フォントか BDF, PCF フォントで描いたBMPに変換します。\r\n"
-    "\r\n"
-    "\ttext=message      UTF-8 (or file=)\r\n"
-    "\tfile=text_filename UTF-8 (or text=)\r\n"
-    "\to=output_filename BMP (default: text.bmp)\r\n"
-    "\tcsv=csv_filename  CSV\r\n"
-    "\tsize=WxH          (default: 256x24)\r\n"
-    "\tfont=auto|8|12|16|20|24|PATH (default: auto)\r\n"
-    "\tcolour=COLOUR     (default: white)\r\n"
-    "\tbackground=COLOUR (default: black)\r\n"
-    "\talign=centre|left|right (default: centre)\r\n"
-    "\tvalign=middle|top|bottom (default: middle)\r\n"
-    "\tspacing=N         (0-240, default 0)\r\n"
-    "\tleading=N         (0-240, default 0)\r\n"
-    "\twrap=no|yes       (default: no)\r\n"
-    "\tmissing=error|box (default: error)\r\n";
-
 const std::string kOldPicture = "old picture";
 const std::string kSign = "{red}営業中{/} OPEN";
 
@@ -80,13 +54,6 @@ const std::string kBdf =
     "STARTCHAR B\nENCODING 66\nSWIDTH 625 0\nDWIDTH 5 0\nBBX 4 8 0 -1\nBITMAP\n"
     "80\n80\n80\n80\n80\n80\n80\n80\nENDCHAR\n"
     "ENDFONT\n";
-
-TEST(TextProcess, NoParametersShowTheUsageScreen) {
-  const TRunResult result = RunText({}, kUtf8);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, kUsage);
-  EXPECT_EQ(result.err, "");
-}
 
 TEST(TextProcess, KanjiTextBecomesASignPicture) {
   const TTempDir dir;

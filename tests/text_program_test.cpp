@@ -1,29 +1,80 @@
 // The text program's command line, without a process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "base/errors.h"
+#include "base/text.h"
+#include "test_support.h"
 #include "tool/text_program.h"
 
 namespace zeltra::text_program {
 namespace {
 
-TEST(TextProgram, TheDefaults) {
-  const TRequest request = ParseParameters({u"text=OPEN"});
-  EXPECT_EQ(request.text, u"OPEN");
-  EXPECT_EQ(request.textFileName, u"");
-  EXPECT_EQ(request.outputFileName, u"text.bmp");
-  EXPECT_EQ(request.csvFileName, u"");
-  EXPECT_EQ(request.font, text::fsAuto);
-  EXPECT_EQ(request.options.width, 256);
-  EXPECT_EQ(request.options.height, 24);
-  EXPECT_EQ(request.options.colour, text::scWhite);
-  EXPECT_EQ(request.options.background, text::scBlack);
-  EXPECT_EQ(request.options.align, text::taCentre);
-  EXPECT_EQ(request.options.verticalAlign, text::tvMiddle);
-  EXPECT_EQ(request.options.spacing, 0);
-  EXPECT_EQ(request.options.leading, 0);
-  EXPECT_FALSE(request.options.wrap);
-  EXPECT_EQ(request.options.missing, text::mgError);
+using test::Narrow;
+
+// The table's defaults (the usage screen's), each given as a user would give it.
+TParameters DefaultsGiven() {
+  TParameters given;
+  for (const TParameterSpec& spec : Program().table.specs) {
+    const std::u16string name = std::u16string(spec.name) + u"=";
+    if (spec.kind == pkWord) {
+      given.push_back(name + std::u16string(spec.words[DefaultWord(spec)]));
+    } else if (spec.kind == pkInteger) {
+      given.push_back(name + DecimalText(spec.ranges.front().defaultValue));
+    } else if (!spec.defaultText.empty()) {
+      given.push_back(name + std::u16string(spec.defaultText));
+    }
+  }
+  return given;
+}
+
+// The picture and display data a run writes, "" for a file it does not write.
+std::string Written(const TParameters& parameters) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("zeltra_text_program_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  TParameters run = parameters;
+  run.push_back(u"o=" + (dir / "out.bmp").u16string());
+  run.push_back(u"csv=" + (dir / "out.csv").u16string());
+  RunProgram(Program(), run);
+  const auto read = [](const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  std::string written = read(dir / "out.bmp") + "|" + read(dir / "out.csv");
+  std::filesystem::remove_all(dir);
+  return written;
+}
+
+TEST(TextProgram, EveryDefaultWritesWhatItsUsageLineSays) {
+  const TParameters message{u"text=OPEN{red}営業"};
+  const std::string byDefault = Written(message);
+  ASSERT_GT(byDefault.size(), 54U);
+  TParameters all = message;
+  for (const std::u16string& given : DefaultsGiven()) {
+    TParameters one = message;
+    one.push_back(given);
+    all.push_back(given);
+    EXPECT_EQ(Written(one), byDefault) << Narrow(given);
+  }
+  EXPECT_EQ(all.size(),
+            message.size() + 10);  // size, font, colour, background, align, valign, spacing, leading, wrap, missing
+  EXPECT_EQ(Written(all), byDefault);
+  // And a default is not what any other value writes.
+  for (const std::u16string_view other :
+       {u"size=256x32", u"font=12", u"colour=green", u"background=blue", u"align=left", u"spacing=1"}) {
+    TParameters one = message;
+    one.emplace_back(other);
+    EXPECT_NE(Written(one), byDefault) << Narrow(other);
+  }
+  EXPECT_EQ(Narrow(ParseParameters(message).outputFileName), "text.bmp");
+  EXPECT_EQ(ParseParameters(message).csvFileName, u"");
 }
 
 TEST(TextProgram, EveryParameter) {
@@ -61,8 +112,8 @@ TEST(TextProgram, TheTextComesFromExactlyOnePlace) {
   EXPECT_THROW(static_cast<void>(ParseParameters({u"o=a.bmp"})), EParameterError);
   EXPECT_THROW(static_cast<void>(ParseParameters({u"text=a", u"file=b"})), EParameterError);
   EXPECT_THROW(static_cast<void>(ParseParameters({u"text=a", u"colour=808080"})), EParameterError);
-  EXPECT_EQ(DefaultOutputPath(u""), u"text.bmp");
-  EXPECT_EQ(DefaultOutputPath(u"note"), u"note.bmp");
+  EXPECT_EQ(ParseParameters({u"text=a"}).outputFileName, u"text.bmp");
+  EXPECT_EQ(ParseParameters({u"file=note"}).outputFileName, u"note.bmp");
 }
 
 }  // namespace

@@ -55,31 +55,31 @@ inline constexpr std::u16string_view kBmpFileLimit = u"BMP ファイルは 21474
 // The preview picture.
 inline constexpr std::u16string_view kPictureTooLargeTemplate = u"プレビュー画像 %d x %d ピクセルは大きすぎます。%s";
 
-// The preview program's parameters. The unknown-name message lists the program's own
-// names, filled in from its parameter table.
+// The programs' parameters. The unknown-name message lists the program's own names,
+// filled in from its parameter table.
 inline constexpr std::u16string_view kUnknownParameterTemplate = u"パラメータ \"%s\" は使えません。使えるのは %s です";
 inline constexpr std::u16string_view kNoInputParameter =
     u"パラメータ i がありません。i=表示データファイル を指定してください";
-inline constexpr std::u16string_view kNoInputFileTemplate = u"パラメータ i のファイル \"%s\" がありません";
-inline constexpr std::u16string_view kStyleTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。style は led か pixel です";
-inline constexpr std::u16string_view kScaleTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。scale は %d から 256 までの整数です";
-
-// The fitting program's parameters and its picture. The unknown name and the missing
-// input file are the preview program's texts.
 inline constexpr std::u16string_view kFitNoInputParameter =
     u"パラメータ i がありません。i=BMPファイル を指定してください";
+// A parameter that names a file that is not there: the parameter's name, the path.
+inline constexpr std::u16string_view kNoFileTemplate = u"パラメータ %s のファイル \"%s\" がありません";
+// A bad value: the parameter as given, then what its values are, made by one of the
+// patterns below from the parameter's name (tool/parameters.h) or, for a size, its own.
+inline constexpr std::u16string_view kBadValueTemplate = u"パラメータ \"%s\" の値が正しくありません。%s";
+// The words joined by ", ".
+inline constexpr std::u16string_view kWordsRuleTemplate = u"%s は %s のどれかです";
+inline constexpr std::u16string_view kTwoWordsRuleTemplate = u"%s は %s か %s です";
+inline constexpr std::u16string_view kIntegerRuleTemplate = u"%s は %d から %d までの整数です";
+inline constexpr std::u16string_view kHexColourRuleTemplate = u"%s は 16 進数 6 桁 (RRGGBB) です";
+// The sign's colour names joined by ", ".
+inline constexpr std::u16string_view kSignColourRuleTemplate = u"%s は %s か RRGGBB (各 2 桁は 00 か FF) です";
 inline constexpr std::u16string_view kFitSizeTemplate =
     u"パラメータ \"%s\" の値が正しくありません。size は 幅x高さ で、幅は 1 以上、高さは 8 の倍数です";
-inline constexpr std::u16string_view kFitModeTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。fit は contain, cover, stretch, none のどれかです";
-inline constexpr std::u16string_view kFitColoursTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。colours は threshold, diffuse, ordered のどれかです";
-inline constexpr std::u16string_view kFitThresholdTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。threshold は %d から %d までの整数です";
-inline constexpr std::u16string_view kFitBackgroundTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。background は 16 進数 6 桁 (RRGGBB) です";
+inline constexpr std::u16string_view kTextSizeTemplate =
+    u"パラメータ \"%s\" の値が正しくありません。size は 幅x高さ で、幅は 0 (いちばん長い行の幅) 以上、高さは 8 "
+    u"の倍数です";
+// The fitted picture too large for a BMP file.
 inline constexpr std::u16string_view kFitPictureTooLargeTemplate = u"画像 %d x %d ピクセルは大きすぎます。%s";
 
 // The usage screens' description lines.
@@ -115,33 +115,11 @@ inline constexpr std::u16string_view kTextNoFontFitsTemplate =
 inline constexpr std::u16string_view kTextPictureTooLargeTemplate =
     u"テキストの画像 %d x %d ドットは大きすぎます。画像は %d ドットまでです";
 inline constexpr std::u16string_view kTextNoFonts = u"使えるフォントがありません";
-// The text program's parameters. The unknown name is the preview program's text.
+// The text program's parameters beside the table's (above).
 inline constexpr std::u16string_view kTextNoTextParameter =
     u"パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください";
 inline constexpr std::u16string_view kTextBothParameters =
     u"パラメータ text と file は一緒に使えません。どちらか 1 つを指定してください";
-inline constexpr std::u16string_view kTextNoFileTemplate = u"パラメータ %s のファイル \"%s\" がありません";
-inline constexpr std::u16string_view kTextSizeTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。size は 幅x高さ で、幅は 0 (いちばん長い行の幅) 以上、高さは 8 "
-    u"の倍数です";
-inline constexpr std::u16string_view kTextColourTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。colour は black, red, green, yellow, blue, magenta, cyan, white か "
-    u"RRGGBB (各 2 桁は 00 か FF) です";
-inline constexpr std::u16string_view kTextBackgroundTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。background は black, red, green, yellow, blue, magenta, cyan, white "
-    u"か RRGGBB (各 2 桁は 00 か FF) です";
-inline constexpr std::u16string_view kTextAlignTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。align は left, centre, right のどれかです";
-inline constexpr std::u16string_view kTextValignTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。valign は top, middle, bottom のどれかです";
-inline constexpr std::u16string_view kTextSpacingTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。spacing は %d から %d までの整数です";
-inline constexpr std::u16string_view kTextLeadingTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。leading は %d から %d までの整数です";
-inline constexpr std::u16string_view kTextWrapTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。wrap は no か yes です";
-inline constexpr std::u16string_view kTextMissingParameterTemplate =
-    u"パラメータ \"%s\" の値が正しくありません。missing は error か box です";
 inline constexpr std::u16string_view kTextDescription =
     u"\tテキストを表示板の内蔵フォントか BDF, PCF フォントで描いたBMPに変換します。";
 // The text program's own fonts (BDF, PCF, gzip) and the families they make. A BDF

@@ -13,6 +13,28 @@ void ReadInputFile(const std::u16string& path, const std::function<void(TByteRea
   ReadThrough(file, read);
 }
 
+std::vector<std::uint8_t> ReadWholeInputFile(const std::u16string& path, std::size_t limit,
+                                             const std::function<void()>& tooLarge) {
+  // The bytes asked for at a time: the file's size is not trusted, a pipe has none.
+  constexpr std::size_t kReadPieceBytes = 64 * 1024;
+  std::vector<std::uint8_t> bytes;
+  ReadInputFile(path, [&](TByteReader& reader) {
+    for (;;) {
+      const std::size_t had = bytes.size();
+      bytes.resize(had + kReadPieceBytes);
+      const std::size_t got = reader.ReadUpTo(std::span<std::uint8_t>(bytes).subspan(had));
+      bytes.resize(had + got);
+      if (bytes.size() > limit) {
+        tooLarge();
+      }
+      if (got == 0) {
+        break;
+      }
+    }
+  });
+  return bytes;
+}
+
 void ReadThrough(TReadAheadFile& file, const std::function<void(TByteReader& reader)>& read) {
   if (file.LendsPieces()) {
     TByteReader reader(static_cast<TPieceSource&>(file));

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "base/byte_source.h"
 #include "base/chunk_writer.h"
@@ -29,6 +30,11 @@ class TReadAheadFile;
 // Opens the input file (EFOpenError) and hands `read` a reader of it, read ahead where it
 // is a regular file of some size. The file is open only during the call.
 void ReadInputFile(const std::u16string& path, const std::function<void(TByteReader& reader)>& read);
+
+// The whole input file's bytes (EFOpenError as ReadInputFile); `tooLarge` raises, once
+// more than `limit` bytes have come, without the rest being read.
+std::vector<std::uint8_t> ReadWholeInputFile(const std::u16string& path, std::size_t limit,
+                                             const std::function<void()>& tooLarge);
 
 // Hands `read` a reader of the file: of its lent pieces, or of the file as it comes.
 void ReadThrough(TReadAheadFile& file, const std::function<void(TByteReader& reader)>& read);

@@ -12,17 +12,14 @@
 namespace zeltra::text {
 namespace {
 
-constexpr std::array<std::u32string_view, 8> kColourNames{U"black", U"red",     U"green", U"yellow",
-                                                          U"blue",  U"magenta", U"cyan",  U"white"};
-
 // The most characters of an unclosed brace's line that its message quotes: enough to
 // find it, not a whole message's worth.
 constexpr std::size_t kQuotedChars = 32;
 
 template <class TChar>
 std::optional<TSignColour> ParseColour(std::basic_string_view<TChar> text) {
-  for (std::size_t i = 0; i < kColourNames.size(); ++i) {
-    const std::u32string_view name = kColourNames[i];
+  for (std::size_t i = 0; i < kSignColourNames.size(); ++i) {
+    const std::u16string_view name = kSignColourNames[i];
     bool same = name.size() == text.size();
     for (std::size_t k = 0; same && k < name.size(); ++k) {
       same = LowerAscii(static_cast<char32_t>(text[k])) == name[k];

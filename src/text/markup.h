@@ -2,6 +2,7 @@
 // the colour of the text that follows, {/} returns to the default, {{ is a literal {.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -20,6 +21,10 @@ enum TSignColour : std::uint8_t {
   scCyan = 6,
   scWhite = 7,
 };
+
+// The colours' names, in the order of TSignColour.
+inline constexpr std::array<std::u16string_view, 8> kSignColourNames{u"black", u"red",     u"green", u"yellow",
+                                                                     u"blue",  u"magenta", u"cyan",  u"white"};
 
 // The colour `text` names: one of the eight names (ASCII letters of either case) or
 // RRGGBB (hexadecimal digits of either case), every channel 00 or FF; nothing for any

@@ -2,27 +2,23 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "tool/parameters.h"
 #include "tool/program.h"
 
 namespace zeltra::bmp2csv {
 
-// The name the program is shipped under.
-inline constexpr std::u16string_view kProgramName = u"img_zeltra_bmp2csv";
+// What the command line asks for: the output's path, where o= is not given, the input
+// path with its extension replaced by ".csv".
+struct TRequest {
+  std::u16string inputFileName;
+  std::u16string outputFileName;
+};
 
-// The parameters, for the documents made from them.
-const TParameterTable& ParameterTable();
+// The request of a command line with parameters. Touches no file.
+TRequest ParseParameters(const TParameters& parameters);
 
-// The usage screen: eleven lines.
-void PrintUsage();
-
-// The input path with its extension replaced by ".csv".
-std::u16string DefaultOutputPath(std::u16string_view inputFileName);
-
-// One run on the given parameters: the usage screen, the quiet end or the conversion.
-// Errors are raised, not caught.
-void Run(const TParameters& parameters);
+// img_zeltra_bmp2csv: the usage screen (eleven lines), the quiet end or the conversion.
+const TProgram& Program();
 
 }  // namespace zeltra::bmp2csv

@@ -1,5 +1,3 @@
 #include "tool/bmp2csv.h"
 
-int main(int argc, char** argv) {
-  return zeltra::ProgramMain(argc, argv, zeltra::bmp2csv::kProgramName, zeltra::bmp2csv::Run);
-}
+int main(int argc, char** argv) { return zeltra::ProgramMain(argc, argv, zeltra::bmp2csv::Program()); }

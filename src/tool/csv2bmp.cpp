@@ -31,61 +31,43 @@ constexpr std::array<TWordDoc, 2> kStyleDocs{{
 
 constexpr std::array<TParameterSpec, 4> kSpecs{{
     {.name = u"i",
+     .target = Into<&TRequest::inputFileName>(),
      .missingMessage = messages::kNoInputParameter,
      .placeholder = u"input_filename",
      .note = u"CSV",
-     .about = u"the display data file to check and draw"},
+     .about = u"the display data file to check and draw",
+     .synopsisValue = u"banner.csv"},
     {.name = u"o",
+     .target = Into<&TRequest::outputFileName>(),
+     .defaultPath = {.from = u"i", .extension = u".preview.bmp"},
      .placeholder = u"output_filename",
-     .note = u"BMP (default: input.preview.bmp)",
+     .note = u"BMP",
      .about = u"the picture to write; without it (or with `o=` alone) the input path with its extension replaced "
               u"by `.preview.bmp`, so that `banner.csv` never replaces your `banner.bmp`",
-     .details = u"The path is used exactly as given: no `.bmp` is added to it."},
+     .details = u"The path is used exactly as given: no `.bmp` is added to it.",
+     .synopsisValue = u"banner.preview.bmp"},
     {.name = u"style",
+     .target = Into<&TRequest::options, &TPreviewOptions::style>(),
      .kind = pkWord,
      .words = kStyles,
-     .badValueMessage = messages::kStyleTemplate,
      .about = u"how the picture is drawn",
      .details = u"See `The preview`.",
      .wordDocs = kStyleDocs},
     {.name = u"scale",
+     .target = Into<&TRequest::options, &TPreviewOptions::scale>(),
      .kind = pkInteger,
      .ranges = kScales,
      .rangeBy = u"style",
-     .badValueMessage = messages::kScaleTemplate,
      .about = u"the cell size: a pixel of the display data becomes *N* x *N* pixels of the picture"},
 }};
 
 constexpr TParameterTable kTable{
     .specs = kSpecs, .unknownMessage = messages::kUnknownParameterTemplate, .usageColumn = 18};
-}  // namespace
-
-const TParameterTable& ParameterTable() { return kTable; }
-
-void PrintUsage() { PrintUsageScreen(kProgramName, messages::kCsv2bmpDescription, kTable); }
-
-std::u16string DefaultOutputPath(std::u16string_view inputFileName) {
-  return ReplaceExtension(inputFileName, u".preview.bmp");
-}
-
-TRequest ParseParameters(const TParameters& parameters) {
-  const TParsedParameters parsed = kTable.Parse(parameters);
-  TRequest request;
-  request.inputFileName = parsed[u"i"].text;
-  const TParameterValue& output = parsed[u"o"];
-  request.outputFileName = output.given ? output.text : DefaultOutputPath(request.inputFileName);
-  request.options.style = static_cast<TPreviewStyle>(parsed[u"style"].number);
-  request.options.scale = parsed[u"scale"].number;
-  return request;
-}
+static_assert(kTable.BindsTo<TRequest>());
 
 void Run(const TParameters& parameters) {
-  if (parameters.empty()) {
-    PrintUsage();
-    return;
-  }
   const TRequest request = ParseParameters(parameters);
-  RequireInputFile(request.inputFileName);
+  RequireInputFile(u"i", request.inputFileName);
   // The whole input is read and checked, and the picture's size too, before the
   // picture file is touched: a failure leaves an old file of that name as it was.
   TBitPlanes planes;
@@ -96,5 +78,13 @@ void Run(const TParameters& parameters) {
       Bmp24FileBytes(static_cast<std::uint64_t>(preview.Width()), static_cast<std::uint64_t>(preview.Height())),
       [&preview](const TByteSink& sink, TChunkBuffers buffers) { WriteBmp(preview, sink, std::move(buffers)); });
 }
+
+constexpr TProgram kProgram{
+    .name = u"img_zeltra_csv2bmp", .description = messages::kCsv2bmpDescription, .table = kTable, .run = Run};
+}  // namespace
+
+TRequest ParseParameters(const TParameters& parameters) { return kTable.Parse<TRequest>(parameters); }
+
+const TProgram& Program() { return kProgram; }
 
 }  // namespace zeltra::csv2bmp

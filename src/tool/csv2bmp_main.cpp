@@ -1,5 +1,3 @@
 #include "tool/csv2bmp.h"
 
-int main(int argc, char** argv) {
-  return zeltra::ProgramMain(argc, argv, zeltra::csv2bmp::kProgramName, zeltra::csv2bmp::Run);
-}
+int main(int argc, char** argv) { return zeltra::ProgramMain(argc, argv, zeltra::csv2bmp::Program()); }

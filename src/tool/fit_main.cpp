@@ -1,5 +1,3 @@
 #include "tool/fit_program.h"
 
-int main(int argc, char** argv) {
-  return zeltra::ProgramMain(argc, argv, zeltra::fit_program::kProgramName, zeltra::fit_program::Run);
-}
+int main(int argc, char** argv) { return zeltra::ProgramMain(argc, argv, zeltra::fit_program::Program()); }

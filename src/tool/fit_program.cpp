@@ -40,98 +40,69 @@ constexpr std::array<TWordDoc, 3> kColoursDocs{{
 
 constexpr std::array<TParameterSpec, 7> kSpecs{{
     {.name = u"i",
+     .target = Into<&TRequest::inputFileName>(),
      .missingMessage = messages::kFitNoInputParameter,
      .placeholder = u"input_filename",
      .note = u"BMP",
-     .about = u"the picture to fit: any BMP file the converter reads"},
+     .about = u"the picture to fit: any BMP file the converter reads",
+     .synopsisValue = u"logo.bmp"},
     {.name = u"o",
+     .target = Into<&TRequest::outputFileName>(),
+     .defaultPath = {.from = u"i", .extension = u".fit.bmp"},
      .placeholder = u"output_filename",
-     .note = u"BMP (default: input.fit.bmp)",
+     .note = u"BMP",
      .about = u"the picture to write; without it (or with `o=` alone) the input path with its extension replaced "
               u"by `.fit.bmp`",
-     .details = u"The path is used exactly as given: no `.bmp` is added to it."},
+     .details = u"The path is used exactly as given: no `.bmp` is added to it.",
+     .synopsisValue = u"logo.fit.bmp"},
     {.name = u"size",
+     .target = Into<&TRequest::options>(),
      .kind = pkSize,
      .ranges = kSides,
      .heightStep = kFitHeightStep,
      .defaultText = u"256x24",
      .badValueMessage = messages::kFitSizeTemplate,
      .placeholder = u"WxH",
-     .note = u"(default: 256x24)",
      .about = u"the size of the picture written, in pixels",
      .details = u"The sign shows rows in groups of eight, so that every row of such a picture reaches the display "
                 u"data. `X` works as well as `x`."},
     {.name = u"fit",
+     .target = Into<&TRequest::options, &TFitOptions::mode>(),
      .kind = pkWord,
      .words = kFitModeNames,
-     .badValueMessage = messages::kFitModeTemplate,
      .about = u"how the picture is placed on the target",
      .details = u"See `The fitting`.",
      .wordDocs = kModeDocs},
     {.name = u"colours",
+     .target = Into<&TRequest::options, &TFitOptions::colours>(),
      .kind = pkWord,
      .words = kFitColoursNames,
-     .badValueMessage = messages::kFitColoursTemplate,
      .about = u"how levels become lit or dark LEDs",
      .details = u"See `The colours`.",
      .wordDocs = kColoursDocs},
     {.name = u"threshold",
+     .target = Into<&TRequest::options, &TFitOptions::threshold>(),
      .kind = pkInteger,
      .ranges = kThreshold,
-     .badValueMessage = messages::kFitThresholdTemplate,
      .about = u"the level from which a channel is lit; used by `colours=threshold` only",
      .details = u"It is checked whichever `colours=` is given. With `threshold=1` every channel that is not zero "
                 u"is lit, as the converter lights it."},
     {.name = u"background",
+     .target = Into<&TRequest::options, &TFitOptions::background>(),
      .kind = pkColour,
      .defaultText = u"000000",
-     .badValueMessage = messages::kFitBackgroundTemplate,
      .placeholder = u"RRGGBB",
-     .note = u"(default: 000000)",
      .about = u"the colour under transparent pixels and around a picture that does not fill the target, red "
               u"first (`000000` is black, an unlit LED)"},
 }};
 
 constexpr TParameterTable kTable{
     .specs = kSpecs, .unknownMessage = messages::kUnknownParameterTemplate, .usageColumn = 18};
-}  // namespace
-
-const TParameterTable& ParameterTable() { return kTable; }
-
-void PrintUsage() { PrintUsageScreen(kProgramName, messages::kFitDescription, kTable); }
-
-std::u16string DefaultOutputPath(std::u16string_view inputFileName) {
-  return ReplaceExtension(inputFileName, u".fit.bmp");
-}
-
-TRequest ParseParameters(const TParameters& parameters) {
-  const TParsedParameters parsed = kTable.Parse(parameters);
-  TRequest request;
-  request.inputFileName = parsed[u"i"].text;
-  const TParameterValue& output = parsed[u"o"];
-  request.outputFileName = output.given ? output.text : DefaultOutputPath(request.inputFileName);
-  const TParameterValue& size = parsed[u"size"];
-  // Before anything is allocated or read: the picture must fit a BMP file at all.
-  if (!FitPictureFits(size.width, size.height)) {
-    Raise(EParameterError(FillTemplate(messages::kFitPictureTooLargeTemplate,
-                                       {DecimalText(size.width), DecimalText(size.height), messages::kBmpFileLimit})));
-  }
-  request.options.width = size.width;
-  request.options.height = size.height;
-  request.options.mode = static_cast<TFitMode>(parsed[u"fit"].number);
-  request.options.colours = static_cast<TFitColours>(parsed[u"colours"].number);
-  request.options.threshold = static_cast<std::uint8_t>(parsed[u"threshold"].number);
-  request.options.background = parsed[u"background"].colour;
-  return request;
-}
+static_assert(kTable.BindsTo<TRequest>());
 
 void Run(const TParameters& parameters) {
-  if (parameters.empty()) {
-    PrintUsage();
-    return;
-  }
   const TRequest request = ParseParameters(parameters);
-  RequireInputFile(request.inputFileName);
+  RequireInputFile(u"i", request.inputFileName);
   // The whole picture is read and fitted before the output file is touched: a failure
   // leaves an old file of that name as it was.
   TRgbPicture picture;
@@ -140,5 +111,22 @@ void Run(const TParameters& parameters) {
   WriteOutputFile(request.outputFileName, 0,
                   [&picture](const TByteSink& sink, TChunkBuffers /*buffers*/) { WriteFitBmp(picture, sink); });
 }
+
+constexpr TProgram kProgram{
+    .name = u"img_zeltra_fit", .description = messages::kFitDescription, .table = kTable, .run = Run};
+}  // namespace
+
+TRequest ParseParameters(const TParameters& parameters) {
+  const TRequest request = kTable.Parse<TRequest>(parameters);
+  // Before anything is allocated or read: the picture must fit a BMP file at all.
+  if (!FitPictureFits(request.options.width, request.options.height)) {
+    Raise(EParameterError(FillTemplate(
+        messages::kFitPictureTooLargeTemplate,
+        {DecimalText(request.options.width), DecimalText(request.options.height), messages::kBmpFileLimit})));
+  }
+  return request;
+}
+
+const TProgram& Program() { return kProgram; }
 
 }  // namespace zeltra::fit_program

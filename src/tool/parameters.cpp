@@ -5,8 +5,11 @@
 #include <stdexcept>
 
 #include "base/errors.h"
+#include "base/messages.h"
 #include "base/name_value.h"
 #include "base/text.h"
+#include "platform/platform.h"
+#include "text/markup.h"
 
 namespace zeltra {
 
@@ -44,15 +47,13 @@ std::optional<std::size_t> WordIndex(std::span<const std::u16string_view> words,
   return std::nullopt;
 }
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
 // Fills the size or colour fields of `value` from `text`; false when the text is not one.
 bool ReadShaped(const TParameterSpec& spec, std::u16string_view text, TParameterValue& value) {
+  if (spec.kind == pkSignColour) {
+    const std::optional<text::TSignColour> colour = text::ParseSignColour(text);
+    value.number = colour.value_or(text::scBlack);
+    return colour.has_value();
+  }
   if (spec.kind == pkColour) {
     if (text.size() != 6) {
       return false;
@@ -112,14 +113,22 @@ const TIntegerRange& RangeOf(std::span<const TParameterSpec> specs, const TParam
   return spec.ranges[index];
 }
 
-std::u16string JoinedNames(std::span<const TParameterSpec> specs) {
-  std::u16string names;
-  for (const TParameterSpec& spec : specs) {
-    names.append(names.empty() ? u"" : u", ").append(spec.name);
+template <class TNames>
+std::u16string Joined(const TNames& names, std::u16string_view separator) {
+  std::u16string joined;
+  for (const std::u16string_view name : names) {
+    joined.append(joined.empty() ? u"" : separator).append(name);
   }
-  return names;
+  return joined;
 }
 
+std::u16string JoinedNames(std::span<const TParameterSpec> specs) {
+  std::vector<std::u16string_view> names;
+  for (const TParameterSpec& spec : specs) {
+    names.push_back(spec.name);
+  }
+  return Joined(names, u", ");
+}
 // "led: 3-256, default 8; pixel: 1-256, default 1", or "1-255, default 128".
 std::u16string RangesNote(std::span<const TParameterSpec> specs, const TParameterSpec& spec) {
   std::span<const std::u16string_view> words;
@@ -143,7 +152,63 @@ std::u16string RangesNote(std::span<const TParameterSpec> specs, const TParamete
 }
 }  // namespace
 
-TParsedParameters TParameterTable::Parse(const TParameters& parameters) const {
+std::size_t DefaultWord(const TParameterSpec& spec) {
+  if (spec.defaultText.empty()) {
+    return 0;
+  }
+  const std::optional<std::size_t> index = WordIndex(spec.words, spec.defaultText);
+  if (!index) {
+    BrokenTable(spec.name);
+  }
+  return *index;
+}
+
+std::vector<std::size_t> ShownWords(const TParameterSpec& spec) {
+  const std::size_t first = DefaultWord(spec);
+  std::vector<std::size_t> order{first};
+  for (std::size_t index = 0; index < spec.words.size(); ++index) {
+    if (index != first) {
+      order.push_back(index);
+    }
+  }
+  return order;
+}
+
+std::u16string TParameterTable::BadValueMessage(const TParameterSpec& spec, std::u16string_view given,
+                                                const TIntegerRange* range) const {
+  if (!spec.badValueMessage.empty()) {
+    return range != nullptr
+               ? FillTemplate(spec.badValueMessage, {given, DecimalText(range->min), DecimalText(range->max)})
+               : FillTemplate(spec.badValueMessage, {given});
+  }
+  std::u16string rule;
+  switch (spec.kind) {
+    case pkWord:
+      rule = spec.words.size() == 2
+                 ? FillTemplate(messages::kTwoWordsRuleTemplate, {spec.name, spec.words[0], spec.words[1]})
+                 : FillTemplate(messages::kWordsRuleTemplate, {spec.name, Joined(spec.words, u", ")});
+      break;
+    case pkInteger:
+      if (range == nullptr) {
+        BrokenTable(spec.name);
+      }
+      rule =
+          FillTemplate(messages::kIntegerRuleTemplate, {spec.name, DecimalText(range->min), DecimalText(range->max)});
+      break;
+    case pkColour:
+      rule = FillTemplate(messages::kHexColourRuleTemplate, {spec.name});
+      break;
+    case pkSignColour:
+      rule = FillTemplate(messages::kSignColourRuleTemplate, {spec.name, Joined(text::kSignColourNames, u", ")});
+      break;
+    case pkPath:
+    case pkSize:
+      BrokenTable(spec.name);  // a path takes any value; a size has its own message
+  }
+  return FillTemplate(messages::kBadValueTemplate, {given, rule});
+}
+
+std::vector<TParameterValue> TParameterTable::Values(const TParameters& parameters) const {
   if (!unknownMessage.empty()) {
     for (const std::u16string& parameter : parameters) {
       const std::optional<TNameValue> item = SplitNameValue(parameter);
@@ -156,12 +221,12 @@ TParsedParameters TParameterTable::Parse(const TParameters& parameters) const {
     }
   }
 
-  TParsedParameters parsed;
-  parsed.specs_ = specs;
-  parsed.values_.reserve(specs.size());
+  std::vector<TParameterValue> values;
+  values.reserve(specs.size());
   for (const TParameterSpec& spec : specs) {
     const std::optional<TNameValue> found = FindParameter(parameters, spec.name);
     TParameterValue value;
+    value.kind = spec.kind;
     value.given = found && (spec.kind != pkPath || !found->value.empty());
     if (!value.given && !spec.missingMessage.empty()) {
       Raise(EParameterError(std::u16string(spec.missingMessage)));
@@ -169,27 +234,36 @@ TParsedParameters TParameterTable::Parse(const TParameters& parameters) const {
     bool good = true;
     switch (spec.kind) {
       case pkPath:
-        value.text = found ? std::u16string(found->value) : std::u16string();
+        if (value.given) {
+          value.text = found->value;
+        } else if (!spec.defaultPath.from.empty()) {
+          const TParameterValue& from = values.at(IndexOf(specs, spec.defaultPath.from));
+          value.text = !from.given && !spec.defaultPath.otherwise.empty()
+                           ? std::u16string(spec.defaultPath.otherwise)
+                           : ReplaceExtension(from.text, spec.defaultPath.extension, platform::kExtensionDelimiters);
+        } else {
+          value.text = spec.defaultText;
+        }
         break;
       case pkWord: {
         const std::optional<std::size_t> index =
-            found ? WordIndex(spec.words, found->value) : std::optional<std::size_t>{0};
+            found ? WordIndex(spec.words, found->value) : std::optional<std::size_t>{DefaultWord(spec)};
         good = index.has_value();
         value.number = static_cast<std::int32_t>(index.value_or(0));
         break;
       }
       case pkInteger: {
-        const TIntegerRange& range = RangeOf(specs, spec, parsed.values_);
+        const TIntegerRange& range = RangeOf(specs, spec, values);
         const std::optional<std::int32_t> number = found ? InRange(found->value, range) : range.defaultValue;
         if (!number) {
-          Raise(EParameterError(
-              FillTemplate(spec.badValueMessage, {found->given, DecimalText(range.min), DecimalText(range.max)})));
+          Raise(EParameterError(BadValueMessage(spec, found->given, &range)));
         }
         value.number = *number;
         break;
       }
       case pkSize:
       case pkColour:
+      case pkSignColour:
         if (found) {
           good = ReadShaped(spec, found->value, value);
         } else if (!spec.defaultText.empty() && !ReadShaped(spec, spec.defaultText, value)) {
@@ -198,11 +272,21 @@ TParsedParameters TParameterTable::Parse(const TParameters& parameters) const {
         break;
     }
     if (!good) {
-      Raise(EParameterError(FillTemplate(spec.badValueMessage, {found->given})));
+      Raise(EParameterError(BadValueMessage(spec, found->given)));
     }
-    parsed.values_.push_back(std::move(value));
+    values.push_back(std::move(value));
   }
-  return parsed;
+  return values;
+}
+
+void TParameterTable::Store(const std::vector<TParameterValue>& values, void* request, const char* requestType) const {
+  for (std::size_t index = 0; index < specs.size(); ++index) {
+    const TParameterTarget& target = specs[index].target;
+    if (target.request != requestType || target.store == nullptr) {
+      BrokenTable(specs[index].name);
+    }
+    target.store(request, values[index]);
+  }
 }
 
 std::vector<std::u16string> TParameterTable::UsageLines() const {
@@ -213,18 +297,26 @@ std::vector<std::u16string> TParameterTable::UsageLines() const {
     if (!spec.placeholder.empty()) {
       line.append(spec.placeholder);
     } else if (spec.kind == pkWord) {
-      for (std::size_t index = 0; index < spec.words.size(); ++index) {
-        line.append(index == 0 ? u"" : u"|").append(spec.words[index]);
+      const std::vector<std::size_t> shown = ShownWords(spec);
+      for (const std::size_t index : shown) {
+        line.append(index == shown.front() ? u"" : u"|").append(spec.words[index]);
       }
     } else if (spec.kind == pkInteger) {
       line.append(u"N");
     }
 
-    std::u16string note(spec.note);
-    if (note.empty() && spec.kind == pkWord && !spec.words.empty()) {
-      note.append(u"(default: ").append(spec.words.front()).append(u")");
-    } else if (note.empty() && spec.kind == pkInteger) {
-      note = RangesNote(specs, spec);
+    std::u16string shownDefault;
+    if (spec.kind == pkWord && !spec.words.empty()) {
+      shownDefault = spec.words[DefaultWord(spec)];
+    } else if (!spec.defaultPath.from.empty() && notesShowDefaultPaths) {
+      shownDefault = !spec.defaultPath.otherwise.empty() ? std::u16string(spec.defaultPath.otherwise)
+                                                         : u"input" + std::u16string(spec.defaultPath.extension);
+    } else if (spec.kind != pkInteger) {
+      shownDefault = spec.defaultText;
+    }
+    std::u16string note(spec.kind == pkInteger && spec.note.empty() ? RangesNote(specs, spec) : spec.note);
+    if (!shownDefault.empty()) {
+      note.append(note.empty() ? u"" : u" ").append(u"(default: ").append(shownDefault).append(u")");
     }
     if (!note.empty()) {
       // The tab is not counted: the column is where the note starts after it.
@@ -234,10 +326,6 @@ std::vector<std::u16string> TParameterTable::UsageLines() const {
     lines.push_back(std::move(line));
   }
   return lines;
-}
-
-const TParameterValue& TParsedParameters::operator[](std::u16string_view name) const {
-  return values_.at(IndexOf(specs_, name));
 }
 
 }  // namespace zeltra

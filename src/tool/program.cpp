@@ -15,8 +15,8 @@ void PrintLine(std::u16string_view text) {
   platform::WriteStandardOutput(line);
 }
 
-void PrintUsageScreen(std::u16string_view programName, std::u16string_view description, const TParameterTable& table) {
-  const std::u16string name(programName);
+void PrintUsageScreen(const TProgram& program) {
+  const std::u16string name(program.name);
   PrintLine(u"NAME");
   PrintLine(u"\t" + name + u" Ver" ZELTRA_VERSION);
   PrintLine(u"");
@@ -24,28 +24,40 @@ void PrintUsageScreen(std::u16string_view programName, std::u16string_view descr
   PrintLine(u"\t" + name + u" [OPTION]...");
   PrintLine(u"");
   PrintLine(u"DESCRIPTION");
-  PrintLine(description);
+  PrintLine(program.description);
   PrintLine(u"");
-  for (const std::u16string& line : table.UsageLines()) {
+  for (const std::u16string& line : program.table.UsageLines()) {
     PrintLine(line);
   }
 }
 
-void RequireInputFile(const std::u16string& inputFileName) {
-  if (!platform::InputFilePresent(inputFileName)) {
-    Raise(EParameterError(FillTemplate(messages::kNoInputFileTemplate, {inputFileName})));
+void PrintUsage(const TProgram& program) {
+  if (program.printUsage != nullptr) {
+    program.printUsage();
+  } else {
+    PrintUsageScreen(program);
   }
 }
 
-std::u16string ReplaceExtension(std::u16string_view path, std::u16string_view extension) {
-  return ReplaceExtension(path, extension, platform::kExtensionDelimiters);
+void RequireInputFile(std::u16string_view parameter, const std::u16string& path) {
+  if (!platform::InputFilePresent(path)) {
+    Raise(EParameterError(FillTemplate(messages::kNoFileTemplate, {parameter, path})));
+  }
 }
 
-int ProgramMain(int argc, char** argv, std::u16string_view programName, void (*run)(const TParameters& parameters)) {
+void RunProgram(const TProgram& program, const TParameters& parameters) {
+  if (parameters.empty()) {
+    PrintUsage(program);
+  } else {
+    program.run(parameters);
+  }
+}
+
+int ProgramMain(int argc, char** argv, const TProgram& program) {
   return Guarded(
       [&] {
-        platform::InitProcess(argc, argv, programName);
-        run(platform::Parameters(argc, argv));
+        platform::InitProcess(argc, argv, program.name);
+        RunProgram(program, platform::Parameters(argc, argv));
         return 0;
       },
       [](const Exception& error) {

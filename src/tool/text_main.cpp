@@ -1,5 +1,3 @@
 #include "tool/text_program.h"
 
-int main(int argc, char** argv) {
-  return zeltra::ProgramMain(argc, argv, zeltra::text_program::kProgramName, zeltra::text_program::Run);
-}
+int main(int argc, char** argv) { return zeltra::ProgramMain(argc, argv, zeltra::text_program::Program()); }

@@ -19,6 +19,7 @@
 #include "io/files.h"
 #include "platform/platform.h"
 #include "text/builtin_fonts.h"
+#include "text/font_file.h"
 #include "text/markup.h"
 #include "text/message.h"
 #include "text/utf8_text.h"
@@ -30,8 +31,6 @@ namespace {
 // holds (at most four bytes a character, two for CR LF), so it is refused unread: the
 // byte-order mark and a last CR LF on top.
 constexpr std::size_t kMaxTextFileBytes = 4 * text::kMaxMessageChars + 8;
-// The bytes a file is read in at a time.
-constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
 // Any width a number holds, 0 included (as wide as the widest line): a picture too
 // large has the layout's message, which names its size.
@@ -41,25 +40,24 @@ constexpr std::array<TIntegerRange, 2> kSides{{{.min = 0, .max = kMaxSide}, {.mi
 constexpr std::int32_t kHeightStep = TBitPlanes::kRowsPerGroup;
 constexpr std::array<TIntegerRange, 1> kGap{{{.min = 0, .max = text::kMaxTextGap, .defaultValue = 0}}};
 
-// In the order of text::TTextAlign, TTextVerticalAlign, the wrap flag and TMissingGlyphs.
+// In the order of text::TTextAlign, TTextVerticalAlign, the wrap flag and TMissingGlyphs,
+// so that a word's index is its value.
 constexpr std::array<std::u16string_view, 3> kAlignNames{u"left", u"centre", u"right"};
 constexpr std::array<std::u16string_view, 3> kValignNames{u"top", u"middle", u"bottom"};
 constexpr std::array<std::u16string_view, 2> kWrapNames{u"no", u"yes"};
 constexpr std::array<std::u16string_view, 2> kMissingNames{u"error", u"box"};
-// The defaults are the layout's: the first word is a word parameter's default.
-constexpr std::array<std::u16string_view, 3> kAlignWords{kAlignNames[1], kAlignNames[0], kAlignNames[2]};
-constexpr std::array<std::u16string_view, 3> kValignWords{kValignNames[1], kValignNames[0], kValignNames[2]};
-constexpr std::array<text::TTextAlign, 3> kAlignOfWord{text::taCentre, text::taLeft, text::taRight};
-constexpr std::array<text::TTextVerticalAlign, 3> kValignOfWord{text::tvMiddle, text::tvTop, text::tvBottom};
+static_assert(text::taLeft == 0 && text::taCentre == 1 && text::taRight == 2);
+static_assert(text::tvTop == 0 && text::tvMiddle == 1 && text::tvBottom == 2);
+static_assert(text::mgError == 0 && text::mgBox == 1);
 
 constexpr std::array<TWordDoc, 3> kAlignDocs{{
-    {.about = u"each line in the middle of the picture", .pageLabel = u"中央"},
     {.about = u"each line at the left edge", .pageLabel = u"左"},
+    {.about = u"each line in the middle of the picture", .pageLabel = u"中央"},
     {.about = u"each line at the right edge", .pageLabel = u"右"},
 }};
 constexpr std::array<TWordDoc, 3> kValignDocs{{
-    {.about = u"the lines in the middle of the picture", .pageLabel = u"中央"},
     {.about = u"the lines at the top edge", .pageLabel = u"上"},
+    {.about = u"the lines in the middle of the picture", .pageLabel = u"中央"},
     {.about = u"the lines at the bottom edge", .pageLabel = u"下"},
 }};
 constexpr std::array<TWordDoc, 2> kWrapDocs{{
@@ -72,118 +70,7 @@ constexpr std::array<TWordDoc, 2> kMissingDocs{{
     {.about = u"a character the font lacks is drawn as a box, and a warning lists them", .pageLabel = u"四角"},
 }};
 
-constexpr std::array<TParameterSpec, 14> kSpecs{{
-    {.name = u"text",
-     .placeholder = u"message",
-     .note = u"UTF-8 (or file=)",
-     .about = u"the message: `\\n` breaks a line, `\\\\` is one backslash; `{red}` and the other colour names, or "
-              u"`{FF0000}`, switch the colour of what follows, `{/}` returns to `colour=`, `{{` is a `{`",
-     .details = u"Exactly one of `text=` and `file=` is given.",
-     .docPlaceholder = u"MESSAGE"},
-    {.name = u"file",
-     .placeholder = u"text_filename",
-     .note = u"UTF-8 (or text=)",
-     .about = u"a UTF-8 file that holds the message, its lines apart by LF or CR LF, with the markup of `text=`",
-     .details = u"A byte-order mark at its start is skipped, and a line break at its end dropped."},
-    {.name = u"o",
-     .placeholder = u"output_filename",
-     .note = u"BMP (default: text.bmp)",
-     .about = u"the picture to write; without it (or with `o=` alone) `text.bmp`, or with `file=` the text file's "
-              u"path with its extension replaced by `.bmp`",
-     .details = u"The path is used exactly as given: no `.bmp` is added to it."},
-    {.name = u"csv",
-     .placeholder = u"csv_filename",
-     .note = u"CSV",
-     .about = u"also the display data of the picture, the same bytes as `img_zeltra_bmp2csv` makes of it",
-     .details = u"Without it no display data are written."},
-    {.name = u"size",
-     .kind = pkSize,
-     .ranges = kSides,
-     .heightStep = kHeightStep,
-     .defaultText = u"256x24",
-     .badValueMessage = messages::kTextSizeTemplate,
-     .placeholder = u"WxH",
-     .note = u"(default: 256x24)",
-     .about = u"the size of the picture, in pixels; a width of 0 makes it as wide as the widest line",
-     .details = u"The height is a multiple of 8: the sign shows rows in groups of eight. `X` works as well as "
-                u"`x`."},
-    {.name = u"font",
-     .placeholder = u"auto|8|12|16|20|24|PATH",
-     .note = u"(default: auto)",
-     .about = u"the font: `auto` the largest built-in one that has every character and holds the message, a "
-              u"number one built-in size (dots a line), anything else a BDF or PCF font file (`.pcf.gz` too)",
-     .details = u"With `auto` the sizes are tried from the largest down; where none has every character, the "
-                u"largest that holds the message is taken and `missing=` decides.",
-     .docPlaceholder = u"FONT"},
-    {.name = u"colour",
-     .placeholder = u"COLOUR",
-     .note = u"(default: white)",
-     .about = u"the text's colour where its markup names none: black, red, green, yellow, blue, magenta, cyan, "
-              u"white, or RRGGBB with every channel 00 or FF",
-     .docPlaceholder = u"COLOUR"},
-    {.name = u"background",
-     .placeholder = u"COLOUR",
-     .note = u"(default: black)",
-     .about = u"the colour of every dot the text does not ink, named as for `colour=`",
-     .docPlaceholder = u"COLOUR"},
-    {.name = u"align",
-     .kind = pkWord,
-     .words = kAlignWords,
-     .badValueMessage = messages::kTextAlignTemplate,
-     .about = u"where each line goes across the picture",
-     .wordDocs = kAlignDocs},
-    {.name = u"valign",
-     .kind = pkWord,
-     .words = kValignWords,
-     .badValueMessage = messages::kTextValignTemplate,
-     .about = u"where the lines go up and down the picture",
-     .wordDocs = kValignDocs},
-    {.name = u"spacing",
-     .kind = pkInteger,
-     .ranges = kGap,
-     .badValueMessage = messages::kTextSpacingTemplate,
-     .about = u"dots between two characters of a line"},
-    {.name = u"leading",
-     .kind = pkInteger,
-     .ranges = kGap,
-     .badValueMessage = messages::kTextLeadingTemplate,
-     .about = u"dots between two lines"},
-    {.name = u"wrap",
-     .kind = pkWord,
-     .words = kWrapNames,
-     .badValueMessage = messages::kTextWrapTemplate,
-     .about = u"whether a line wider than the picture is broken; not with a width of 0",
-     .wordDocs = kWrapDocs},
-    {.name = u"missing",
-     .kind = pkWord,
-     .words = kMissingNames,
-     .badValueMessage = messages::kTextMissingParameterTemplate,
-     .about = u"what becomes of characters the font lacks",
-     .wordDocs = kMissingDocs},
-}};
-
-constexpr TParameterTable kTable{
-    .specs = kSpecs, .unknownMessage = messages::kUnknownParameterTemplate, .usageColumn = 18};
-
-// colour= or background=: the default where not given.
-text::TSignColour ColourOf(const TParameterValue& value, text::TSignColour defaultColour, std::u16string_view name,
-                           std::u16string_view message) {
-  if (!value.given) {
-    return defaultColour;
-  }
-  const std::optional<text::TSignColour> colour = text::ParseSignColour(value.text);
-  if (!colour) {
-    Raise(EParameterError(FillTemplate(message, {std::u16string(name) + u"=" + value.text})));
-  }
-  return *colour;
-}
-
-bool IsAuto(std::u16string_view text) {
-  constexpr std::u16string_view kAuto = u"auto";
-  return text.size() == kAuto.size() && std::equal(text.begin(), text.end(), kAuto.begin(), [](char16_t a, char16_t b) {
-           return (a >= u'A' && a <= u'Z' ? static_cast<char16_t>(a - u'A' + u'a') : a) == b;
-         });
-}
+bool IsAuto(std::u16string_view text) { return SameTextAscii(text, u"auto"); }
 
 // The built-in size that `text` names exactly, if any.
 std::optional<std::int32_t> BuiltinSizeOf(std::u16string_view text) {
@@ -195,32 +82,127 @@ std::optional<std::int32_t> BuiltinSizeOf(std::u16string_view text) {
   return std::nullopt;
 }
 
-void RequireFile(std::u16string_view parameter, const std::u16string& path) {
-  if (!platform::InputFilePresent(path)) {
-    Raise(EParameterError(FillTemplate(messages::kTextNoFileTemplate, {parameter, path})));
+// font=: auto, a built-in size or a font file.
+void StoreFont(TRequest& request, const TParameterValue& value) {
+  if (IsAuto(value.text)) {
+    request.font = text::fsAuto;
+  } else if (const std::optional<std::int32_t> size = BuiltinSizeOf(value.text)) {
+    request.font = text::fsBuiltin;
+    request.fontSize = *size;
+  } else {
+    request.font = text::fsFile;
+    request.fontFileName = value.text;
   }
 }
 
-// The whole file's bytes; `tooLarge` raises for a file of more than `limit` bytes.
-template <class TRaise>
-std::vector<std::uint8_t> ReadWholeFile(const std::u16string& path, std::size_t limit, TRaise tooLarge) {
-  std::vector<std::uint8_t> bytes;
-  ReadInputFile(path, [&](TByteReader& reader) {
-    for (;;) {
-      const std::size_t had = bytes.size();
-      bytes.resize(had + kReadPieceBytes);
-      const std::size_t got = reader.ReadUpTo(std::span<std::uint8_t>(bytes).subspan(had));
-      bytes.resize(had + got);
-      if (bytes.size() > limit) {
-        tooLarge();
-      }
-      if (got == 0) {
-        break;
-      }
-    }
-  });
-  return bytes;
-}
+constexpr std::array<TParameterSpec, 14> kSpecs{{
+    {.name = u"text",
+     .target = Into<&TRequest::text>(),
+     .placeholder = u"message",
+     .note = u"UTF-8 (or file=)",
+     .about = u"the message: `\\n` breaks a line, `\\\\` is one backslash; `{red}` and the other colour names, or "
+              u"`{FF0000}`, switch the colour of what follows, `{/}` returns to `colour=`, `{{` is a `{`",
+     .details = u"Exactly one of `text=` and `file=` is given.",
+     .docPlaceholder = u"MESSAGE",
+     .synopsisValue = u"message",
+     .orNext = true},
+    {.name = u"file",
+     .target = Into<&TRequest::textFileName>(),
+     .placeholder = u"text_filename",
+     .note = u"UTF-8 (or text=)",
+     .about = u"a UTF-8 file that holds the message, its lines apart by LF or CR LF, with the markup of `text=`",
+     .details = u"A byte-order mark at its start is skipped, and a line break at its end dropped.",
+     .synopsisValue = u"message.txt"},
+    {.name = u"o",
+     .target = Into<&TRequest::outputFileName>(),
+     .defaultPath = {.from = u"file", .extension = u".bmp", .otherwise = u"text.bmp"},
+     .placeholder = u"output_filename",
+     .note = u"BMP",
+     .about = u"the picture to write; without it (or with `o=` alone) `text.bmp`, or with `file=` the text file's "
+              u"path with its extension replaced by `.bmp`",
+     .details = u"The path is used exactly as given: no `.bmp` is added to it.",
+     .synopsisValue = u"sign.bmp"},
+    {.name = u"csv",
+     .target = Into<&TRequest::csvFileName>(),
+     .placeholder = u"csv_filename",
+     .note = u"CSV",
+     .about = u"also the display data of the picture, the same bytes as `img_zeltra_bmp2csv` makes of it",
+     .details = u"Without it no display data are written.",
+     .synopsisValue = u"sign.csv"},
+    {.name = u"size",
+     .target = Into<&TRequest::options>(),
+     .kind = pkSize,
+     .ranges = kSides,
+     .heightStep = kHeightStep,
+     .defaultText = u"256x24",
+     .badValueMessage = messages::kTextSizeTemplate,
+     .placeholder = u"WxH",
+     .about = u"the size of the picture, in pixels; a width of 0 makes it as wide as the widest line",
+     .details = u"The height is a multiple of 8: the sign shows rows in groups of eight. `X` works as well as "
+                u"`x`."},
+    {.name = u"font",
+     .target = Through<TRequest, StoreFont>(),
+     .defaultText = u"auto",
+     .placeholder = u"auto|8|12|16|20|24|PATH",
+     .about = u"the font: `auto` the largest built-in one that has every character and holds the message, a "
+              u"number one built-in size (dots a line), anything else a BDF or PCF font file (`.pcf.gz` too)",
+     .details = u"With `auto` the sizes are tried from the largest down; where none has every character, the "
+                u"largest that holds the message is taken and `missing=` decides.",
+     .docPlaceholder = u"FONT"},
+    {.name = u"colour",
+     .target = Into<&TRequest::options, &text::TTextOptions::colour>(),
+     .kind = pkSignColour,
+     .defaultText = u"white",
+     .placeholder = u"COLOUR",
+     .about = u"the text's colour where its markup names none"},
+    {.name = u"background",
+     .target = Into<&TRequest::options, &text::TTextOptions::background>(),
+     .kind = pkSignColour,
+     .defaultText = u"black",
+     .placeholder = u"COLOUR",
+     .about = u"the colour of every dot the text does not ink"},
+    {.name = u"align",
+     .target = Into<&TRequest::options, &text::TTextOptions::align>(),
+     .kind = pkWord,
+     .words = kAlignNames,
+     .defaultText = u"centre",
+     .about = u"where each line goes across the picture",
+     .wordDocs = kAlignDocs},
+    {.name = u"valign",
+     .target = Into<&TRequest::options, &text::TTextOptions::verticalAlign>(),
+     .kind = pkWord,
+     .words = kValignNames,
+     .defaultText = u"middle",
+     .about = u"where the lines go up and down the picture",
+     .wordDocs = kValignDocs},
+    {.name = u"spacing",
+     .target = Into<&TRequest::options, &text::TTextOptions::spacing>(),
+     .kind = pkInteger,
+     .ranges = kGap,
+     .about = u"dots between two characters of a line"},
+    {.name = u"leading",
+     .target = Into<&TRequest::options, &text::TTextOptions::leading>(),
+     .kind = pkInteger,
+     .ranges = kGap,
+     .about = u"dots between two lines"},
+    {.name = u"wrap",
+     .target = Into<&TRequest::options, &text::TTextOptions::wrap>(),
+     .kind = pkWord,
+     .words = kWrapNames,
+     .about = u"whether a line wider than the picture is broken; not with a width of 0",
+     .wordDocs = kWrapDocs},
+    {.name = u"missing",
+     .target = Into<&TRequest::options, &text::TTextOptions::missing>(),
+     .kind = pkWord,
+     .words = kMissingNames,
+     .about = u"what becomes of characters the font lacks",
+     .wordDocs = kMissingDocs},
+}};
+
+constexpr TParameterTable kTable{
+    .specs = kSpecs, .unknownMessage = messages::kUnknownParameterTemplate, .usageColumn = 18};
+
+static_assert(kTable.BindsTo<TRequest>());
 
 std::string_view CharsOf(const std::vector<std::uint8_t>& bytes) {
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the file's bytes as UTF-8 text
@@ -232,7 +214,7 @@ std::u32string MessageText(const TRequest& request) {
   if (request.textFileName.empty()) {
     return text::DecodeMessageText(platform::ParameterUtf8(request.text), text::toCommandLine);
   }
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(request.textFileName, kMaxTextFileBytes, [] {
+  const std::vector<std::uint8_t> bytes = ReadWholeInputFile(request.textFileName, kMaxTextFileBytes, [] {
     Raise(ETextError(FillTemplate(messages::kTextTooLongTemplate, {DecimalText(text::kMaxMessageChars)})));
   });
   return text::DecodeMessageText(CharsOf(bytes), text::toFile);
@@ -242,76 +224,19 @@ text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked
   text::TFontRequest font{.source = request.font, .size = request.fontSize, .file = {}};
   std::vector<std::uint8_t> bytes;
   if (request.font == text::fsFile) {
-    bytes = ReadWholeFile(request.fontFileName, text::kMaxFontFileBytes, [] {
-      Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(text::kMaxFontFileBytes)})));
-    });
+    bytes = ReadWholeInputFile(request.fontFileName, text::kMaxFontFileBytes, [] { text::FailFontFileTooLarge(); });
     font.file = bytes;
   }
   return text::PlanMessage(marked, font, request.options);
 }
-}  // namespace
-
-const TParameterTable& ParameterTable() { return kTable; }
-
-void PrintUsage() { PrintUsageScreen(kProgramName, messages::kTextDescription, kTable); }
-
-std::u16string DefaultOutputPath(std::u16string_view textFileName) {
-  return textFileName.empty() ? std::u16string(u"text.bmp") : ReplaceExtension(textFileName, u".bmp");
-}
-
-TRequest ParseParameters(const TParameters& parameters) {
-  const TParsedParameters parsed = kTable.Parse(parameters);
-  TRequest request;
-  const TParameterValue& message = parsed[u"text"];
-  const TParameterValue& file = parsed[u"file"];
-  request.options.colour =
-      ColourOf(parsed[u"colour"], request.options.colour, u"colour", messages::kTextColourTemplate);
-  request.options.background =
-      ColourOf(parsed[u"background"], request.options.background, u"background", messages::kTextBackgroundTemplate);
-  if (!message.given && !file.given) {
-    Raise(EParameterError(std::u16string(messages::kTextNoTextParameter)));
-  }
-  if (message.given && file.given) {
-    Raise(EParameterError(std::u16string(messages::kTextBothParameters)));
-  }
-  request.text = message.text;
-  request.textFileName = file.text;
-  const TParameterValue& output = parsed[u"o"];
-  request.outputFileName = output.given ? output.text : DefaultOutputPath(request.textFileName);
-  request.csvFileName = parsed[u"csv"].text;
-  const TParameterValue& font = parsed[u"font"];
-  if (!font.given || IsAuto(font.text)) {
-    request.font = text::fsAuto;
-  } else if (const std::optional<std::int32_t> size = BuiltinSizeOf(font.text)) {
-    request.font = text::fsBuiltin;
-    request.fontSize = *size;
-  } else {
-    request.font = text::fsFile;
-    request.fontFileName = font.text;
-  }
-  const TParameterValue& size = parsed[u"size"];
-  request.options.width = size.width;
-  request.options.height = size.height;
-  request.options.align = kAlignOfWord.at(static_cast<std::size_t>(parsed[u"align"].number));
-  request.options.verticalAlign = kValignOfWord.at(static_cast<std::size_t>(parsed[u"valign"].number));
-  request.options.spacing = parsed[u"spacing"].number;
-  request.options.leading = parsed[u"leading"].number;
-  request.options.wrap = parsed[u"wrap"].number == 1;
-  request.options.missing = static_cast<text::TMissingGlyphs>(parsed[u"missing"].number);
-  return request;
-}
 
 void Run(const TParameters& parameters) {
-  if (parameters.empty()) {
-    PrintUsage();
-    return;
-  }
   const TRequest request = ParseParameters(parameters);
   if (!request.textFileName.empty()) {
-    RequireFile(u"file", request.textFileName);
+    RequireInputFile(u"file", request.textFileName);
   }
   if (request.font == text::fsFile) {
-    RequireFile(u"font", request.fontFileName);
+    RequireInputFile(u"font", request.fontFileName);
   }
   // The whole message is laid out, and the memory to draw it in had, before any output
   // file is touched: a failure leaves old files of those names as they were. The
@@ -340,5 +265,22 @@ void Run(const TParameters& parameters) {
     platform::WriteStandardError(text::MissingWarning(plan.Missing()) + u"\r\n");
   }
 }
+
+constexpr TProgram kProgram{
+    .name = u"img_zeltra_text", .description = messages::kTextDescription, .table = kTable, .run = Run};
+}  // namespace
+
+TRequest ParseParameters(const TParameters& parameters) {
+  const TRequest request = kTable.Parse<TRequest>(parameters);
+  if (request.text.empty() && request.textFileName.empty()) {
+    Raise(EParameterError(std::u16string(messages::kTextNoTextParameter)));
+  }
+  if (!request.text.empty() && !request.textFileName.empty()) {
+    Raise(EParameterError(std::u16string(messages::kTextBothParameters)));
+  }
+  return request;
+}
+
+const TProgram& Program() { return kProgram; }
 
 }  // namespace zeltra::text_program

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "text/layout.h"
 #include "text/message.h"
@@ -13,24 +12,13 @@
 
 namespace zeltra::text_program {
 
-// The name the program is shipped under.
-inline constexpr std::u16string_view kProgramName = u"img_zeltra_text";
-
-// The parameters, for the documents made from them.
-const TParameterTable& ParameterTable();
-
-// The usage screen.
-void PrintUsage();
-
-// The picture's path when o= is not given: the text file's path with its extension
-// replaced by ".bmp", or "text.bmp" for a text= message.
-std::u16string DefaultOutputPath(std::u16string_view textFileName);
-
 // What the command line asks for.
 struct TRequest {
   // text=, as given (its escapes not yet read), or empty where file= names the text.
   std::u16string text;
   std::u16string textFileName;
+  // Where o= is not given: the text file's path with its extension replaced by ".bmp",
+  // or "text.bmp" for a text= message.
   std::u16string outputFileName;
   // Empty: no display data are written.
   std::u16string csvFileName;
@@ -45,8 +33,7 @@ struct TRequest {
 // whether the text and font files are there is for Run to find out.
 TRequest ParseParameters(const TParameters& parameters);
 
-// One run on the given parameters: the usage screen, or the message's picture (and its
-// display data). Errors are raised, not caught.
-void Run(const TParameters& parameters);
+// img_zeltra_text: the message's picture (and its display data).
+const TProgram& Program();
 
 }  // namespace zeltra::text_program
