@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the built-in fonts' sources (src/text/builtin/) from the Debian packages that
 # hold them: installs the packages with apt-get, converts their files (scripts/
-# import_fonts.py), writes the list of fonts with each package's version and licence
+# import_fonts.py), writes the members' table that the C++ takes the families from
+# (members.h, member_data.h), the list of fonts with each package's version and licence
 # (FONTS.txt) and each package's copyright file (LICENSES/), then reads the sources back
 # and compares every glyph with its font file (and, where pcf2bdf and python3-freetype
 # are installed, the readers with theirs).

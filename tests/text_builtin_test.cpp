@@ -1,15 +1,20 @@
-// The built-in fonts: what every size covers, which member of a family draws what, and
-// a few glyphs as their source fonts have them. That every glyph equals its source's is
-// checked against the Debian font files by scripts/import-fonts.sh --check.
+// The built-in fonts: what every size covers, which member of a family draws what, a few
+// glyphs as their source fonts have them and what each size draws of one message. That
+// every glyph equals its source's is checked against the Debian font files by
+// scripts/import-fonts.sh --check.
 #include "text/builtin_fonts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "text/jis.h"
+#include "text/layout.h"
+#include "text/markup.h"
 
 namespace zeltra::text {
 namespace {
@@ -89,37 +94,69 @@ TEST_P(BuiltinFontSize, LineIsTheMainFonts) {
   EXPECT_LE(family->Ascent() + family->Descent(), 24);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BuiltinFontSize, testing::Values(8, 12, 16, 20, 24),
+INSTANTIATE_TEST_SUITE_P(Sizes, BuiltinFontSize,
+                         testing::ValuesIn(BuiltinFontSizes().begin(), BuiltinFontSizes().end()),
                          [](const testing::TestParamInfo<std::int32_t>& param) {
                            return "Size" + std::to_string(param.param);
                          });
 
-TEST(BuiltinFont, TheFiveSizesOnly) {
-  EXPECT_EQ(std::vector<std::int32_t>(BuiltinFontSizes().begin(), BuiltinFontSizes().end()),
-            (std::vector<std::int32_t>{8, 12, 16, 20, 24}));
+TEST(BuiltinFont, TheSizesListedOnlySmallestFirst) {
+  std::u16string words;
+  for (std::size_t i = 0; i < BuiltinFontSizes().size(); ++i) {
+    EXPECT_TRUE(i == 0 || BuiltinFontSizes()[i - 1] < BuiltinFontSizes()[i]);
+    if (i > 0) {
+      words += u'|';
+    }
+    words.append(DecimalText(BuiltinFontSizes()[i]));
+  }
+  EXPECT_EQ(kBuiltinFontSizeWords, words);
+  for (std::int32_t size = -1; size <= 256; ++size) {
+    const bool listed =
+        std::find(BuiltinFontSizes().begin(), BuiltinFontSizes().end(), size) != BuiltinFontSizes().end();
+    EXPECT_EQ(BuiltinFont(size) != nullptr, listed) << size;
+  }
   EXPECT_EQ(BuiltinFont(0), nullptr);
   EXPECT_EQ(BuiltinFont(10), nullptr);
   EXPECT_EQ(BuiltinFont(32), nullptr);
 }
 
-TEST(BuiltinFont, LineMetrics) {
-  const std::vector<std::pair<std::int32_t, std::int32_t>> lines = {{7, 1}, {10, 2}, {14, 2}, {17, 3}, {22, 2}};
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const TFontFamily* family = BuiltinFont(BuiltinFontSizes()[i]);
-    EXPECT_EQ(family->Ascent(), lines[i].first);
-    EXPECT_EQ(family->Descent(), lines[i].second);
+// What each size draws of one message: its picture's width, the rows its ink spans and
+// how many dots it inks.
+TEST(BuiltinFont, EachSizesPictureOfAFixedMessage) {
+  struct TPicture {
+    std::int32_t size;
+    std::int32_t width;
+    std::int32_t firstInkRow;
+    std::int32_t lastInkRow;
+    std::int64_t inkDots;
+  };
+  const std::vector<TPicture> pictures = {
+      {8, 28, 0, 6, 91}, {12, 42, 0, 11, 148}, {16, 56, 0, 15, 207}, {20, 70, 1, 19, 264}, {24, 84, 0, 23, 514},
+  };
+  ASSERT_EQ(pictures.size(), BuiltinFontSizes().size());
+  TTextOptions options;
+  options.width = 0;
+  options.verticalAlign = tvTop;
+  const TMarkedText text = ParseMarkup(U"Ag\uFF71\u3042\u4E9C", options.colour);
+  for (const TPicture& expected : pictures) {
+    SCOPED_TRACE(expected.size);
+    ASSERT_NE(BuiltinFont(expected.size), nullptr);
+    const TTextPicture picture = LayOutText(text, *BuiltinFont(expected.size), options).picture;
+    TPicture drawn{expected.size, picture.width, picture.height, -1, 0};
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+      for (std::int32_t x = 0; x < picture.width; ++x) {
+        if (picture.At(x, y) != scBlack) {
+          drawn.firstInkRow = std::min(drawn.firstInkRow, y);
+          drawn.lastInkRow = y;
+          ++drawn.inkDots;
+        }
+      }
+    }
+    EXPECT_EQ(drawn.width, expected.width);
+    EXPECT_EQ(drawn.firstInkRow, expected.firstInkRow);
+    EXPECT_EQ(drawn.lastInkRow, expected.lastInkRow);
+    EXPECT_EQ(drawn.inkDots, expected.inkDots);
   }
-}
-
-TEST(BuiltinFont, TheMembers) {
-  EXPECT_EQ(BuiltinFont(8)->Latin(), nullptr);
-  EXPECT_EQ(BuiltinFont(8)->Kana(), nullptr);
-  for (const std::int32_t size : {12, 16, 20}) {
-    EXPECT_NE(BuiltinFont(size)->Latin(), nullptr);
-    EXPECT_NE(BuiltinFont(size)->Kana(), nullptr);
-  }
-  EXPECT_EQ(BuiltinFont(24)->Latin(), nullptr);
-  EXPECT_NE(BuiltinFont(24)->Kana(), nullptr);
 }
 
 TEST(BuiltinFont, FamilyRuleDecidesTheMember) {

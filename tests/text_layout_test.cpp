@@ -422,5 +422,21 @@ TEST(TextPlan, BandsMakeTheWholePicture) {
   }
 }
 
+// A word that no line holds is quoted in its message to its 32nd character, "…" standing
+// for the rest.
+TEST(TextWrap, QuotesTheWordThatNoLineHoldsToItsThirtySecondCharacter) {
+  TTextOptions options = Options(4, 24);
+  options.wrap = true;
+  const std::string word(32, 'a');
+  const auto errorOf = [&options](const std::string& text) {
+    return TextErrorOf([&] { (void)LayOutText(ParseMarkup(U32(text), scWhite), WrapFont(), options); });
+  };
+  const std::string fits =
+      " ドットで、折り返しても画像の幅 4 ドットに収まりません。size=0x24 か小さいフォントを指定してください";
+  EXPECT_EQ(errorOf(word), "テキストの \"" + word + "\" の幅は 32" + fits);
+  EXPECT_EQ(errorOf(word + "b"), "テキストの \"" + word + "…\" の幅は 33" + fits);
+  EXPECT_EQ(errorOf(word + "bc d"), "テキストの \"" + word + "…\" の幅は 34" + fits);
+}
+
 }  // namespace
 }  // namespace zeltra::text::test

@@ -29,12 +29,16 @@ namespace {
 
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 
-enum TRole : std::uint8_t { rLatin, rKana, rMain };
+// A member's role, as the program's members' table names it.
+using TRole = builtin::TMemberRole;
+using builtin::mrKana;
+using builtin::mrLatin;
+using builtin::mrMain;
 
 // One line of FONTS.txt.
 struct TMember {
   std::int32_t size = 0;
-  TRole role = rMain;
+  TRole role = mrMain;
   std::string charset;  // as the list names it: "ISO 8859-1", "JIS X 0201", ...
   std::string file;
   std::string package;
@@ -58,7 +62,7 @@ std::vector<TMember> ListedMembers() {
       continue;
     }
     TMember member{.size = std::stoi(fields[0]), .charset = fields[1], .file = fields[2], .package = fields[3]};
-    member.role = member.charset == "ISO 8859-1" ? rLatin : member.charset == "JIS X 0201" ? rKana : rMain;
+    member.role = member.charset == "ISO 8859-1" ? mrLatin : member.charset == "JIS X 0201" ? mrKana : mrMain;
     members.push_back(member);
   }
   return members;
@@ -114,11 +118,11 @@ bool Draws(const TFontFamily& family, const TMember& member, char32_t point) {
   const bool latin = point >= kFirstLatin && point <= kLastLatin;
   const bool kana = point >= kFirstKana && point <= kLastKana;
   switch (member.role) {
-    case rLatin:
+    case mrLatin:
       return latin;
-    case rKana:
+    case mrKana:
       return kana;
-    case rMain:
+    case mrMain:
       break;
   }
   if ((latin && family.Latin() != nullptr) || (kana && family.Kana() != nullptr)) {
@@ -128,7 +132,7 @@ bool Draws(const TFontFamily& family, const TMember& member, char32_t point) {
 }
 
 const TFont* MemberFont(const TFontFamily& family, TRole role) {
-  return role == rLatin ? family.Latin() : role == rKana ? family.Kana() : family.Main();
+  return role == mrLatin ? family.Latin() : role == mrKana ? family.Kana() : family.Main();
 }
 
 std::string CodeText(char32_t point) {
@@ -212,7 +216,18 @@ TEST(TextSourcesList, NamesAPcfFileForEveryMemberButTheTrueTypeStrike) {
   }
   EXPECT_EQ(truetype, 1U);
   EXPECT_EQ(PcfMembers().size() + truetype, ListedMembers().size());
-  EXPECT_EQ(PcfMembers().size(), 11U);
+  EXPECT_EQ(PcfMembers().size(), kBuiltinMemberCount - truetype);
+}
+
+// FONTS.txt and the members' table the program is built with come from the one list of
+// the import script: the same members in the same order.
+TEST(TextSourcesList, ListsTheMembersThatTheProgramHas) {
+  const std::vector<TMember> listed = ListedMembers();
+  ASSERT_EQ(listed.size(), builtin::kMembers.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(listed[i].size, builtin::kMembers[i].size) << i;
+    EXPECT_EQ(listed[i].role, builtin::kMembers[i].role) << i;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
+#include "text/quoted_text.h"
 
 namespace zeltra::text {
 namespace {
@@ -18,8 +19,6 @@ namespace {
 // The fewest bytes a glyph takes in a BDF file ("STARTCHAR\nENCODING 0\nBBX 0 0 0 0\n
 // BITMAP\nENDCHAR\n"), so that CHARS, however large, reserves no more than the file holds.
 constexpr std::size_t kMinGlyphBytes = 40;
-// Characters of the file's own text quoted in a message, enough to recognise it.
-constexpr std::size_t kMaxQuotedChars = 32;
 
 std::u16string Quoted(std::string_view text) {
   std::u16string out;

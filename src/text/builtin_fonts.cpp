@@ -11,6 +11,9 @@
 #include "base/byte_cursor.h"
 #include "base/errors.h"
 #include "base/messages.h"
+#if !ZELTRA_PAGE_FONTS
+#include "text/builtin/member_data.h"
+#endif
 
 namespace zeltra::text {
 
@@ -32,41 +35,41 @@ std::int32_t Signed(const char* bytes, std::size_t at) {
 // The page's build: the members' data lie in the page and come in at run time
 // (RegisterBuiltinFonts), in the order of BuiltinFontData(); the module stays small.
 constinit std::array<builtin::TFontData, kBuiltinMemberCount> gPageFonts{};
-constinit const TBuiltinFont kMisaki8(gPageFonts[0]);
-constinit const TBuiltinFont kShinonome12Latin(gPageFonts[1]);
-constinit const TBuiltinFont kShinonome12Kana(gPageFonts[2]);
-constinit const TBuiltinFont kShinonome12(gPageFonts[3]);
-constinit const TBuiltinFont kShinonome16Latin(gPageFonts[4]);
-constinit const TBuiltinFont kShinonome16Kana(gPageFonts[5]);
-constinit const TBuiltinFont kShinonome16(gPageFonts[6]);
-constinit const TBuiltinFont kAyu20Latin(gPageFonts[7]);
-constinit const TBuiltinFont kAyu20Kana(gPageFonts[8]);
-constinit const TBuiltinFont kAyu20(gPageFonts[9]);
-constinit const TBuiltinFont kSony24Kana(gPageFonts[10]);
-constinit const TBuiltinFont kEfont24(gPageFonts[11]);
-#else
-constinit const TBuiltinFont kMisaki8(builtin::kMisaki8);
-constinit const TBuiltinFont kShinonome12Latin(builtin::kShinonome12Latin);
-constinit const TBuiltinFont kShinonome12Kana(builtin::kShinonome12Kana);
-constinit const TBuiltinFont kShinonome12(builtin::kShinonome12);
-constinit const TBuiltinFont kShinonome16Latin(builtin::kShinonome16Latin);
-constinit const TBuiltinFont kShinonome16Kana(builtin::kShinonome16Kana);
-constinit const TBuiltinFont kShinonome16(builtin::kShinonome16);
-constinit const TBuiltinFont kAyu20Latin(builtin::kAyu20Latin);
-constinit const TBuiltinFont kAyu20Kana(builtin::kAyu20Kana);
-constinit const TBuiltinFont kAyu20(builtin::kAyu20);
-constinit const TBuiltinFont kSony24Kana(builtin::kSony24Kana);
-constinit const TBuiltinFont kEfont24(builtin::kEfont24);
 #endif
 
-constexpr std::array<std::int32_t, 5> kSizes = {8, 12, 16, 20, 24};
-constinit const std::array<TFontFamily, 5> kFamilies = {
-    TFontFamily(nullptr, nullptr, &kMisaki8),
-    TFontFamily(&kShinonome12Latin, &kShinonome12Kana, &kShinonome12),
-    TFontFamily(&kShinonome16Latin, &kShinonome16Kana, &kShinonome16),
-    TFontFamily(&kAyu20Latin, &kAyu20Kana, &kAyu20),
-    TFontFamily(nullptr, &kSony24Kana, &kEfont24),
-};
+// The data that member `i` reads.
+constexpr const builtin::TFontData& MemberData(std::size_t i) {
+#if ZELTRA_PAGE_FONTS
+  return gPageFonts[i];
+#else
+  return *builtin::kMemberData[i];
+#endif
+}
+
+template <std::size_t... I>
+constexpr std::array<TBuiltinFont, sizeof...(I)> MemberFonts(std::index_sequence<I...> /*members*/) {
+  return {TBuiltinFont(MemberData(I))...};
+}
+constinit const std::array<TBuiltinFont, kBuiltinMemberCount> kMemberFonts =
+    MemberFonts(std::make_index_sequence<kBuiltinMemberCount>());
+
+// The member of the `size` family in `role`, or none where the family has none.
+constexpr const TFont* MemberFont(std::int32_t size, builtin::TMemberRole role) {
+  for (std::size_t i = 0; i < builtin::kMembers.size(); ++i) {
+    if (builtin::kMembers[i].size == size && builtin::kMembers[i].role == role) {
+      return &kMemberFonts[i];
+    }
+  }
+  return nullptr;
+}
+
+template <std::size_t... S>
+constexpr std::array<TFontFamily, sizeof...(S)> Families(std::index_sequence<S...> /*sizes*/) {
+  return {TFontFamily(MemberFont(builtin::kSizes[S], builtin::mrLatin), MemberFont(builtin::kSizes[S], builtin::mrKana),
+                      MemberFont(builtin::kSizes[S], builtin::mrMain))...};
+}
+constinit const std::array<TFontFamily, builtin::kSizes.size()> kFamilies =
+    Families(std::make_index_sequence<builtin::kSizes.size()>());
 
 }  // namespace
 
@@ -100,7 +103,7 @@ std::optional<TGlyph> TBuiltinFont::Find(char32_t codePoint) const {
   return std::nullopt;
 }
 
-std::span<const std::int32_t> BuiltinFontSizes() { return kSizes; }
+std::span<const std::int32_t> BuiltinFontSizes() { return builtin::kSizes; }
 
 #if ZELTRA_PAGE_FONTS
 namespace {
@@ -242,20 +245,12 @@ bool BuiltinFontsRegistered() { return gPageFonts[0].index != nullptr; }
 #else
 bool BuiltinFontsRegistered() { return true; }
 
-std::span<const builtin::TFontData* const, kBuiltinMemberCount> BuiltinFontData() {
-  static constexpr std::array<const builtin::TFontData*, kBuiltinMemberCount> kData = {
-      &builtin::kMisaki8,     &builtin::kShinonome12Latin, &builtin::kShinonome12Kana,
-      &builtin::kShinonome12, &builtin::kShinonome16Latin, &builtin::kShinonome16Kana,
-      &builtin::kShinonome16, &builtin::kAyu20Latin,       &builtin::kAyu20Kana,
-      &builtin::kAyu20,       &builtin::kSony24Kana,       &builtin::kEfont24,
-  };
-  return kData;
-}
+std::span<const builtin::TFontData* const, kBuiltinMemberCount> BuiltinFontData() { return builtin::kMemberData; }
 #endif
 
 const TFontFamily* BuiltinFont(std::int32_t size) {
-  for (std::size_t i = 0; i < kSizes.size(); ++i) {
-    if (kSizes[i] == size) {
+  for (std::size_t i = 0; i < builtin::kSizes.size(); ++i) {
+    if (builtin::kSizes[i] == size) {
       return &kFamilies[i];
     }
   }

@@ -1,14 +1,17 @@
-// The fonts built into the program: five sizes (8, 12, 16, 20 and 24 dots a line), each
-// a family of up to three bitmap fonts kept in the program's data (text/builtin/) and
+// The fonts built into the program: a few sizes (builtin::kSizes), each a family of up to
+// three bitmap fonts (builtin::kMembers) kept in the program's data (text/builtin/) and
 // read there in place, so that choosing a font costs nothing at start-up.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "text/builtin/builtin_data.h"
+#include "text/builtin/members.h"
 #include "text/font.h"
 #include "text/font_family.h"
 
@@ -32,13 +35,41 @@ class TBuiltinFont final : public TFont {
 // The sizes of the built-in fonts, smallest first.
 [[nodiscard]] std::span<const std::int32_t> BuiltinFontSizes();
 
+namespace builtin {
+// The length of kSizeWords: the sizes' digits and the bars between them.
+constexpr std::size_t SizeWordsLength() {
+  std::size_t length = kSizes.size() - 1;  // the bars between
+  for (std::int32_t size : kSizes) {
+    for (; size > 0; size /= 10) {
+      ++length;
+    }
+  }
+  return length;
+}
+inline constexpr std::array<char16_t, SizeWordsLength()> kSizeWords = [] {
+  std::array<char16_t, SizeWordsLength()> words{};
+  std::size_t end = words.size();
+  for (std::size_t i = kSizes.size(); i-- > 0;) {
+    for (std::int32_t size = kSizes[i]; size > 0; size /= 10) {
+      words[--end] = static_cast<char16_t>(u'0' + size % 10);
+    }
+    if (i > 0) {
+      words[--end] = u'|';
+    }
+  }
+  return words;
+}();
+}  // namespace builtin
+
+// The sizes as a parameter's words list them, "8|12|16|20|24" (for the usage screen).
+inline constexpr std::u16string_view kBuiltinFontSizeWords{builtin::kSizeWords.data(), builtin::kSizeWords.size()};
+
 // The built-in family of `size` dots a line (members as TFontFamily draws them), or
 // nothing for a size that is not built in.
 [[nodiscard]] const TFontFamily* BuiltinFont(std::int32_t size);
 
-// The member fonts of all the families, smallest size first and each family's ISO 8859-1,
-// JIS X 0201 and main fonts in that order, as far as it has them.
-inline constexpr std::size_t kBuiltinMemberCount = 12;
+// The member fonts of all the families, in the order of builtin::kMembers.
+inline constexpr std::size_t kBuiltinMemberCount = builtin::kMembers.size();
 
 // The page keeps the fonts' data out of its module (a build with ZELTRA_PAGE_FONTS) and
 // hands them over once, as one bundle: the member count, then for each member in the

@@ -7,14 +7,11 @@
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
+#include "text/quoted_text.h"
 #include "text/utf8_text.h"
 
 namespace zeltra::text {
 namespace {
-
-// The most characters of an unclosed brace's line that its message quotes: enough to
-// find it, not a whole message's worth.
-constexpr std::size_t kQuotedChars = 32;
 
 template <class TChar>
 std::optional<TSignColour> ParseColour(std::basic_string_view<TChar> text) {
@@ -46,13 +43,6 @@ std::optional<TSignColour> ParseColour(std::basic_string_view<TChar> text) {
     }
   }
   return static_cast<TSignColour>(colour);
-}
-
-std::u16string Quoted(std::u32string_view text) {
-  if (text.size() <= kQuotedChars) {
-    return Utf16Of(text);
-  }
-  return Utf16Of(text.substr(0, kQuotedChars)) + u"…";
 }
 
 }  // namespace
@@ -88,7 +78,7 @@ TMarkedText ParseMarkup(std::u32string_view text, TSignColour defaultColour) {
       ++close;
     }
     if (close >= text.size() || text[close] != U'}') {
-      Raise(ETextError(FillTemplate(messages::kTextUnclosedBraceTemplate, {Quoted(text.substr(i, close - i))})));
+      Raise(ETextError(FillTemplate(messages::kTextUnclosedBraceTemplate, {QuotedText(text.substr(i, close - i))})));
     }
     const std::u32string_view name = text.substr(i + 1, close - i - 1);
     if (name == U"/") {
@@ -96,7 +86,8 @@ TMarkedText ParseMarkup(std::u32string_view text, TSignColour defaultColour) {
     } else if (const std::optional<TSignColour> named = ParseColour(name)) {
       colour = *named;
     } else {
-      Raise(ETextError(FillTemplate(messages::kTextUnknownColourTemplate, {Quoted(text.substr(i, close + 1 - i))})));
+      Raise(
+          ETextError(FillTemplate(messages::kTextUnknownColourTemplate, {QuotedText(text.substr(i, close + 1 - i))})));
     }
     i = close + 1;
   }

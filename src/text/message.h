@@ -1,7 +1,7 @@
 // The message as the user asks for it: laid out in the font chosen (the largest built-in
 // one that fits, one built-in size or the user's own file) and given out as the sign's
-// picture, a 24-bit BMP, and its bit planes. The text program and the page both come
-// here, so that they give the same bytes.
+// picture, a 24-bit BMP (picture_bmp.h), and its bit planes (picture_planes.h). The text
+// program and the page both come here, so that they give the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +9,12 @@
 #include <span>
 #include <utility>
 
-#include "base/chunk_writer.h"
-#include "convert/bit_planes.h"
-#include "convert/bitmap.h"
 #include "text/font_family.h"
 #include "text/layout.h"
 #include "text/markup.h"
+// What the message is given out as: its BMP and its bit planes.
+#include "text/picture_bmp.h"
+#include "text/picture_planes.h"
 
 namespace zeltra::text {
 
@@ -48,34 +48,5 @@ class TMessagePlan {
   TTextPlan plan_;
 };
 [[nodiscard]] TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, const TTextOptions& options);
-
-// The picture's 24-bit BMP file, every channel 0 or 255, as img_zeltra_fit writes one:
-// its size and its bytes.
-[[nodiscard]] std::uint64_t PictureBmpBytes(const TTextPicture& picture);
-void WritePictureBmp(const TTextPicture& picture, const TByteSink& sink, TChunkBuffers buffers = {});
-
-// The picture's bit planes, as the converter decodes the BMP written of it.
-[[nodiscard]] TBitmap PictureBitmap(const TTextPicture& picture);
-
-// The BMP of the plan's picture, the same bytes as WritePictureBmp's, drawn a group of
-// rows at a time: a message far wider than the sign never has all its dots in memory
-// (nor the faults of as much fresh memory).
-class TPlanBmp {
- public:
-  // Takes the memory for a group of rows: raises EOutOfMemory where it cannot be had.
-  explicit TPlanBmp(const TTextPlan& plan);
-
-  // Writes the file. Where `planes` is given (the picture's size, unlit), the rows the
-  // sign shows are painted into it as PictureBitmap paints them.
-  void Write(TBitPlanes* planes, const TByteSink& sink, TChunkBuffers buffers = {});
-
- private:
-  [[nodiscard]] std::span<const std::uint8_t> Row(std::int32_t y);
-
-  const TTextPlan& plan_;
-  std::size_t width_;
-  std::shared_ptr<std::uint8_t[]> memory_;
-  std::int32_t first_ = -1;  // the first row of the group drawn there
-};
 
 }  // namespace zeltra::text

@@ -70,7 +70,26 @@ constexpr std::array<TWordDoc, 2> kMissingDocs{{
     {.about = u"a character the font lacks is drawn as a box, and a warning lists them", .pageLabel = u"四角"},
 }};
 
-bool IsAuto(std::u16string_view text) { return SameTextAscii(text, u"auto"); }
+constexpr std::u16string_view kAutoFont = u"auto";
+
+// "auto|8|12|16|20|24|PATH": the words font= takes, the sizes from the built-in list.
+constexpr std::u16string_view kFontPathWord = u"PATH";
+constexpr std::size_t kFontPlaceholderLength =
+    kAutoFont.size() + 1 + text::kBuiltinFontSizeWords.size() + 1 + kFontPathWord.size();
+constexpr std::array<char16_t, kFontPlaceholderLength> kFontPlaceholderChars = [] {
+  std::array<char16_t, kFontPlaceholderLength> chars{};
+  std::size_t end = 0;
+  for (const std::u16string_view part :
+       {kAutoFont, std::u16string_view(u"|"), text::kBuiltinFontSizeWords, std::u16string_view(u"|"), kFontPathWord}) {
+    for (const char16_t c : part) {
+      chars.at(end++) = c;
+    }
+  }
+  return chars;
+}();
+constexpr std::u16string_view kFontPlaceholder{kFontPlaceholderChars.data(), kFontPlaceholderChars.size()};
+
+bool IsAuto(std::u16string_view text) { return SameTextAscii(text, kAutoFont); }
 
 // The built-in size that `text` names exactly, if any.
 std::optional<std::int32_t> BuiltinSizeOf(std::u16string_view text) {
@@ -142,8 +161,8 @@ constexpr std::array<TParameterSpec, 14> kSpecs{{
                 u"`x`."},
     {.name = u"font",
      .target = Through<TRequest, StoreFont>(),
-     .defaultText = u"auto",
-     .placeholder = u"auto|8|12|16|20|24|PATH",
+     .defaultText = kAutoFont,
+     .placeholder = kFontPlaceholder,
      .about = u"the font: `auto` the largest built-in one that has every character and holds the message, a "
               u"number one built-in size (dots a line), anything else a BDF or PCF font file (`.pcf.gz` too)",
      .details = u"With `auto` the sizes are tried from the largest down; where none has every character, the "

@@ -32,12 +32,12 @@ const FIT_PARAMETERS = {
 const TEXT_PARAMETERS = {
   text: { kind: 'path' },
   file: { kind: 'path' },
-  o: { kind: 'path' },
+  o: { kind: 'path', default: 'text.bmp' },
   csv: { kind: 'path' },
   size: { kind: 'size', default: { width: 256, height: 24 } },
-  font: { kind: 'path' },
-  colour: { kind: 'path' },
-  background: { kind: 'path' },
+  font: { kind: 'path', default: 'auto' },
+  colour: { kind: 'signColour', default: 'white' },
+  background: { kind: 'signColour', default: 'black' },
   align: { kind: 'word', default: 'centre', words: ['centre', 'left', 'right'],
     labels: {
       centre: '中央 / centre',

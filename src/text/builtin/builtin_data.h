@@ -27,18 +27,14 @@ struct TFontData {
   std::size_t rowsSize;
 };
 
-// The member fonts of the built-in families, one generated source each.
-extern const TFontData kMisaki8;
-extern const TFontData kShinonome12Latin;
-extern const TFontData kShinonome12Kana;
-extern const TFontData kShinonome12;
-extern const TFontData kShinonome16Latin;
-extern const TFontData kShinonome16Kana;
-extern const TFontData kShinonome16;
-extern const TFontData kAyu20Latin;
-extern const TFontData kAyu20Kana;
-extern const TFontData kAyu20;
-extern const TFontData kSony24Kana;
-extern const TFontData kEfont24;
+// A member's place in its family (text/font_family.h): the ISO 8859-1, the JIS X 0201 or
+// the main font.
+enum TMemberRole : std::uint8_t { mrLatin, mrKana, mrMain };
+
+// One member of the built-in families, as members.h lists them.
+struct TMember {
+  std::int32_t size;  // of its family: dots a line
+  TMemberRole role;
+};
 
 }  // namespace zeltra::text::builtin
