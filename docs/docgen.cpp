@@ -453,19 +453,28 @@ std::string JsSize(const std::string& text) {
   return "{ width: " + text.substr(0, x) + ", height: " + text.substr(x + 1) + " }";
 }
 
+// A JavaScript array of the texts, in their order.
+template <typename TTexts>
+std::string JsList(const TTexts& texts) {
+  std::string js = "[";
+  for (const std::u16string_view text : texts) {
+    js += (js.size() == 1 ? "" : ", ") + JsString(U8(text));
+  }
+  return js + "]";
+}
+
 // What the page shows and writes of one parameter: its kind, default, words and their
-// labels, range; only what the spec says.
+// labels, range, a sign colour's names (in the order of their codes), the path a default
+// path is made from and the extension it is given; only what the spec says.
 std::string JsSpec(const TParameterSpec& spec) {
   std::string js = "{ kind: " + JsString(JsKind(spec.kind));
   const std::string defaultText = U8(spec.defaultText);
   if (spec.kind == pkWord && !spec.words.empty()) {
-    js += ", default: " + JsString(U8(spec.words[DefaultWord(spec)])) + ", words: [";
-    bool first = true;
+    std::vector<std::u16string_view> words;
     for (const std::size_t index : ShownWords(spec)) {
-      js += (first ? "" : ", ") + JsString(U8(spec.words[index]));
-      first = false;
+      words.push_back(spec.words[index]);
     }
-    js += "]";
+    js += ", default: " + JsString(U8(spec.words[DefaultWord(spec)])) + ", words: " + JsList(words);
   } else if (spec.kind == pkInteger && spec.ranges.size() == 1) {
     const TIntegerRange& range = spec.ranges.front();
     js += ", default: " + Number(range.defaultValue) + ", min: " + Number(range.min) + ", max: " + Number(range.max);
@@ -476,6 +485,12 @@ std::string JsSpec(const TParameterSpec& spec) {
   } else if (!spec.defaultPath.otherwise.empty()) {
     // The default where the path it is made from is not given (text= rather than file=).
     js += ", default: " + JsString(U8(spec.defaultPath.otherwise));
+  }
+  if (spec.kind == pkSignColour) {
+    js += ", names: " + JsList(text::kSignColourNames);
+  }
+  if (!spec.defaultPath.from.empty()) {
+    js += ", from: " + JsString(U8(spec.defaultPath.from)) + ", extension: " + JsString(U8(spec.defaultPath.extension));
   }
   js += " }";
   if (spec.kind != pkWord || spec.wordDocs.empty() || spec.wordDocs.front().pageLabel.empty()) {

@@ -3,9 +3,12 @@
 // parameters' names and defaults are the program's table's (TEXT_PARAMETERS).
 
 // The names the text panel gives its downloads, and its command line: the program's own
-// picture for a text= message without o= (text_program::DefaultOutputPath, which no
-// table holds yet), and the display data beside it as the converter would name them.
-const TEXT_FILES = { bmp: 'text.bmp', csv: 'text.csv' };
+// picture for a text= message without o= (the table's default), and the display data
+// beside it as the converter names them from the picture's name.
+const TEXT_FILES = {
+  bmp: TEXT_PARAMETERS.o.default,
+  csv: replaceExtension(TEXT_PARAMETERS.o.default, BMP2CSV_PARAMETERS.o.extension),
+};
 
 // A word of the command line as a shell takes it: bare where it can be, the value in
 // double quotes where cmd.exe and a POSIX shell read them alike (a POSIX shell keeps a
@@ -38,22 +41,22 @@ function otherWord(name) {
 }
 
 // The command line for `settings` (the panel's, as the module takes them, with the words
-// of align and valign: alignWord, valignWord). `limits`: the module's (defaultColour,
-// defaultBackground); `fontFile`: the name of the user's font.
-function textCommand(message, settings, limits, fontFile) {
+// of align and valign: alignWord, valignWord; the colours by their codes). `fontFile`:
+// the name of the user's font.
+function textCommand(message, settings, fontFile) {
   const p = TEXT_PARAMETERS;
   const words = ['img_zeltra_text', textWord('text', textParameter(message))];
   if (settings.font === 'file') {
     words.push(textWord('font', fontFile ?? ''));
-  } else if (settings.font !== 'auto') {
+  } else if (settings.font !== p.font.default) {
     words.push(textWord('font', settings.font));
   }
   if (settings.width !== p.size.default.width || settings.height !== p.size.default.height) {
     words.push(textWord('size', `${settings.width}x${settings.height}`));
   }
-  if (settings.colour !== limits.defaultColour) words.push(textWord('colour', SIGN_COLOURS[settings.colour][0]));
-  if (settings.background !== limits.defaultBackground) {
-    words.push(textWord('background', SIGN_COLOURS[settings.background][0]));
+  for (const name of ['colour', 'background']) {
+    const colour = p[name].names[settings[name]];
+    if (colour !== p[name].default) words.push(textWord(name, colour));
   }
   if (settings.alignWord !== p.align.default) words.push(textWord('align', settings.alignWord));
   if (settings.valignWord !== p.valign.default) words.push(textWord('valign', settings.valignWord));

@@ -5,11 +5,19 @@
 // downloads and the command line are those of img_zeltra_text.
 
 // The sign's colours, by their code (red in bit 0, green in bit 1, blue in bit 2): the
-// markup's names and the page's.
-const SIGN_COLOURS = [
-  ['black', '黒'], ['red', '赤'], ['green', '緑'], ['yellow', '黄'],
-  ['blue', '青'], ['magenta', 'マゼンタ'], ['cyan', 'シアン'], ['white', '白'],
-];
+// markup's names in the codes' order (the table's) and the page's labels of them.
+const SIGN_COLOUR_LABELS = {
+  black: '黒', red: '赤', green: '緑', yellow: '黄', blue: '青', magenta: 'マゼンタ', cyan: 'シアン', white: '白',
+};
+const SIGN_COLOURS = TEXT_PARAMETERS.colour.names.map((name) => [name, SIGN_COLOUR_LABELS[name] ?? name]);
+
+// The code of a sign colour's name.
+function signColourCode(name) {
+  return TEXT_PARAMETERS.colour.names.indexOf(name);
+}
+
+// The font= word for the largest built-in size that fits: the program's default.
+const AUTO_FONT = TEXT_PARAMETERS.font.default;
 
 function signColourCss(code) {
   return `rgb(${code & 1 ? 255 : 0}, ${code & 2 ? 255 : 0}, ${code & 4 ? 255 : 0})`;
@@ -33,13 +41,18 @@ class TextPanel {
   constructor({ limits, scale }) {
     this.limits = limits.text;
     this.scale = scale;
+    // The colours the program draws with when given none.
+    this.defaults = {
+      colour: signColourCode(TEXT_PARAMETERS.colour.default),
+      background: signColourCode(TEXT_PARAMETERS.background.default),
+    };
     this.quickPixels = SIGN.columns * SIGN.rows * limits.maxScale * limits.maxScale;
     this.modules = new TextModules(() => this.warmUpSettings(), scale);
     this.fontsReady = false;
     // The user's font ({ name }), the colour for colour=, the last layout (and the host
     // that holds it, for the downloads).
     this.userFont = null;
-    this.colour = this.limits.defaultColour;
+    this.colour = this.defaults.colour;
     this.result = null;
     this.preview = new LedPreview('text-preview', 'text-preview-note', limits.rowsPerGroup);
     // Each input asks for a redraw; the worker lays out one message at a time, inputs that
@@ -48,7 +61,7 @@ class TextPanel {
     this.runs = new Latest((covered, stale) => this.run(covered, stale));
     // When the inputs not yet drawn came, for the timings.
     this.inputTimes = [];
-    this.checkLayoutCodes();
+    this.checkModuleCodes();
     this.offerChoices();
     this.listen();
     $('text-bmp-name').textContent = TEXT_FILES.bmp;
@@ -61,7 +74,8 @@ class TextPanel {
     return this.runs.busy;
   }
 
-  checkLayoutCodes() {
+  // The module's codes against the table: the layout's words and the colours' defaults.
+  checkModuleCodes() {
     const t = this.limits;
     for (const [name, code] of [['align', t.defaultAlign], ['valign', t.defaultValign]]) {
       const words = LAYOUT_CODES[name];
@@ -71,12 +85,17 @@ class TextPanel {
         console.warn(`the page's ${name} words differ from img_zeltra_text's`);
       }
     }
+    for (const [name, code] of [['colour', t.defaultColour], ['background', t.defaultBackground]]) {
+      if (code !== this.defaults[name]) {
+        console.warn(`the module's default ${name} differs from img_zeltra_text's`);
+      }
+    }
   }
 
   warmUpSettings() {
     const t = this.limits;
     return {
-      font: 'auto', colour: t.defaultColour, background: t.defaultBackground, align: t.defaultAlign,
+      font: AUTO_FONT, colour: this.defaults.colour, background: this.defaults.background, align: t.defaultAlign,
       valign: t.defaultValign, spacing: TEXT_PARAMETERS.spacing.default, leading: TEXT_PARAMETERS.leading.default,
       wrap: false, missingBox: false, width: t.defaultWidth, height: t.defaultHeight,
     };
@@ -163,7 +182,7 @@ class TextPanel {
     const alignWord = $('text-align').value;
     const valignWord = $('text-valign').value;
     return {
-      font: font === 'auto' || font === 'file' ? font : Number(font),
+      font: font === AUTO_FONT || font === 'file' ? font : Number(font),
       colour: this.colour,
       background: Number($('text-background').value),
       align: LAYOUT_CODES.align.indexOf(alignWord),
@@ -182,7 +201,7 @@ class TextPanel {
   // The program's command line for `settings` (the module's, as the warm-up's too).
   command(message, settings) {
     const words = { alignWord: LAYOUT_CODES.align[settings.align], valignWord: LAYOUT_CODES.valign[settings.valign] };
-    return textCommand(message, { ...settings, ...words }, this.limits, this.userFont?.name);
+    return textCommand(message, { ...settings, ...words }, this.userFont?.name);
   }
 
   // The characters the font lacks: listed as the program lists them, and marked in the
@@ -216,8 +235,9 @@ class TextPanel {
 
   fontName(result, settings) {
     if (settings.font === 'file') return this.userFont ? this.userFont.name : '';
-    const size = settings.font === 'auto' ? result.fontSize : settings.font;
-    return settings.font === 'auto' ? `自動: ${size} ドット / auto: ${size} dots` : `${size} ドット / ${size} dots`;
+    const auto = settings.font === AUTO_FONT;
+    const size = auto ? result.fontSize : settings.font;
+    return auto ? `自動: ${size} ドット / ${AUTO_FONT}: ${size} dots` : `${size} ドット / ${size} dots`;
   }
 
   quickHost(message, settings) {
@@ -386,12 +406,12 @@ class TextPanel {
     const t = this.limits;
     const labelled = (name) => LAYOUT_CODES[name].map((word) => [word, TEXT_PARAMETERS[name].labels[word] ?? word]);
     fillSelect($('text-font'), [
-      ['auto', '自動 (入る最大の大きさ) / auto, the largest that fits'],
+      [AUTO_FONT, `自動 (入る最大の大きさ) / ${AUTO_FONT}, the largest that fits`],
       ...t.fontSizes.map((size) => [size, `${size} ドット / ${size} dots`]),
       ['file', 'フォントファイル / a font file'],
-    ], 'auto');
+    ], AUTO_FONT);
     fillSelect($('text-background'), SIGN_COLOURS.map(([name, label], code) => [code, `${label} / ${name}`]),
-      t.defaultBackground);
+      this.defaults.background);
     fillSelect($('text-align'), labelled('align'), TEXT_PARAMETERS.align.default);
     fillSelect($('text-valign'), labelled('valign'), TEXT_PARAMETERS.valign.default);
     fillSelect($('text-size'), [
@@ -418,7 +438,7 @@ class TextPanel {
         swatch.setAttribute('aria-label', role ? `${label} / ${name}` : `選んだ部分を${label}に / Colour the selection ${name}`);
         if (role) {
           swatch.setAttribute('role', 'radio');
-          swatch.setAttribute('aria-checked', String(code === t.defaultColour));
+          swatch.setAttribute('aria-checked', String(code === this.defaults.colour));
           swatch.addEventListener('click', () => this.setColour(code));
         } else {
           // The selection stays in the box while the button is pressed.

@@ -201,9 +201,11 @@ const { browser, close } = await launchBrowser();
 const requests = [];
 const pageErrors = [];
 
-async function openPage(url) {
+// `viewport`: the window's size; `compareScale`: the scale the previews are then set to
+// (null: the page's own, the one that fits).
+async function openPage(url, { viewport = { width: 1400, height: 1000 }, compareScale = 8 } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1400, height: 1000 });
+  await page.setViewport(viewport);
   page.on('request', (request) => requests.push({ page: url, url: request.url() }));
   page.on('pageerror', (error) => pageErrors.push(error.message));
   page.on('console', (message) => {
@@ -217,7 +219,7 @@ async function openPage(url) {
   // The page starts at the scale that fits its width (checked in 'scale choices'); the
   // previews are compared at 8, the scale the preview program draws when given none.
   page.firstScale = Number(await page.$eval('#scale', (e) => e.value));
-  await setScale(page, 8);
+  if (compareScale !== null) await setScale(page, compareScale);
   return page;
 }
 
@@ -1276,36 +1278,44 @@ section('keyboard and text alternatives');
   check(focusOutline !== 'none', 'the focused button shows it', focusOutline);
 }
 
+await page.close();
+
 section('screenshot');
 {
-  await setScale(page, 8);
-  await loadFile(page, 'bmp', banner);
-  await page.evaluate(() => {
-    document.getElementById('csv-result').hidden = true;
-    document.getElementById('csv-error').hidden = true;
-    document.getElementById('csv-status').textContent = '';
+  // The page as a user first sees it, in a 1366-wide window: the previews at the scale
+  // that fits, each sign whole. The sample in the BMP panel and handed to the fit panel,
+  // a message in two colours in the text panel: docs/web.png.
+  const shown = await openPage(pageUrl, { viewport: { width: 1366, height: 900 }, compareScale: null });
+  await loadFile(shown, 'bmp', banner);
+  const loads = await shown.$eval('#fit', (s) => Number(s.dataset.loads));
+  await shown.click('#bmp-to-fit');
+  await shown.waitForFunction((n) => Number(document.getElementById('fit').dataset.loads) > n, { polling: 'mutation' }, loads);
+  await shown.focus('#text-message');
+  await setMessage(shown, '{red}営業中{/} OPEN\n{yellow}本日{/}のおすすめ');
+  await shown.evaluate(() => {
     document.activeElement?.blur();
-  });
-  await page.setViewport({ width: 2200, height: 1000 });
-  const shot = path.join(work, 'web.png');
-  await page.screenshot({ path: shot, fullPage: true });
-  check(fs.statSync(shot).size > 10000, 'screenshot written', shot);
-  console.log(`# screenshot: ${shot}`);
-  // The text panel with a message in two colours, a selection coloured: docs/web-text.png.
-  await page.setViewport({ width: 1400, height: 1000 });
-  await setTextControl(page, 'text-size', 'preset');
-  await setMessage(page, '{red}営業中{/} OPEN\n{yellow}本日{/}のおすすめ');
-  await page.evaluate(() => {
-    document.activeElement?.blur();
-    for (const id of ['fit', 'bmp', 'csv']) document.getElementById(id).hidden = true;
     document.getElementById('text-status').textContent = '';
   });
+  await settled(shown);
+  const scale = Number(await shown.$eval('#scale', (e) => e.value));
+  check(scale === shown.firstScale, 'screenshot: the previews at the scale that fits', `${scale}, fits ${shown.firstScale}`);
+  for (const id of ['text', 'fit', 'bmp']) {
+    check(!(await isShown(shown, `#${id} .more-hint`)), `screenshot: the ${id} panel's sign whole in view`);
+  }
+  const shot = path.join(work, 'web.png');
+  await shown.screenshot({ path: shot, fullPage: true });
+  check(fs.statSync(shot).size > 10000, 'screenshot written', shot);
+  console.log(`# screenshot: ${shot}`);
+  // The text panel alone: docs/web-text.png.
+  await shown.evaluate(() => {
+    for (const id of ['fit', 'bmp', 'csv']) document.getElementById(id).hidden = true;
+  });
   const textShot = path.join(work, 'web-text.png');
-  await (await page.$('#text')).screenshot({ path: textShot });
+  await (await shown.$('#text')).screenshot({ path: textShot });
   check(fs.statSync(textShot).size > 10000, 'text panel screenshot written', textShot);
   console.log(`# screenshot of the text panel: ${textShot}`);
+  await shown.close();
 }
-await page.close();
 
 section('display data: a 100 MiB file is read in pieces');
 {

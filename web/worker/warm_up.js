@@ -2,10 +2,9 @@
 // The browser compiles a module's code properly only once it has run for a while: a few
 // rounds of the whole work at start make the first real file as quick as the rest.
 
-// A 256 x 24 32-bit picture of coloured stripes, as the sign's pictures are.
-function warmUpPicture() {
-  const width = 256;
-  const height = 24;
+// A 32-bit picture of coloured stripes the size of the sign's (the fit's default), as
+// the sign's pictures are.
+function warmUpPicture(width, height) {
   const bytes = new Uint8Array(54 + width * height * 4);
   const view = new DataView(bytes.buffer);
   bytes[0] = 0x42;
@@ -30,8 +29,8 @@ function warmUpPicture() {
 // start empty afterwards.
 function warmUpModule(link, previews, limits) {
   const module = link.module;
-  const picture = warmUpPicture();
   const f = limits.fit;
+  const picture = warmUpPicture(f.defaultWidth, f.defaultHeight);
   for (let round = 0; round < 4; ++round) {
     const csv = link.withInput(picture, (size) => {
       module.loadBitmap(size);
