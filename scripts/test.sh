@@ -18,6 +18,8 @@
 # (ZELTRA_REQUIRE_WIN32=1 makes that a failure too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# zeltra_cores, and ctest on all of them.
+source scripts/cores.sh
 
 echo "== format"
 scripts/check-format.sh
