@@ -65,7 +65,7 @@ cmake --build --preset linux-for-wine
 
 # sharded LAUNCHER PROGRAM: the GoogleTest program in a shard a core, all at once (a start
 # of Wine takes about half a second, most of a process test's time), through LAUNCHER;
-# each shard's log shown where it failed, else its last line.
+# each shard's log shown where it failed, else its count of tests.
 sharded() {
   local launcher=$1 program=$2 shard failed=0 pids=() log
   log=build/linux-for-wine/$(basename "$program")
@@ -76,7 +76,8 @@ sharded() {
   done
   for ((shard = 0; shard < zeltra_cores; shard++)); do
     if wait "${pids[shard]}"; then
-      tail -n 1 "$log.$shard.log"
+      # shellcheck disable=SC2046 # the counts on one line
+      echo "shard $shard:" $(sed -n 's/^\[ *\(PASSED\|SKIPPED\) *\] \([0-9]*\) tests\{0,1\}.*/\2 \1/p' "$log.$shard.log")
     else
       cat "$log.$shard.log"
       failed=1

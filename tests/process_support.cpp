@@ -206,6 +206,14 @@ TRunResult RunOnce(const std::vector<std::string>& parameters, const TRunOptions
 // beginning so (its MESSAGE and fatal_error texts); no program of ours writes that.
 constexpr std::string_view kWineLoaderLine = "wine: ";
 
+// The text without its line ends at the end.
+std::string Chomped(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+    text.pop_back();
+  }
+  return text;
+}
+
 // True when a run under the launcher ended as Wine ends a program it could not start:
 // not zero, and nothing on standard error but Wine's loader lines. A program of ours
 // that fails always writes its report there first.
@@ -235,9 +243,10 @@ TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions
     result = RunOnce(parameters, options);
   }
   if (NotStartedByWine(result, options)) {
-    throw std::runtime_error("Wine could not start " + options.executable.value_or(ToolPath()).string() +
-                             ": it ended with status " + std::to_string(result.status) + ", twice, and " +
-                             (result.err.empty() ? "wrote nothing on standard error" : "wrote only: " + result.err));
+    throw std::runtime_error(
+        "Wine could not start " + options.executable.value_or(ToolPath()).string() + ": it ended with status " +
+        std::to_string(result.status) + ", twice, and " +
+        (result.err.empty() ? "wrote nothing on standard error" : "wrote only: " + Chomped(result.err)));
   }
   return result;
 }
