@@ -50,6 +50,8 @@ trap "zeltra_wine_stop${zeltra_previous_trap:+; $zeltra_previous_trap}" EXIT
 # once all of them have, and only then does the lasting server start. Every time, not
 # only the first: wineboot also brings a prefix up to date after Wine's own update,
 # which otherwise the first test's start would do.
+# A lasting server left by a run of this tree that was cut short would never end.
+"$zeltra_wineserver" -k 2>/dev/null || true
 "$zeltra_wine64" wineboot --init >/dev/null 2>&1
 timeout 600 "$zeltra_wineserver" -w || { echo "wine-env: wineboot did not end in $WINEPREFIX" >&2; exit 2; }
 for zeltra_file in system.reg user.reg userdef.reg drive_c/windows/system32/kernel32.dll; do
