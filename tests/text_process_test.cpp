@@ -135,7 +135,7 @@ TEST(TextProcess, BadParametersAreReportedAndLeaveTheOldFiles) {
       {{"text=a", "color=red"},
        "EParameterError",
        "パラメータ \"color=red\" は使えません。使えるのは text, file, o, csv, size, font, colour, background, align, "
-       "valign, spacing, leading, wrap, missing です"},
+       "valign, spacing, leading, wrap, missing, encoding です"},
       {{"size=64x8"},
        "EParameterError",
        "パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください"},
