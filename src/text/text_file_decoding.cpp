@@ -106,9 +106,9 @@ class TUtf16Reader {
 
 // The code point of cp932 code `code` (a byte, or lead << 8 | trail), if it has one.
 std::optional<char32_t> Cp932Point(std::uint16_t code) {
-  const auto* after = std::upper_bound(std::begin(kCp932Blocks), std::end(kCp932Blocks), code,
-                                       [](std::uint16_t c, const TCp932Block& block) { return c < block.first; });
-  if (after == std::begin(kCp932Blocks)) {
+  const auto after = std::upper_bound(kCp932Blocks.begin(), kCp932Blocks.end(), code,
+                                      [](std::uint16_t c, const TCp932Block& block) { return c < block.first; });
+  if (after == kCp932Blocks.begin()) {
     return std::nullopt;
   }
   const TCp932Block& block = *std::prev(after);
@@ -116,7 +116,7 @@ std::optional<char32_t> Cp932Point(std::uint16_t code) {
   if (index >= block.count) {
     return std::nullopt;
   }
-  return block.linear ? char32_t{block.value} + index : char32_t{kCp932Points.at(block.value + index)};
+  return static_cast<char32_t>(block.linear ? block.value + index : kCp932Points.at(block.value + index));
 }
 
 // Windows-31J: a byte of its own, or a lead byte and a trail byte.
