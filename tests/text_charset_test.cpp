@@ -118,6 +118,8 @@ TEST(Charsets, KnowsEachRegistryWithoutRegardToCaseAndWithItsYear) {
            TCase{"JISX0201.1976", "0", fcJisX0201},
            TCase{"jisx0208.1990", "0", fcJisX0208},
            TCase{"ISO10646", "1", fcIso10646},
+           TCase{"iso10646.indian", "1", fcIso10646},
+           TCase{"GB2312.80&GB8565.88", "0", fcGb2312},
            TCase{"", "", fcIso10646},
        }) {
     EXPECT_EQ(CharsetOfRegistry(c.registry, c.encoding), c.charset) << c.registry << "-" << c.encoding;
@@ -133,10 +135,10 @@ TEST(Charsets, RefusesEveryOtherSetNamingIt) {
            std::pair{"FontSpecific", "0"},
            std::pair{"VISCII1.1", "1"},
            std::pair{"JISC6226.1978", "0"},
-           std::pair{"GB2312.80&GB8565.88", "0"},
+           std::pair{"JISX0208Y", "0"},
            std::pair{"KSC5601.1987", "1"},
            std::pair{"ISO8859", "12"},
-           std::pair{"iso10646.indian", "1"},
+           std::pair{"KOI8", "RU"},
            std::pair{"GOST19768.74", "1"},
        }) {
     EXPECT_EQ(test::FontErrorOf([registry, encoding] { static_cast<void>(CharsetOfRegistry(registry, encoding)); }),

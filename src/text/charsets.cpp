@@ -82,20 +82,17 @@ constexpr TRegistryName kRegistryNames[] = {
     {"JISX0201", "", fcJisX0201},
     {"JISX0212", "0", fcJisX0212},
     {"KSC5601", "0", fcKsc5601},
+    // GB2312.80&GB8565.88 too: GB 8565's additions are not in the gb2312 codec and
+    // stay unreached, as do ETen's in Big5.ETen (0xC6A1-0xC8FE, 0xF9D6-0xF9FE).
     {"GB2312", "0", fcGb2312},
     {"BIG5", "0", fcBig5},
-    // ETen's Big5: the codes of Big5 itself are read, its additions (0xC6A1-0xC8FE,
-    // 0xF9D6-0xF9FE) are not in the big5 codec and stay unreached.
-    {"BIG5.ETEN", "0", fcBig5},
 };
 
-bool IsDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The registry itself, or it with its year (JISX0208.1983, TIS620.2529).
+// The registry itself, or it with what follows a '.': its year (JISX0208.1983,
+// TIS620.2529) or a subset's or a superset's name (iso10646.indian, Big5.ETen,
+// GB2312.80&GB8565.88), whose codes are the set's.
 bool IsRegistry(std::string_view registry, std::string_view name) {
-  if (registry.size() > name.size() + 1 && registry[name.size()] == '.' && IsDigits(registry.substr(name.size() + 1))) {
+  if (registry.size() > name.size() && registry[name.size()] == '.') {
     registry = registry.substr(0, name.size());
   }
   return SameTextAscii(registry, name);
