@@ -90,11 +90,11 @@ TEST(X11Fonts, ReadsEveryFontOrRefusesItsSetNamingIt) {
         continue;
       }
       ++read;
-      std::size_t reached = 0;
-      for (char32_t point = 0; point <= 0xFFFF; ++point) {
-        reached += font->Find(point) ? 1U : 0U;
+      bool reaches = false;
+      for (char32_t point = 0; point <= 0xFFFF && !reaches; ++point) {
+        reaches = font->Find(point).has_value();
       }
-      EXPECT_GT(reached, 0U);
+      EXPECT_TRUE(reaches) << "no code point of the Basic Multilingual Plane reaches a glyph";
     }
   }
   std::size_t refusals = 0;
