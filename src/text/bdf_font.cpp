@@ -197,7 +197,7 @@ void TBdfReader::ReadProperties(std::int32_t count) {
   constexpr std::int32_t kMax = kMaxGlyphDots;
   // The first `count` statements are properties whatever their names (pcf2bdf writes
   // one called CHARS); a count that falls short is read on to ENDPROPERTIES, as before.
-  for (std::int32_t read = 0;; ++read) {
+  for (std::int32_t property = 0;; ++property) {
     TWords words{{}};
     std::string_view name;
     NeedStatement(words, name);
@@ -212,7 +212,7 @@ void TBdfReader::ReadProperties(std::int32_t count) {
       registry_ = PropertyText(words.Rest());
     } else if (name == "CHARSET_ENCODING") {
       encoding_ = PropertyText(words.Rest());
-    } else if (read >= count && (name == "STARTCHAR" || name == "CHARS" || name == "ENDFONT")) {
+    } else if (property >= count && (name == "STARTCHAR" || name == "CHARS" || name == "ENDFONT")) {
       FailMissing(u"ENDPROPERTIES");
     }
   }
