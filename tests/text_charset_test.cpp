@@ -16,6 +16,8 @@
 #include "text/bdf_font.h"
 #include "text/charsets.h"
 #include "text/font_family.h"
+#include "text/markup.h"
+#include "text/message.h"
 #include "text/pcf_font.h"
 #include "text_font_support.h"
 #include "text_test_support.h"
@@ -60,31 +62,67 @@ TEST(Charsets, MapsEachSetsCodesAsItsCodecDoes) {
     std::optional<char32_t> point;
   };
   const TCase cases[] = {
-      {fcIso8859_2, 0x41, U'A'},         {fcIso8859_2, 0xA1, 0x0104},
-      {fcIso8859_2, 0xFF, 0x02D9},       {fcIso8859_3, 0xA5, std::nullopt},
-      {fcIso8859_5, 0xB0, 0x0410},       {fcIso8859_5, 0xFF, 0x045F},
-      {fcIso8859_7, 0xC1, 0x0391},       {fcIso8859_7, 0xAE, std::nullopt},
-      {fcIso8859_11, 0xA1, 0x0E01},      {fcIso8859_11, 0xFB, 0x0E5B},
-      {fcIso8859_15, 0xA4, 0x20AC},      {fcIso8859_16, 0xA4, 0x20AC},
-      {fcIso8859_16, 0x00, 0x0000},      {fcIso8859_9, 0x100, std::nullopt},
-      {fcKoi8R, 0x80, 0x2500},           {fcKoi8R, 0xC1, 0x0430},
-      {fcKoi8R, 0xFF, 0x042A},           {fcKoi8U, 0xA4, 0x0454},
-      {fcIso646Irv, 0x41, U'A'},         {fcIso646Irv, 0x7F, 0x007F},
-      {fcIso646Irv, 0x80, std::nullopt}, {fcTis620, 0xA1, 0x0E01},
-      {fcTis620, 0xFB, 0x0E5B},          {fcTis620, 0xA0, std::nullopt},
-      {fcJisX0212, 0x222F, 0x02D8},      {fcJisX0212, 0x3021, 0x4E02},
-      {fcJisX0212, 0x6D63, 0x9FA5},      {fcJisX0212, 0xB0A1, std::nullopt},
-      {fcKsc5601, 0x2121, 0x3000},       {fcKsc5601, 0x3021, 0xAC00},
-      {fcKsc5601, 0x4821, 0xD624},       {fcKsc5601, 0x7D7E, 0x8A70},
-      {fcKsc5601, 0xB0A1, std::nullopt}, {fcGb2312, 0x2121, 0x3000},
-      {fcGb2312, 0x3021, 0x554A},        {fcGb2312, 0x777E, 0x9F44},
-      {fcGb2312, 0x2A21, std::nullopt},  {fcBig5, 0xA140, 0x3000},
-      {fcBig5, 0xA440, 0x4E00},          {fcBig5, 0xF9D5, 0x9F98},
-      {fcBig5, 0xF9D6, std::nullopt},    {fcBig5, 0xA17F, std::nullopt},
-      {fcBig5, -1, std::nullopt},        {fcJisX0201, 0x41, U'A'},
-      {fcJisX0201, 0xB1, 0xFF71},        {fcJisX0201, 0xDF, 0xFF9F},
-      {fcJisX0201, 0xE0, std::nullopt},  {fcIso8859_1, 0xE9, 0x00E9},
-      {fcIso10646, 0x3042, 0x3042},      {fcIso10646, 0xD800, std::nullopt},
+      {fcIso8859_2, 0x41, U'A'},
+      {fcIso8859_2, 0xA1, 0x0104},
+      {fcIso8859_2, 0xFF, 0x02D9},
+      {fcIso8859_3, 0xA5, std::nullopt},
+      {fcIso8859_3, 0xA1, 0x0126},
+      {fcIso8859_4, 0xA1, 0x0104},
+      {fcIso8859_6, 0xC7, 0x0627},
+      {fcIso8859_6, 0xF2, 0x0652},
+      {fcIso8859_8, 0xE0, 0x05D0},
+      {fcIso8859_9, 0xD0, 0x011E},
+      {fcIso8859_10, 0xA1, 0x0104},
+      {fcIso8859_13, 0xA1, 0x201D},
+      {fcIso8859_14, 0xA1, 0x1E02},
+      {fcIso8859_14, 0xFF, 0x00FF},
+      {fcKoi8U, 0xBD, 0x0490},
+      {fcIso8859_5, 0xB0, 0x0410},
+      {fcIso8859_5, 0xFF, 0x045F},
+      {fcIso8859_7, 0xC1, 0x0391},
+      {fcIso8859_7, 0xAE, std::nullopt},
+      {fcIso8859_11, 0xA1, 0x0E01},
+      {fcIso8859_11, 0xFB, 0x0E5B},
+      {fcIso8859_15, 0xA4, 0x20AC},
+      {fcIso8859_16, 0xA4, 0x20AC},
+      {fcIso8859_16, 0x00, 0x0000},
+      {fcIso8859_9, 0x100, std::nullopt},
+      {fcKoi8R, 0x80, 0x2500},
+      {fcKoi8R, 0xC1, 0x0430},
+      {fcKoi8R, 0xFF, 0x042A},
+      {fcKoi8U, 0xA4, 0x0454},
+      {fcIso646Irv, 0x41, U'A'},
+      {fcIso646Irv, 0x7F, 0x007F},
+      {fcIso646Irv, 0x80, std::nullopt},
+      {fcTis620, 0xA1, 0x0E01},
+      {fcTis620, 0xFB, 0x0E5B},
+      {fcTis620, 0xA0, std::nullopt},
+      {fcJisX0212, 0x222F, 0x02D8},
+      {fcJisX0212, 0x3021, 0x4E02},
+      {fcJisX0212, 0x6D63, 0x9FA5},
+      {fcJisX0212, 0xB0A1, std::nullopt},
+      {fcKsc5601, 0x2121, 0x3000},
+      {fcKsc5601, 0x3021, 0xAC00},
+      {fcKsc5601, 0x4821, 0xD624},
+      {fcKsc5601, 0x7D7E, 0x8A70},
+      {fcKsc5601, 0xB0A1, std::nullopt},
+      {fcGb2312, 0x2121, 0x3000},
+      {fcGb2312, 0x3021, 0x554A},
+      {fcGb2312, 0x777E, 0x9F44},
+      {fcGb2312, 0x2A21, std::nullopt},
+      {fcBig5, 0xA140, 0x3000},
+      {fcBig5, 0xA440, 0x4E00},
+      {fcBig5, 0xF9D5, 0x9F98},
+      {fcBig5, 0xF9D6, std::nullopt},
+      {fcBig5, 0xA17F, std::nullopt},
+      {fcBig5, -1, std::nullopt},
+      {fcJisX0201, 0x41, U'A'},
+      {fcJisX0201, 0xB1, 0xFF71},
+      {fcJisX0201, 0xDF, 0xFF9F},
+      {fcJisX0201, 0xE0, std::nullopt},
+      {fcIso8859_1, 0xE9, 0x00E9},
+      {fcIso10646, 0x3042, 0x3042},
+      {fcIso10646, 0xD800, std::nullopt},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(OnlyPoint(c.charset, c.code), c.point) << static_cast<int>(c.charset) << " 0x" << std::hex << c.code;
@@ -215,6 +253,13 @@ TEST(Charsets, AUsersJisX0201FontDrawsAsciiAndKatakana) {
   const TFontFiles alone(std::move(one));
   EXPECT_TRUE(alone.Family().Find(U'A'));
   EXPECT_TRUE(alone.Family().Find(U'\uFF71'));
+  // As the program lays out text=Aｱ in it: nothing missing.
+  TTextOptions options;
+  options.width = 0;
+  const TTextLayout drawn =
+      LayOutMessage(ParseMarkup(U"A\uFF71", options.colour), {.source = fsFile, .file = Bytes(kana)}, options);
+  EXPECT_TRUE(drawn.missing.empty());
+  EXPECT_EQ(drawn.picture.width, 12);
 
   std::vector<std::unique_ptr<TBitmapFont>> two;
   two.push_back(ReadBdfFont(Bytes(kana)));
