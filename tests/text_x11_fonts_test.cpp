@@ -1,7 +1,7 @@
 // Every bitmap font of Debian's X11 font packages, read by the program's own readers:
 // each is read (and then reaches some code points) or refused for its character set,
 // the set named, and the sets refused are exactly the ones the program has no table
-// for. A user's JIS X 0201 font of them draws both its halves. Needs the packages
+// for. Each JIS X 0201 font of them, given alone, draws both its halves. Needs the packages
 // (ZELTRA_X11_FONT_PACKAGES): tests/CMakeLists.txt names the suite as not run where
 // they are missing.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/font_family.h"
@@ -74,6 +75,7 @@ std::string RefusedSet(const std::string& error) {
 
 TEST(X11Fonts, ReadsEveryFontOrRefusesItsSetNamingIt) {
   std::size_t read = 0;
+  std::size_t jisX0201 = 0;
   std::map<std::string, std::size_t> refused;
   for (const std::string& package : Packages()) {
     const std::vector<std::filesystem::path> files = FontFiles(package);
@@ -95,13 +97,23 @@ TEST(X11Fonts, ReadsEveryFontOrRefusesItsSetNamingIt) {
         reaches = font->Find(point).has_value();
       }
       EXPECT_TRUE(reaches) << "no code point of the Basic Multilingual Plane reaches a glyph";
+      if (font->Charset() == fcJisX0201) {
+        // As a user gives it, alone: both halves.
+        std::vector<std::unique_ptr<TBitmapFont>> alone;
+        alone.push_back(std::move(font));
+        const TFontFiles given(std::move(alone));
+        EXPECT_TRUE(given.Family().Find(U'A') && given.Family().Find(U'\uFF71'));
+        ++jisX0201;
+      }
     }
   }
   std::size_t refusals = 0;
   for (const auto& [set, count] : refused) {
     refusals += count;
   }
-  std::cout << read << " fonts read, " << refusals << " refused for " << refused.size() << " sets\n";
+  EXPECT_GT(jisX0201, 0U);
+  std::cout << read << " fonts read (" << jisX0201 << " of JIS X 0201), " << refusals << " refused for "
+            << refused.size() << " sets\n";
   // Every set listed as refused is refused: none of them is read by chance.
   for (const std::string& set : kRefusedSets) {
     EXPECT_TRUE(refused.contains(set)) << set << " was not met";
