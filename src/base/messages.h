@@ -140,7 +140,8 @@ inline constexpr std::u16string_view kFontCountTemplate = u"%s は %d ですが�
 inline constexpr std::u16string_view kFontShortRow = u"ビットマップの行が BBX の幅に足りません";
 inline constexpr std::u16string_view kFontCutShort = u"ファイルが途中で終わっています";
 inline constexpr std::u16string_view kFontRegistryTemplate =
-    u"フォントの文字集合 \"%s\" には対応していません。使えるのは ISO10646, ISO8859-1, JISX0208, JISX0201 です";
+    u"フォントの文字集合 \"%s\" には対応していません。使えるのは ISO10646, ISO8859-1～16, KOI8-R, KOI8-U, "
+    u"ISO646.1991-IRV, JISX0201, JISX0208, JISX0212, KSC5601, GB2312, BIG5, TIS620 です";
 inline constexpr std::u16string_view kFontTooLargeTemplate = u"フォントファイルが大きすぎます。%d バイトまでです";
 inline constexpr std::u16string_view kFontGzip = u"gzip 圧縮されたフォントを展開できません";
 inline constexpr std::u16string_view kFontFamilyRoleTemplate =
