@@ -134,8 +134,8 @@ TEST(TextProcess, BadParametersAreReportedAndLeaveTheOldFiles) {
   const std::vector<TBadRun> runs{
       {{"text=a", "color=red"},
        "EParameterError",
-       "パラメータ \"color=red\" は使えません。使えるのは text, file, o, csv, size, font, colour, background, align, "
-       "valign, spacing, leading, wrap, missing です"},
+       "パラメータ \"color=red\" は使えません。使えるのは text, file, o, csv, size, font, fallback, colour, "
+       "background, outline, align, valign, spacing, leading, scale, wrap, missing です"},
       {{"size=64x8"},
        "EParameterError",
        "パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください"},
@@ -144,6 +144,27 @@ TEST(TextProcess, BadParametersAreReportedAndLeaveTheOldFiles) {
        "パラメータ text と file は一緒に使えません。どちらか 1 つを指定してください"},
       {{"file=none.txt"}, "EParameterError", "パラメータ file のファイル \"none.txt\" がありません"},
       {{"text=a", "font=none.bdf"}, "EParameterError", "パラメータ font のファイル \"none.bdf\" がありません"},
+      {{"text=a", "font=8", "fallback=12,none.bdf"},
+       "EParameterError",
+       "パラメータ fallback のファイル \"none.bdf\" がありません"},
+      {{"text=a", "fallback=12"},
+       "EParameterError",
+       "パラメータ fallback は font=auto と一緒に使えません。font= に大きさかフォントファイルを指定してください"},
+      {{"text=a", "font=8", "fallback=12,,16"},
+       "EParameterError",
+       "パラメータ \"fallback=12,,16\" の値が正しくありません。fallback はフォントファイルか内蔵フォントの大きさ (8, "
+       "12, 16, 20, 24) をコンマで区切って並べたものです"},
+      {{"text=a", "font=8", "fallback=auto"},
+       "EParameterError",
+       "パラメータ \"fallback=auto\" の値が正しくありません。fallback はフォントファイルか内蔵フォントの大きさ (8, "
+       "12, 16, 20, 24) をコンマで区切って並べたものです"},
+      {{"text=a", "outline=grey"},
+       "EParameterError",
+       "パラメータ \"outline=grey\" の値が正しくありません。outline は none, black, red, green, yellow, blue, "
+       "magenta, cyan, white か RRGGBB (各 2 桁は 00 か FF) です"},
+      {{"text=a", "scale=0"},
+       "EParameterError",
+       "パラメータ \"scale=0\" の値が正しくありません。scale は 1 から 4 までの整数です"},
       {{"text=a", "size=256x20"},
        "EParameterError",
        "パラメータ \"size=256x20\" の値が正しくありません。size は 幅x高さ で、幅は 0 (いちばん長い行の幅) "

@@ -61,12 +61,15 @@ const std::string kTextUsage =
     "\tcsv=csv_filename  CSV\r\n"
     "\tsize=WxH          (default: 256x24)\r\n"
     "\tfont=auto|8|12|16|20|24|PATH (default: auto)\r\n"
+    "\tfallback=FONT,... not with font=auto\r\n"
     "\tcolour=COLOUR     (default: white)\r\n"
     "\tbackground=COLOUR (default: black)\r\n"
+    "\toutline=COLOUR    (default: none)\r\n"
     "\talign=centre|left|right (default: centre)\r\n"
     "\tvalign=middle|top|bottom (default: middle)\r\n"
     "\tspacing=N         (0-240, default 0)\r\n"
     "\tleading=N         (0-240, default 0)\r\n"
+    "\tscale=N           (1-4, default 1)\r\n"
     "\twrap=no|yes       (default: no)\r\n"
     "\tmissing=error|box (default: error)\r\n";
 
