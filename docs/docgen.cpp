@@ -214,7 +214,7 @@ std::string Facts(const TParameterTable& table, const TParameterSpec& spec) {
       break;
     case pkSignColour:
       if (!spec.noneWord.empty()) {
-        facts += "`" + U8(spec.noneWord) + "` (none), ";
+        facts += "`" + U8(spec.noneWord) + "` (no colour at all), ";
       }
       for (const std::u16string_view name : text::kSignColourNames) {
         facts += "`" + U8(name) + "`, ";

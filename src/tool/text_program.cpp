@@ -223,8 +223,7 @@ constexpr std::array<TParameterSpec, 17> kSpecs{{
      .details = u"The fonts share one baseline: a line's ascent is the largest ascent of `font=` and these, its "
                 u"descent the largest descent, whichever of them the message uses. A character is missing only "
                 u"where none of them has it; its box is sized by `font=`.",
-     .docPlaceholder = u"FONT,...",
-     .synopsisValue = u"12"},
+     .docPlaceholder = u"FONT,..."},
     {.name = u"colour",
      .target = Into<&TRequest::options, &text::TTextOptions::colour>(),
      .kind = pkSignColour,
@@ -244,7 +243,7 @@ constexpr std::array<TParameterSpec, 17> kSpecs{{
      .defaultText = u"none",
      .placeholder = u"COLOUR",
      .about = u"the colour of every dot the text does not ink but that touches its ink (any of its eight "
-              u"neighbours); `none` no outline",
+              u"neighbours)",
      .details = u"The outline is drawn under the text's dots and cut at the picture's edges; it does not move the "
                 u"text."},
     {.name = u"align",
@@ -275,8 +274,8 @@ constexpr std::array<TParameterSpec, 17> kSpecs{{
      .target = Into<&TRequest::scale>(),
      .kind = pkInteger,
      .ranges = kScales,
-     .about = u"every dot of the font drawn as scale x scale dots, and its line and advances as many times; "
-              u"`spacing=` and `leading=` stay in the picture's dots",
+     .about = u"every dot of the fonts drawn as *N* x *N* dots, their lines, glyphs' boxes and advances *N* times "
+              u"as large; `spacing=` and `leading=` stay in the picture's dots",
      .details = u"With `font=auto` the built-in sizes are tried at this scale."},
     {.name = u"wrap",
      .target = Into<&TRequest::options, &text::TTextOptions::wrap>(),
