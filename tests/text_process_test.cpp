@@ -338,6 +338,10 @@ TEST(TextProcess, BiggerDotsAndAnOutline) {
   ExpectArea(outlined, 0, 7, 12, 13, 0x0000FF);
   ExpectArea(outlined, 0, 7, 13, 16, 0x000000);
   ExpectConvertersDisplayData(dir, "outlined.bmp", "outlined.csv");
+  // font=auto at 2: the 12-dot font, 24 rows.
+  ASSERT_EQ(RunText({"text=営業中", "scale=2", "o=auto.bmp"}, InDir(dir)).status, 0);
+  ASSERT_EQ(RunText({"text=営業中", "scale=2", "font=12", "o=twelve.bmp"}, InDir(dir)).status, 0);
+  EXPECT_EQ(ReadFile(dir / "auto.bmp"), ReadFile(dir / "twelve.bmp"));
   // All three at once, a scrolling message's picture.
   ASSERT_EQ(RunText({"text={green}営業中{/} AB", "font=block.bdf", "fallback=8", "scale=3", "outline=red", "size=0x24",
                      "o=all.bmp", "csv=all.csv"},
