@@ -6,7 +6,8 @@
 # ThreadSanitizer, the Windows builds
 # under Wine (scripts/test-windows.sh), the packages (scripts/test-packages.sh) and
 # the browser page (scripts/test-web.sh). Each suite installs what it needs through
-# scripts/setup-debian.sh; none is left out for want of a tool.
+# scripts/setup-debian.sh; none is left out for want of a tool. Every build and test
+# run takes all the machine's cores (scripts/cores.sh; ZELTRA_CORES=N for fewer).
 #
 # A build that still cannot run one of its suites (no valgrind, no mandoc, a cross
 # build without an emulator, a fuzz build without clang) names it in a CMake warning
@@ -18,6 +19,8 @@
 # (ZELTRA_REQUIRE_WIN32=1 makes that a failure too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# zeltra_cores, and ctest on all of them.
+source scripts/cores.sh
 
 echo "== format"
 scripts/check-format.sh

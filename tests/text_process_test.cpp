@@ -103,6 +103,78 @@ TEST(TextProcess, ALineBreakOnTheCommandLine) {
   EXPECT_EQ(ReadFile(dir / "escaped.bmp"), ReadFile(dir / "file.bmp"));
 }
 
+// `text` (no surrogates) as UTF-16 bytes, little- or big-endian.
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+  std::string bytes;
+  for (const char16_t unit : text) {
+    const auto high = static_cast<char>(unit >> 8U);
+    const auto low = static_cast<char>(unit & 0xFFU);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+// kSign as Windows programs save it: each file draws what text= draws.
+TEST(TextProcess, TextFilesAsWindowsWritesThem) {
+  const std::u16string sign = u"{red}営業中{/} OPEN\r\n";
+  struct TFile {
+    std::string bytes;
+    std::string encoding;  // "": not given
+  };
+  const std::vector<TFile> files{
+      {"{red}\x89\x63\x8B\xC6\x92\x86{/} OPEN\r\n", ""},  // Notepad's "ANSI" on Japanese Windows
+      {"{red}\x89\x63\x8B\xC6\x92\x86{/} OPEN\r\n", "encoding=cp932"},
+      {"\xFF\xFE" + Utf16Bytes(sign, false), ""},  // Notepad's "Unicode"
+      {"\xFE\xFF" + Utf16Bytes(sign, true), "encoding=auto"},
+      {Utf16Bytes(sign, false), "encoding=utf-16"},
+      {"\xEF\xBB\xBF" + kSign + "\r\n", "encoding=UTF-8"},
+  };
+  const TTempDir dir;
+  ASSERT_EQ(RunText({"text=" + kSign, "o=same.bmp"}, InDir(dir)).status, 0);
+  for (const TFile& file : files) {
+    SCOPED_TRACE(file.encoding + " " + std::to_string(file.bytes.size()));
+    WriteFile(dir / "note.txt", file.bytes);
+    std::vector<std::string> parameters{"file=note.txt"};
+    if (!file.encoding.empty()) {
+      parameters.push_back(file.encoding);
+    }
+    const TRunResult result = RunText(parameters, InDir(dir));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFile(dir / "note.bmp"), ReadFile(dir / "same.bmp"));
+  }
+}
+
+// The encoding's errors, as the reports show them; nothing written.
+TEST(TextProcess, ATextFileInNoEncodingIsReportedWhereItFails) {
+  struct TBadFile {
+    std::string bytes;
+    std::string encoding;
+    std::string className;
+    std::string message;
+  };
+  const std::vector<TBadFile> files{
+      {"OPEN \x82\xA0\x81", "encoding=auto", "ETextError",
+       "テキストのバイト位置 5 (先頭が 0) が UTF-8 として正しくありません。cp932 としてもバイト位置 7 "
+       "が正しくありません"},
+      {"\x89\x63", "encoding=utf-8", "ETextError", "テキストのバイト位置 0 (先頭が 0) が UTF-8 として正しくありません"},
+      {std::string("\xFF\xFEO\0P", 5), "encoding=auto", "ETextError",
+       "テキストのバイト位置 4 (先頭が 0) が UTF-16 LE として正しくありません"},
+      {"\x89\x63\x85\x40", "encoding=cp932", "ETextError",
+       "テキストのバイト位置 2 (先頭が 0) が cp932 として正しくありません"},
+      {"OPEN", "encoding=sjis", "EParameterError",
+       "パラメータ \"encoding=sjis\" の値が正しくありません。encoding は auto, utf-8, utf-16, cp932 のどれかです"},
+  };
+  for (const TBadFile& file : files) {
+    SCOPED_TRACE(file.message);
+    const TTempDir dir;
+    WriteFile(dir / "note.txt", file.bytes);
+    WriteFile(dir / "note.bmp", kOldPicture);
+    ExpectTextReport(RunText({"file=note.txt", file.encoding}, InDir(dir)), file.className, file.message);
+    EXPECT_EQ(ReadFile(dir / "note.bmp"), kOldPicture);
+  }
+}
+
 // The message is read as UTF-8 whatever the locale: in the "C" locale of scripts the
 // command line's bytes arrive whole, and a byte that is not UTF-8 is named where it stood.
 TEST(TextProcess, TheMessageIsUtf8InAnyLocale) {
@@ -135,13 +207,16 @@ TEST(TextProcess, BadParametersAreReportedAndLeaveTheOldFiles) {
       {{"text=a", "color=red"},
        "EParameterError",
        "パラメータ \"color=red\" は使えません。使えるのは text, file, o, csv, size, font, fallback, colour, "
-       "background, outline, align, valign, spacing, leading, scale, wrap, missing です"},
+       "background, outline, align, valign, spacing, leading, scale, wrap, missing, encoding です"},
       {{"size=64x8"},
        "EParameterError",
        "パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください"},
       {{"text=a", "file=a.txt"},
        "EParameterError",
        "パラメータ text と file は一緒に使えません。どちらか 1 つを指定してください"},
+      {{"text=a", "encoding=cp932"},
+       "EParameterError",
+       "パラメータ encoding は file= のテキストファイルのものです。text= のテキストには使えません"},
       {{"file=none.txt"}, "EParameterError", "パラメータ file のファイル \"none.txt\" がありません"},
       {{"text=a", "font=none.bdf"}, "EParameterError", "パラメータ font のファイル \"none.bdf\" がありません"},
       {{"text=a", "font=8", "fallback=12,none.bdf"},

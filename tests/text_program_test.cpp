@@ -16,11 +16,15 @@ namespace {
 
 using test::Narrow;
 
-// The table's defaults (the usage screen's), each given as a user would give it.
+// The table's defaults (the usage screen's), each given as a user would give it; but
+// encoding=, which text= refuses (its default is checked with a file, text_process_test).
 TParameters DefaultsGiven() {
   TParameters given;
   for (const TParameterSpec& spec : Program().table.specs) {
     const std::u16string name = std::u16string(spec.name) + u"=";
+    if (spec.name == u"encoding") {
+      continue;
+    }
     if (spec.kind == pkWord) {
       given.push_back(name + std::u16string(spec.words[DefaultWord(spec)]));
     } else if (spec.kind == pkInteger) {
@@ -112,6 +116,10 @@ TEST(TextProgram, TheTextComesFromExactlyOnePlace) {
   EXPECT_THROW(static_cast<void>(ParseParameters({u"o=a.bmp"})), EParameterError);
   EXPECT_THROW(static_cast<void>(ParseParameters({u"text=a", u"file=b"})), EParameterError);
   EXPECT_THROW(static_cast<void>(ParseParameters({u"text=a", u"colour=808080"})), EParameterError);
+  // encoding= is file='s alone, even its default.
+  EXPECT_THROW(static_cast<void>(ParseParameters({u"text=a", u"encoding=auto"})), EParameterError);
+  EXPECT_EQ(ParseParameters({u"file=note", u"encoding=CP932"}).encoding, text::teCp932);
+  EXPECT_EQ(ParseParameters({u"file=note"}).encoding, text::teAuto);
   EXPECT_EQ(ParseParameters({u"text=a"}).outputFileName, u"text.bmp");
   EXPECT_EQ(ParseParameters({u"file=note"}).outputFileName, u"note.bmp");
 }

@@ -56,7 +56,7 @@ const std::string kTextUsage =
     "\tテキストを表示板の内蔵フォントか BDF, PCF フォントで描いたBMPに変換します。\r\n"
     "\r\n"
     "\ttext=message      UTF-8 (or file=)\r\n"
-    "\tfile=text_filename UTF-8 (or text=)\r\n"
+    "\tfile=text_filename UTF-8, UTF-16, cp932 (or text=)\r\n"
     "\to=output_filename BMP (default: text.bmp)\r\n"
     "\tcsv=csv_filename  CSV\r\n"
     "\tsize=WxH          (default: 256x24)\r\n"
@@ -71,7 +71,8 @@ const std::string kTextUsage =
     "\tleading=N         (0-240, default 0)\r\n"
     "\tscale=N           (1-4, default 1)\r\n"
     "\twrap=no|yes       (default: no)\r\n"
-    "\tmissing=error|box (default: error)\r\n";
+    "\tmissing=error|box (default: error)\r\n"
+    "\tencoding=auto|utf-8|utf-16|cp932 of file= (default: auto)\r\n";
 
 TEST(Usage, NoParametersOrOnlyEmptyOnesPrintTheProgramsUsageScreen) {
   struct TCase {

@@ -27,11 +27,6 @@
 namespace zeltra::text_program {
 
 namespace {
-// A text file larger than this has more than kMaxMessageChars characters whatever it
-// holds (at most four bytes a character, two for CR LF), so it is refused unread: the
-// byte-order mark and a last CR LF on top.
-constexpr std::size_t kMaxTextFileBytes = 4 * text::kMaxMessageChars + 8;
-
 // Any width a number holds, 0 included (as wide as the widest line): a picture too
 // large has the layout's message, which names its size.
 constexpr std::int32_t kMaxSide = std::numeric_limits<std::int32_t>::max();
@@ -40,15 +35,17 @@ constexpr std::array<TIntegerRange, 2> kSides{{{.min = 0, .max = kMaxSide}, {.mi
 constexpr std::int32_t kHeightStep = TBitPlanes::kRowsPerGroup;
 constexpr std::array<TIntegerRange, 1> kGap{{{.min = 0, .max = text::kMaxTextGap, .defaultValue = 0}}};
 
-// In the order of text::TTextAlign, TTextVerticalAlign, the wrap flag and TMissingGlyphs,
-// so that a word's index is its value.
+// In the order of text::TTextAlign, TTextVerticalAlign, the wrap flag, TMissingGlyphs and
+// TTextEncoding, so that a word's index is its value.
 constexpr std::array<std::u16string_view, 3> kAlignNames{u"left", u"centre", u"right"};
 constexpr std::array<std::u16string_view, 3> kValignNames{u"top", u"middle", u"bottom"};
 constexpr std::array<std::u16string_view, 2> kWrapNames{u"no", u"yes"};
 constexpr std::array<std::u16string_view, 2> kMissingNames{u"error", u"box"};
+constexpr std::array<std::u16string_view, 4> kEncodingNames{u"auto", u"utf-8", u"utf-16", u"cp932"};
 static_assert(text::taLeft == 0 && text::taCentre == 1 && text::taRight == 2);
 static_assert(text::tvTop == 0 && text::tvMiddle == 1 && text::tvBottom == 2);
 static_assert(text::mgError == 0 && text::mgBox == 1);
+static_assert(text::teAuto == 0 && text::teUtf8 == 1 && text::teUtf16 == 2 && text::teCp932 == 3);
 
 constexpr std::array<TWordDoc, 3> kAlignDocs{{
     {.about = u"each line at the left edge", .pageLabel = u"左"},
@@ -68,6 +65,15 @@ constexpr std::array<TWordDoc, 2> kWrapDocs{{
 constexpr std::array<TWordDoc, 2> kMissingDocs{{
     {.about = u"a character the font lacks is an error that lists them; nothing is written", .pageLabel = u"エラー"},
     {.about = u"a character the font lacks is drawn as a box, and a warning lists them", .pageLabel = u"四角"},
+}};
+// No page labels: the page's text is typed, not read from a file (and "utf-8" is no
+// name that the page's tables could key a label by).
+constexpr std::array<TWordDoc, 4> kEncodingDocs{{
+    {.about = u"a byte-order mark's encoding; without one UTF-8 where the whole file is UTF-8, else cp932 where it "
+              u"is cp932"},
+    {.about = u"UTF-8, a byte-order mark skipped"},
+    {.about = u"UTF-16, little- or big-endian by its byte-order mark; without one little-endian, as Windows writes it"},
+    {.about = u"Windows-31J, the Shift_JIS of Japanese Windows with its NEC and IBM characters (\"ANSI\" text)"},
 }};
 
 constexpr std::u16string_view kAutoFont = u"auto";
@@ -99,6 +105,12 @@ std::optional<std::int32_t> BuiltinSizeOf(std::u16string_view text) {
     }
   }
   return std::nullopt;
+}
+
+// encoding=: the word, and that it was given (text= takes none).
+void StoreEncoding(TRequest& request, const TParameterValue& value) {
+  request.encoding = static_cast<text::TTextEncoding>(value.number);
+  request.encodingGiven = value.given;
 }
 
 // font=: auto, a built-in size or a font file.
@@ -160,7 +172,7 @@ void StoreOutline(TRequest& request, const TParameterValue& value) {
 
 constexpr std::array<TIntegerRange, 1> kScales{{{.min = 1, .max = text::kMaxFontScale, .defaultValue = 1}}};
 
-constexpr std::array<TParameterSpec, 17> kSpecs{{
+constexpr std::array<TParameterSpec, 18> kSpecs{{
     {.name = u"text",
      .target = Into<&TRequest::text>(),
      .placeholder = u"message",
@@ -174,8 +186,9 @@ constexpr std::array<TParameterSpec, 17> kSpecs{{
     {.name = u"file",
      .target = Into<&TRequest::textFileName>(),
      .placeholder = u"text_filename",
-     .note = u"UTF-8 (or text=)",
-     .about = u"a UTF-8 file that holds the message, its lines apart by LF or CR LF, with the markup of `text=`",
+     .note = u"UTF-8, UTF-16, cp932 (or text=)",
+     .about = u"a text file that holds the message (UTF-8, UTF-16 or cp932: `encoding=`), its lines apart by LF or "
+              u"CR LF, with the markup of `text=`",
      .details = u"A byte-order mark at its start is skipped, and a line break at its end dropped.",
      .synopsisValue = u"message.txt"},
     {.name = u"o",
@@ -289,6 +302,17 @@ constexpr std::array<TParameterSpec, 17> kSpecs{{
      .words = kMissingNames,
      .about = u"what becomes of characters the font lacks",
      .wordDocs = kMissingDocs},
+    {.name = u"encoding",
+     .target = Through<TRequest, StoreEncoding>(),
+     .kind = pkWord,
+     .words = kEncodingNames,
+     .note = u"of file=",
+     .about = u"how the bytes of `file=` are read; not with `text=`",
+     .details = u"Text files as Windows programs write them: UTF-8 (Notepad's default), UTF-16 (Notepad's "
+                u"\"Unicode\") or the code page of Japanese Windows (\"ANSI\"). `auto` reads a UTF-8 file that is "
+                u"also valid cp932 as UTF-8; a file valid in neither is an error naming the first byte that is "
+                u"not UTF-8 and the first that is not cp932.",
+     .wordDocs = kEncodingDocs},
 }};
 
 constexpr TParameterTable kTable{
@@ -297,7 +321,7 @@ constexpr TParameterTable kTable{
 static_assert(kTable.BindsTo<TRequest>());
 
 std::string_view CharsOf(const std::vector<std::uint8_t>& bytes) {
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the file's bytes as UTF-8 text
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the file's bytes as text
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
@@ -306,10 +330,11 @@ std::u32string MessageText(const TRequest& request) {
   if (request.textFileName.empty()) {
     return text::DecodeMessageText(platform::ParameterUtf8(request.text), text::toCommandLine);
   }
-  const std::vector<std::uint8_t> bytes = ReadWholeInputFile(request.textFileName, kMaxTextFileBytes, [] {
-    Raise(ETextError(FillTemplate(messages::kTextTooLongTemplate, {DecimalText(text::kMaxMessageChars)})));
-  });
-  return text::DecodeMessageText(CharsOf(bytes), text::toFile);
+  // A larger file has more than kMaxMessageChars characters whatever it holds: refused unread.
+  const std::vector<std::uint8_t> bytes = ReadWholeInputFile(
+      request.textFileName, text::MaxTextFileBytes(request.encoding),
+      [] { Raise(ETextError(FillTemplate(messages::kTextTooLongTemplate, {DecimalText(text::kMaxMessageChars)}))); });
+  return text::DecodeTextFile(CharsOf(bytes), request.encoding);
 }
 
 std::vector<std::uint8_t> FontFileBytes(const std::u16string& fileName) {
@@ -390,6 +415,11 @@ TRequest ParseParameters(const TParameters& parameters) {
   }
   if (!request.text.empty() && !request.textFileName.empty()) {
     Raise(EParameterError(std::u16string(messages::kTextBothParameters)));
+  }
+  // The command line's text arrives as characters (the system decoded it), which no
+  // encoding is to be applied to again: a word there would be passed over in silence.
+  if (!request.text.empty() && request.encodingGiven) {
+    Raise(EParameterError(std::u16string(messages::kTextEncodingWithText)));
   }
   if (!request.fallback.empty() && request.font == text::fsAuto) {
     Raise(EParameterError(std::u16string(messages::kTextFallbackWithAuto)));

@@ -8,6 +8,7 @@
 
 #include "text/layout.h"
 #include "text/message.h"
+#include "text/text_file_decoding.h"
 #include "tool/parameters.h"
 #include "tool/program.h"
 
@@ -34,10 +35,14 @@ struct TRequest {
   std::vector<TFallback> fallback;
   std::int32_t scale = 1;
   text::TTextOptions options;
+  // file=: how its bytes are read; whether encoding= was given (not with text=).
+  text::TTextEncoding encoding = text::teAuto;
+  bool encodingGiven = false;
 };
 
 // The request of a command line with parameters. Raises EParameterError for a name it
-// does not know, a bad value, neither or both of text= and file=, fallback= with font=auto. Touches no file:
+// does not know, a bad value, neither or both of text= and file=, encoding= with text=, fallback=
+// with font=auto. Touches no file:
 // whether the text and font files are there is for Run to find out.
 TRequest ParseParameters(const TParameters& parameters);
 
