@@ -2,7 +2,8 @@
 // message (text= or file=, as byte 0 says; a file's encoding as bytes 1 and 3 say),
 // decoded, its markup read, laid out in small made-up fonts (uneven boxes, offsets either
 // way, zero advances) with the options that bytes 0 to 3 give, and drawn; the picture is
-// checked against the options.
+// checked against the options, and again with an outline and in a chain of the fonts at
+// twice their size.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "base/errors.h"
 #include "bmp_target.h"
 #include "text/font.h"
+#include "text/font_chain.h"
 #include "text/layout.h"
 #include "text/line_break.h"
 #include "text/markup.h"
@@ -127,6 +129,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TFont& used = automatic ? *fonts.at(layout.fontIndex) : medium;
     const TTextLayout again = LayOutText(text, used, options);
     if (again.picture.dots != layout.picture.dots) Broken("the same layout drawn twice differs");
+    // An outline changes only dots that no glyph inks, and nothing of the layout.
+    TTextOptions outlined = options;
+    outlined.outline = static_cast<TSignColour>(options.background ^ 5U);  // never the background
+    const TTextLayout withOutline = LayOutText(text, used, outlined);
+    CheckLayout(withOutline, outlined);
+    if (withOutline.picture.width != layout.picture.width) Broken("an outline moved the layout");
+    for (std::size_t i = 0; i < layout.picture.dots.size(); ++i) {
+      const std::uint8_t dot = withOutline.picture.dots[i];
+      if (dot != layout.picture.dots[i] && (dot != *outlined.outline || layout.picture.dots[i] != options.background)) {
+        Broken("an outline over ink");
+      }
+    }
+    // The font in a chain after a larger one, both at twice the size: laid out or refused.
+    static const TScaledFont largeTwice(large, 2);
+    const TScaledFont usedTwice(used, 2);
+    const TFontChain chain({&usedTwice, &largeTwice});
+    try {
+      CheckLayout(LayOutText(text, chain, outlined), outlined);
+    } catch (const zeltra::Exception&) {
+      // too wide or tall at that size: as the program reports it
+    }
     // Wrapping drops spaces at its breaks and nothing else, and keeps the order.
     std::u32string given;
     for (const TStyledLine& line : text.lines) {

@@ -67,8 +67,8 @@ TEST(TextProgram, EveryDefaultWritesWhatItsUsageLineSays) {
     all.push_back(given);
     EXPECT_EQ(Written(one), byDefault) << Narrow(given);
   }
-  EXPECT_EQ(all.size(),
-            message.size() + 10);  // size, font, colour, background, align, valign, spacing, leading, wrap, missing
+  // size, font, colour, background, outline, align, valign, spacing, leading, scale, wrap, missing
+  EXPECT_EQ(all.size(), message.size() + 12);
   EXPECT_EQ(Written(all), byDefault);
   // And a default is not what any other value writes.
   for (const std::u16string_view other :

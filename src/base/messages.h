@@ -123,6 +123,11 @@ inline constexpr std::u16string_view kTextNoTextParameter =
     u"パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください";
 inline constexpr std::u16string_view kTextBothParameters =
     u"パラメータ text と file は一緒に使えません。どちらか 1 つを指定してください";
+// fallback=: the built-in sizes joined by ", ".
+inline constexpr std::u16string_view kTextFallbackRuleTemplate =
+    u"fallback はフォントファイルか内蔵フォントの大きさ (%s) をコンマで区切って並べたものです";
+inline constexpr std::u16string_view kTextFallbackWithAuto =
+    u"パラメータ fallback は font=auto と一緒に使えません。font= に大きさかフォントファイルを指定してください";
 inline constexpr std::u16string_view kTextEncodingWithText =
     u"パラメータ encoding は file= のテキストファイルのものです。text= のテキストには使えません";
 inline constexpr std::u16string_view kTextDescription =

@@ -126,7 +126,53 @@ void StoreFont(TRequest& request, const TParameterValue& value) {
   }
 }
 
-constexpr std::array<TParameterSpec, 15> kSpecs{{
+// fallback=: the fonts after font=, each a built-in size or a file's path.
+constexpr char16_t kFallbackSeparator = u',';
+
+std::u16string BuiltinSizesText() {
+  std::u16string sizes;
+  for (const std::int32_t size : text::BuiltinFontSizes()) {
+    sizes.append(sizes.empty() ? u"" : u", ").append(DecimalText(size));
+  }
+  return sizes;
+}
+
+// An empty item or `auto` is no font of a chain.
+void StoreFallback(TRequest& request, const TParameterValue& value) {
+  request.fallback.clear();
+  if (!value.given) {
+    return;
+  }
+  const std::u16string_view list = value.text;
+  for (std::size_t begin = 0; begin <= list.size();) {
+    const std::size_t comma = std::min(list.find(kFallbackSeparator, begin), list.size());
+    const std::u16string_view item = list.substr(begin, comma - begin);
+    if (item.empty() || IsAuto(item)) {
+      Raise(EParameterError(FillTemplate(
+          messages::kBadValueTemplate,
+          {u"fallback=" + value.text, FillTemplate(messages::kTextFallbackRuleTemplate, {BuiltinSizesText()})})));
+    }
+    TRequest::TFallback& fallback = request.fallback.emplace_back();
+    if (const std::optional<std::int32_t> size = BuiltinSizeOf(item)) {
+      fallback.size = *size;
+    } else {
+      fallback.fileName = item;
+    }
+    begin = comma + 1;
+  }
+}
+
+// outline=: none, or a sign colour.
+void StoreOutline(TRequest& request, const TParameterValue& value) {
+  request.options.outline.reset();
+  if (value.number != kNoSignColour) {
+    request.options.outline = static_cast<text::TSignColour>(value.number);
+  }
+}
+
+constexpr std::array<TIntegerRange, 1> kScales{{{.min = 1, .max = text::kMaxFontScale, .defaultValue = 1}}};
+
+constexpr std::array<TParameterSpec, 18> kSpecs{{
     {.name = u"text",
      .target = Into<&TRequest::text>(),
      .placeholder = u"message",
@@ -181,6 +227,16 @@ constexpr std::array<TParameterSpec, 15> kSpecs{{
      .details = u"With `auto` the sizes are tried from the largest down; where none has every character, the "
                 u"largest that holds the message is taken and `missing=` decides.",
      .docPlaceholder = u"FONT"},
+    {.name = u"fallback",
+     .target = Through<TRequest, StoreFallback>(),
+     .placeholder = u"FONT,...",
+     .note = u"not with font=auto",
+     .about = u"further fonts, apart by commas, each a built-in size or a font file: a character that `font=` "
+              u"lacks is drawn in the first of them that has it; not with `font=auto`",
+     .details = u"The fonts share one baseline: a line's ascent is the largest ascent of `font=` and these, its "
+                u"descent the largest descent, whichever of them the message uses. A character is missing only "
+                u"where none of them has it; its box is sized by `font=`.",
+     .docPlaceholder = u"FONT,..."},
     {.name = u"colour",
      .target = Into<&TRequest::options, &text::TTextOptions::colour>(),
      .kind = pkSignColour,
@@ -193,6 +249,16 @@ constexpr std::array<TParameterSpec, 15> kSpecs{{
      .defaultText = u"black",
      .placeholder = u"COLOUR",
      .about = u"the colour of every dot the text does not ink"},
+    {.name = u"outline",
+     .target = Through<TRequest, StoreOutline>(),
+     .kind = pkSignColour,
+     .noneWord = u"none",
+     .defaultText = u"none",
+     .placeholder = u"COLOUR",
+     .about = u"the colour of every dot the text does not ink but that touches its ink (any of its eight "
+              u"neighbours)",
+     .details = u"The outline is drawn under the text's dots and cut at the picture's edges; it does not move the "
+                u"text."},
     {.name = u"align",
      .target = Into<&TRequest::options, &text::TTextOptions::align>(),
      .kind = pkWord,
@@ -217,6 +283,13 @@ constexpr std::array<TParameterSpec, 15> kSpecs{{
      .kind = pkInteger,
      .ranges = kGap,
      .about = u"dots between two lines"},
+    {.name = u"scale",
+     .target = Into<&TRequest::scale>(),
+     .kind = pkInteger,
+     .ranges = kScales,
+     .about = u"every dot of the fonts drawn as *N* x *N* dots, their lines, glyphs' boxes and advances *N* times "
+              u"as large; `spacing=` and `leading=` stay in the picture's dots",
+     .details = u"With `font=auto` the built-in sizes are tried at this scale."},
     {.name = u"wrap",
      .target = Into<&TRequest::options, &text::TTextOptions::wrap>(),
      .kind = pkWord,
@@ -264,13 +337,29 @@ std::u32string MessageText(const TRequest& request) {
   return text::DecodeTextFile(CharsOf(bytes), request.encoding);
 }
 
+std::vector<std::uint8_t> FontFileBytes(const std::u16string& fileName) {
+  return ReadWholeInputFile(fileName, text::kMaxFontFileBytes, [] { text::FailFontFileTooLarge(); });
+}
+
 text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked) {
-  text::TFontRequest font{.source = request.font, .size = request.fontSize, .file = {}};
+  text::TFontRequest font{
+      .source = request.font, .size = request.fontSize, .file = {}, .fallback = {}, .scale = request.scale};
   std::vector<std::uint8_t> bytes;
   if (request.font == text::fsFile) {
-    bytes = ReadWholeInputFile(request.fontFileName, text::kMaxFontFileBytes, [] { text::FailFontFileTooLarge(); });
+    bytes = FontFileBytes(request.fontFileName);
     font.file = bytes;
   }
+  // The files' bytes are needed only while the fonts are read.
+  std::vector<std::vector<std::uint8_t>> fallbackBytes(request.fallback.size());
+  std::vector<text::TFallbackFont> fallback(request.fallback.size());
+  for (std::size_t i = 0; i < request.fallback.size(); ++i) {
+    fallback[i].size = request.fallback[i].size;
+    if (request.fallback[i].size == 0) {
+      fallbackBytes[i] = FontFileBytes(request.fallback[i].fileName);
+      fallback[i].file = fallbackBytes[i];
+    }
+  }
+  font.fallback = fallback;
   return text::PlanMessage(marked, font, request.options);
 }
 
@@ -281,6 +370,11 @@ void Run(const TParameters& parameters) {
   }
   if (request.font == text::fsFile) {
     RequireInputFile(u"font", request.fontFileName);
+  }
+  for (const TRequest::TFallback& fallback : request.fallback) {
+    if (fallback.size == 0) {
+      RequireInputFile(u"fallback", fallback.fileName);
+    }
   }
   // The whole message is laid out, and the memory to draw it in had, before any output
   // file is touched: a failure leaves old files of those names as they were. The
@@ -326,6 +420,9 @@ TRequest ParseParameters(const TParameters& parameters) {
   // encoding is to be applied to again: a word there would be passed over in silence.
   if (!request.text.empty() && request.encodingGiven) {
     Raise(EParameterError(std::u16string(messages::kTextEncodingWithText)));
+  }
+  if (!request.fallback.empty() && request.font == text::fsAuto) {
+    Raise(EParameterError(std::u16string(messages::kTextFallbackWithAuto)));
   }
   return request;
 }

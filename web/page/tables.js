@@ -43,8 +43,10 @@ const TEXT_PARAMETERS = {
   csv: { kind: 'path' },
   size: { kind: 'size', default: { width: 256, height: 24 } },
   font: { kind: 'path', default: 'auto' },
+  fallback: { kind: 'path' },
   colour: { kind: 'signColour', default: 'white', names: ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'] },
   background: { kind: 'signColour', default: 'black', names: ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'] },
+  outline: { kind: 'signColour', default: 'none', names: ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'], none: 'none' },
   align: { kind: 'word', default: 'centre', words: ['centre', 'left', 'right'],
     labels: {
       centre: '中央 / centre',
@@ -61,6 +63,7 @@ const TEXT_PARAMETERS = {
   },
   spacing: { kind: 'integer', default: 0, min: 0, max: 240 },
   leading: { kind: 'integer', default: 0, min: 0, max: 240 },
+  scale: { kind: 'integer', default: 1, min: 1, max: 4 },
   wrap: { kind: 'word', default: 'no', words: ['no', 'yes'],
     labels: {
       no: '折り返さない / no',
