@@ -9,8 +9,8 @@
 #
 # Targets: windows-x64 (x86_64-w64-mingw32), windows-x86 (i686-w64-mingw32), web (Emscripten).
 # Sources come only through `apt-get source`, which checks each .dsc against Debian's signed
-# index and applies Debian's patches; scripts/setup-debian.sh (group third-party) adds the
-# deb-src entries and the tools. Each target's libraries go into one prefix,
+# index and applies Debian's patches; scripts/setup-debian.sh adds the deb-src entries and
+# the tools for its groups windows and web, then runs this for their targets. Each target's libraries go into one prefix,
 #   ${XDG_CACHE_HOME:-~/.cache}/img_zeltra/third-party/TARGET-<source versions>-<toolchain>-<recipe>
 # and TARGET beside it is a link to the one in use, which the toolchain files
 # (cmake/third-party.cmake) put on CMake's search paths. A prefix is built in a temporary
@@ -20,7 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 # The libraries, in build order. A library joins by a row here and a build_<name> function
 # below (most are cmake_configure with their options, cmake_build and cmake --install). Columns (|-separated):
-#   name          the library, also the name of its licence file in the prefix's licenses/
+#   name          the library, also the name of its licence file in the prefix (licenses/NAME.txt)
 #   source        Debian's source package, fetched with apt-get source
 #   version of    the installed Debian package whose source version is built (what Linux uses)
 #   targets       where it is built from source (a library missing from a target there
@@ -240,11 +240,11 @@ build_target() {
       name=$(field "$row" 1)
       dir=$(cd "$work/src" && fetch_source "$(field "$row" 2)" "$(installed_source_version "$(field "$row" 3)")")
       "build_$name" "$dir" "$work/build-$name"
-      cp "$dir/$(field "$row" 5)" "$prefix/licenses/$name"
+      cp "$dir/$(field "$row" 5)" "$prefix/licenses/$name.txt"
     done
     for row in "${packaged[@]}"; do
       [ "$(field "$row" 1)" = "$target" ] || continue
-      cp "$(field "$row" 4)" "$prefix/licenses/$(field "$row" 2)"
+      cp "$(field "$row" 4)" "$prefix/licenses/$(field "$row" 2).txt"
       echo "$(field "$row" 3) $(dpkg-query -W -f='${Version}' "$(field "$row" 3)") (Debian's package)" >>"$work/src/versions"
     done
     cp "$work/src/versions" "$prefix/versions"
