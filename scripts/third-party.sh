@@ -19,12 +19,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 # The libraries, in build order. A library joins by a row here and a build_<name> function
-# below (most are cmake_configure with their options, cmake_build and cmake --install). Columns (|-separated):
+# below (most: cmake_configure with its options, cmake_build, cmake --install). Columns,
+# |-separated:
 #   name          the library, also the name of its licence file in the prefix (licenses/NAME.txt)
 #   source        Debian's source package, fetched with apt-get source
 #   version of    the installed Debian package whose source version is built (what Linux uses)
 #   targets       where it is built from source (a library missing from a target there
-#                 comes from a Debian package for that target: zlib for mingw, in the row below)
+#                 comes from a Debian package for that target: zlib for mingw, in the table below)
 #   licence       the licence file inside the source
 libraries=(
   "zlib|zlib|zlib1g|web|LICENSE"
@@ -49,7 +50,7 @@ fail() {
 installed_source_version() {
   local version
   version=$(dpkg-query -W -f='${source:Version}\n' "$1" 2>/dev/null | head -n 1)
-  [ -n "$version" ] || fail "$1 is not installed (scripts/setup-debian.sh third-party installs it)"
+  [ -n "$version" ] || fail "$1 is not installed (scripts/setup-debian.sh windows or web installs it)"
   echo "$version"
 }
 
@@ -113,7 +114,7 @@ rows_of() {
 }
 
 # The cache entry's name: the target, every library's version, the toolchain, and a digest
-# of this script (a changed recipe builds again).
+# of this script without its comments (a changed recipe builds again, a changed comment not).
 entry_name() {
   local target=$1 row name versions=""
   while IFS= read -r row; do
@@ -123,7 +124,7 @@ entry_name() {
     [ "$(field "$row" 1)" = "$target" ] || continue
     versions+="-$(field "$row" 2)_$(dpkg-query -W -f='${Version}' "$(field "$row" 3)")"
   done
-  name="$target$versions-$(toolchain_id "$target")-$(sha256sum "$0" | cut -c1-8)"
+  name="$target$versions-$(toolchain_id "$target")-$(sed '/^[[:space:]]*#/d' "$0" | sha256sum | cut -c1-8)"
   # Epochs' colons and other characters file names are better without.
   echo "${name//[^A-Za-z0-9.+_-]/_}"
 }
@@ -194,7 +195,7 @@ build_freetype() {
     windows-x64) zlib=(-DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a) ;;
     windows-x86) zlib=(-DZLIB_INCLUDE_DIR=/usr/i686-w64-mingw32/include -DZLIB_LIBRARY=/usr/i686-w64-mingw32/lib/libz.a) ;;
   esac
-  # The static library's users link brotli's decoder, then its common part, then zlib.
+  # Its installed package has its users link zlib and brotli's decoder and common part after it.
   cmake_configure "$1" "$2" -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_BROTLI=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON "${zlib[@]}" \
     -DBROTLIDEC_INCLUDE_DIRS="$prefix/include" \
