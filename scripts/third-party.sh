@@ -230,6 +230,8 @@ build_target() {
   if [ ! -d "$entry" ]; then
     echo "third-party: building $target into $entry"
     mkdir -p "$cache"
+    # What a killed build left (a day is longer than any build takes).
+    find "$cache" -maxdepth 1 -name ".building-$target.*" -mmin +1440 -exec rm -rf {} +
     work=$(mktemp -d "$cache/.building-$target.XXXXXX")
     # Removed whatever happens (work is global for the trap); a finished prefix has been
     # renamed out of it by then.
