@@ -100,14 +100,13 @@ for field in Package Version Architecture Maintainer Section Priority Depends De
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
 dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= ' || fail "Depends of $deb: $(dpkg-deb -f "$deb" Depends)"
-# A program that links Debian's FreeType makes the package depend on it, as dpkg-shlibdeps
-# computes it.
-dpkg-deb -x "$deb" "$work/needed"
-if readelf -d "$work"/needed/usr/bin/* | grep -q 'NEEDED.*\[libfreetype\.so\.6\]'; then
-  dpkg-deb -f "$deb" Depends | grep -q 'libfreetype6 (>= ' || fail "Depends of $deb lacks libfreetype6: $(dpkg-deb -f "$deb" Depends)"
-fi
 
 dpkg-deb -x "$deb" "$work/deb"
+# A program that links Debian's FreeType makes the package depend on it, as dpkg-shlibdeps
+# computes it.
+if readelf -d "$work"/deb/usr/bin/* | grep -q 'NEEDED.*\[libfreetype\.so\.6\]'; then
+  dpkg-deb -f "$deb" Depends | grep -q 'libfreetype6 (>= ' || fail "Depends of $deb lacks libfreetype6: $(dpkg-deb -f "$deb" Depends)"
+fi
 cmp "$work/deb/usr/share/img-zeltra/img_zeltra.html" "$page" || fail "the page in $deb is not the one built"
 doc=$work/deb/usr/share/doc/img-zeltra
 cmp "$doc/fonts/FONTS.txt" "$fonts/FONTS.txt" || fail "fonts/FONTS.txt in $deb is not the tree's"
