@@ -1,7 +1,8 @@
 # What ships besides the programs, and CPack's packages of it all: on Linux the manual
 # pages, the documents, the built-in fonts' licences and the browser page, in a Debian
 # package; in the Windows cross builds a zip with the executables (ZELTRA_PROGRAMS), the
-# page, README.txt, LICENSE.txt and FONT-LICENSES.txt at its top.
+# page, README.txt, LICENSE.txt, FONT-LICENSES.txt and LIBRARY-LICENSES.txt (the licences
+# of the libraries from scripts/third-party.sh) at its top.
 include(GNUInstallDirs)
 
 set(ZELTRA_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
@@ -180,15 +181,41 @@ ${ZELTRA_FONTS_TABLE}")
   # NEWLINE_STYLE would end only the template's own line with CR LF, not the lines put in.
   string(REPLACE "\n" "\r\n" ZELTRA_FONT_LICENSES_TEXT "${ZELTRA_FONT_LICENSES_TEXT}")
   file(CONFIGURE OUTPUT ${ZELTRA_ZIP_DIR}/FONT-LICENSES.txt CONTENT "@ZELTRA_FONT_LICENSES_TEXT@" @ONLY)
+  # The libraries' licences in one file likewise: what scripts/third-party.sh built them
+  # from, then each one's licence as its source has it.
+  file(GLOB ZELTRA_LIBRARY_LICENSES ${ZELTRA_THIRD_PARTY_PREFIX}/licenses/*.txt)
+  if(NOT ZELTRA_LIBRARY_LICENSES)
+    message(FATAL_ERROR "No libraries' licences in ${ZELTRA_THIRD_PARTY_PREFIX}/licenses: "
+      "scripts/third-party.sh builds the libraries of this target")
+  endif()
+  file(READ ${ZELTRA_THIRD_PARTY_PREFIX}/versions ZELTRA_LIBRARY_VERSIONS)
+  set(ZELTRA_LIBRARY_LICENSES_TEXT "${ZELTRA_UTF8_BOM}The libraries built into the programs
+=====================================
+
+img_zeltra_text.exe reads TrueType and OpenType fonts with FreeType, which reads
+compressed ones with zlib and brotli. They are built from these Debian source
+packages (or taken from Debian's package for Windows, where it says so), and each
+keeps its own licence, which follows the list:
+
+${ZELTRA_LIBRARY_VERSIONS}")
+  foreach(licence IN LISTS ZELTRA_LIBRARY_LICENSES)
+    get_filename_component(name ${licence} NAME_WE)
+    file(READ ${licence} text)
+    string(REGEX REPLACE "." "=" rule "${name}")
+    string(APPEND ZELTRA_LIBRARY_LICENSES_TEXT "\n\n${name}\n${rule}\n\n${text}")
+  endforeach()
+  string(REPLACE "\n" "\r\n" ZELTRA_LIBRARY_LICENSES_TEXT "${ZELTRA_LIBRARY_LICENSES_TEXT}")
+  file(CONFIGURE OUTPUT ${ZELTRA_ZIP_DIR}/LIBRARY-LICENSES.txt CONTENT "@ZELTRA_LIBRARY_LICENSES_TEXT@" @ONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${ZELTRA_PACKAGING_DIR}/README.txt.in ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
-    ${ZELTRA_FONTS_DIR}/FONTS.txt ${ZELTRA_FONT_LICENSES})
+    ${ZELTRA_FONTS_DIR}/FONTS.txt ${ZELTRA_FONT_LICENSES}
+    ${ZELTRA_THIRD_PARTY_PREFIX}/versions ${ZELTRA_LIBRARY_LICENSES})
 
   # A component of its own, so that the zip holds these files only, at its top, and
   # nothing else that the build installs.
   install(TARGETS ${ZELTRA_PROGRAMS} RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
   install(FILES ${ZELTRA_ZIP_DIR}/README.txt ${ZELTRA_ZIP_DIR}/LICENSE.txt ${ZELTRA_ZIP_DIR}/FONT-LICENSES.txt
-    DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+    ${ZELTRA_ZIP_DIR}/LIBRARY-LICENSES.txt DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
   if(ZELTRA_WEB_PAGE)
     install(FILES ${ZELTRA_WEB_PAGE} DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
   endif()

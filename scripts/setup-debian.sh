@@ -5,14 +5,18 @@
 # the font readers' tests and the built-in fonts' check against them read; with the
 # groups named as arguments, what their suites use too:
 #   windows   the mingw-w64 cross compilers, GoogleTest's source for them, Wine for the
-#             64-bit and (multi-arch i386) the 32-bit programs, the locale sources, zlib
+#             64-bit and (multi-arch i386) the 32-bit programs, the locale sources, zlib;
+#             then FreeType and brotli for them (scripts/third-party.sh)
 #   fuzz      clang with its sanitizer and libFuzzer runtimes
 #   bench     Google Benchmark and GNU time, for the benchmarks
 #   valgrind  valgrind, for the release build's memory check of the three programs
 #   manpages  groff and mandoc, for the manual pages' lint tests
 #   package   what CPack and the package checks run: dpkg-dev, binutils, lintian, man-db,
 #             file, unzip (and the manpages group)
-#   web       Emscripten, Node.js, npm, Chromium and a Japanese font; puppeteer-core in web/tests
+#   web       Emscripten, Node.js, npm, Chromium and a Japanese font; puppeteer-core in web/tests;
+#             then FreeType, brotli and zlib for the page (scripts/third-party.sh)
+# The third-party libraries are built from Debian's source packages: for them a deb-src
+# entry beside Debian's deb one, and dpkg-dev, which unpacks the sources.
 #   format    clang-format and git, for scripts/check-format.sh
 #   x11fonts  the X11 font packages whose every font the x11_fonts suite reads
 # Needs root or sudo when something is missing; installs nothing that is there already.
@@ -21,18 +25,24 @@ set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev zlib1g-dev python3
   fonts-misaki xfonts-shinonome xfonts-ayu xfonts-efont-unicode xfonts-base)
 i386=no
+third_party=()
 for group in "$@"; do
   case "$group" in
     windows)
       packages+=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 googletest wine64 wine32:i386 locales libz-mingw-w64-dev)
       i386=yes
+      third_party+=(windows-x64 windows-x86)
       ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev time) ;;
     valgrind) packages+=(valgrind) ;;
     manpages) packages+=(groff-base mandoc) ;;
     package) packages+=(dpkg-dev binutils lintian man-db file unzip groff-base mandoc) ;;
-    web) packages+=(emscripten nodejs chromium fonts-ipafont-gothic); command -v npm >/dev/null || packages+=(npm) ;;
+    web)
+      packages+=(emscripten nodejs chromium fonts-ipafont-gothic)
+      command -v npm >/dev/null || packages+=(npm)
+      third_party+=(web)
+      ;;
     format) packages+=(clang-format git) ;;
     x11fonts)
       packages+=(xfonts-base xfonts-intl-asian xfonts-intl-chinese xfonts-intl-chinese-big xfonts-intl-european
@@ -47,7 +57,19 @@ sudo=""
 
 # Wine's 32-bit loader is an i386 package: dpkg must know that architecture before apt
 # can see it.
+# The versions the third-party sources follow are those of Debian's own libraries.
+[ ${#third_party[@]} -eq 0 ] || packages+=(dpkg-dev libfreetype6 libbrotli1 zlib1g)
+
 updated=no
+# apt-get source needs the source indexes: the same archive and suites as Debian's deb
+# entries, in a file of their own.
+debian_sources=/etc/apt/sources.list.d/debian.sources
+source_entries=/etc/apt/sources.list.d/debian-src.sources
+if [ ${#third_party[@]} -gt 0 ] && [ -f "$debian_sources" ] && [ ! -f "$source_entries" ]; then
+  sed 's/^Types: deb$/Types: deb-src/' "$debian_sources" | $sudo tee "$source_entries" >/dev/null
+  $sudo apt-get update
+  updated=yes
+fi
 if [ "$i386" = yes ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
   $sudo apt-get update
@@ -69,3 +91,6 @@ if [[ " $* " == *" web "* ]]; then
   [ "$web_tests/node_modules/.package-lock.json" -nt "$web_tests/package-lock.json" ] ||
     (cd "$web_tests" && npm ci --no-audit --no-fund)
 fi
+
+# FreeType and what it needs, built once per version and toolchain (cached outside the clone).
+[ ${#third_party[@]} -eq 0 ] || "$(dirname "$0")/third-party.sh" "${third_party[@]}"

@@ -102,6 +102,11 @@ done
 dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= ' || fail "Depends of $deb: $(dpkg-deb -f "$deb" Depends)"
 
 dpkg-deb -x "$deb" "$work/deb"
+# A program that links Debian's FreeType makes the package depend on it, as dpkg-shlibdeps
+# computes it.
+if readelf -d "$work"/deb/usr/bin/* | grep -q 'NEEDED.*\[libfreetype\.so\.6\]'; then
+  dpkg-deb -f "$deb" Depends | grep -q 'libfreetype6 (>= ' || fail "Depends of $deb lacks libfreetype6: $(dpkg-deb -f "$deb" Depends)"
+fi
 cmp "$work/deb/usr/share/img-zeltra/img_zeltra.html" "$page" || fail "the page in $deb is not the one built"
 doc=$work/deb/usr/share/doc/img-zeltra
 cmp "$doc/fonts/FONTS.txt" "$fonts/FONTS.txt" || fail "fonts/FONTS.txt in $deb is not the tree's"
@@ -116,6 +121,14 @@ for font in "$fonts"/font_*.cpp; do
     /^[^ ]/ && !/^Files:/ { files = 0 }
     files { for (i = 1; i <= NF; ++i) if ($i == file) found = 1 }
     END { exit !found }' "$doc/copyright" || fail "the copyright file of $deb has no Files: stanza for $font"
+done
+# ... and the licences of the libraries that the page has built in (the Linux programs
+# link Debian's own): each licence of the page's prefix, in the copyright file's form.
+libraries=$(scripts/third-party.sh --prefix web)
+copyright=$(cat "$doc/copyright")
+for licence in "$libraries"/licenses/*.txt; do
+  [[ $copyright == *"$(sed 's/[[:space:]]*$//; s/^$/./; s/^/ /' "$licence")"* ]] ||
+    fail "the copyright file of $deb lacks ${licence##*/}"
 done
 for program in "${programs[@]}"; do
   file "$work/deb/usr/bin/$program" | grep -q ', stripped' || fail "$program in $deb is not stripped"
@@ -198,7 +211,8 @@ for preset in windows-x64 windows-x86; do
   zip=$packages/img_zeltra-$version-$system.zip
   [ -f "$zip" ] || fail "cpack made no $zip"
   unzip -l "$zip"
-  expected=$(printf '%s\n' FONT-LICENSES.txt LICENSE.txt README.txt img_zeltra.html "${programs[@]/%/.exe}" | LC_ALL=C sort)
+  expected=$(printf '%s\n' FONT-LICENSES.txt LIBRARY-LICENSES.txt LICENSE.txt README.txt img_zeltra.html \
+    "${programs[@]/%/.exe}" | LC_ALL=C sort)
   if ! diff -u <(echo "$expected") <(unzip -Z1 "$zip" | LC_ALL=C sort); then
     fail "$zip holds other files than expected (above: - expected, + found)"
   fi
@@ -208,13 +222,13 @@ for preset in windows-x64 windows-x86; do
   done
   cmp "$work/$system/img_zeltra.html" "$page" || fail "the page in $zip is not the one built"
   # Notepad's form: UTF-8 with a byte-order mark, every line ended by CR LF.
-  for text in README.txt LICENSE.txt FONT-LICENSES.txt; do
+  for text in README.txt LICENSE.txt FONT-LICENSES.txt LIBRARY-LICENSES.txt; do
     if grep -qv $'\r$' "$work/$system/$text" ||
        [ "$(tail -c 2 "$work/$system/$text" | od -An -tx1 | tr -d ' \n')" != "0d0a" ]; then
       fail "$text in $zip has a line that does not end with CR LF"
     fi
   done
-  for text in README.txt FONT-LICENSES.txt; do
+  for text in README.txt FONT-LICENSES.txt LIBRARY-LICENSES.txt; do
     [ "$(head -c 3 "$work/$system/$text" | od -An -tx1 | tr -d ' \n')" = "efbbbf" ] ||
       fail "$text in $zip does not start with a UTF-8 byte-order mark"
   done
@@ -223,7 +237,15 @@ for preset in windows-x64 windows-x86; do
   for licence in FONTS.txt "${font_licences[@]/#/LICENSES/}"; do
     [[ $font_text == *"$(cat "$fonts/$licence")"* ]] || fail "FONT-LICENSES.txt in $zip lacks $licence"
   done
-  for name in img_zeltra.html FONT-LICENSES.txt; do
+  # The libraries' sources and every licence of their prefix, whole, in the other.
+  libraries=$(scripts/third-party.sh --prefix "$preset")
+  library_text=$(tr -d '\r' <"$work/$system/LIBRARY-LICENSES.txt")
+  for licence in versions "$libraries"/licenses/*.txt; do
+    [[ $library_text == *"$(cat "$libraries/${licence#"$libraries"/}")"* ]] ||
+      fail "LIBRARY-LICENSES.txt in $zip lacks ${licence##*/}"
+  done
+  [[ $library_text == *"FreeType Project LICENSE"* ]] || fail "LIBRARY-LICENSES.txt in $zip lacks the FreeType License"
+  for name in img_zeltra.html FONT-LICENSES.txt LIBRARY-LICENSES.txt; do
     grep -q "^  $name " "$work/$system/README.txt" || fail "README.txt in $zip does not say what $name is"
   done
   head -n 1 "$work/$system/README.txt" | grep -q "img_zeltra $version for Windows" ||

@@ -59,6 +59,20 @@ for arch in "${arches[@]}"; do
   done
 done
 
+# FreeType and what it needs (scripts/third-party.sh), found and linked as the programs
+# find them, and run under Wine: tests/third-party's probe.
+for arch in "${arches[@]}"; do
+  case $arch in x64) triplet=x86_64 wine=$zeltra_wine64 ;; x86) triplet=i686 wine=$zeltra_wine32 ;; esac
+  probe=build/windows-$arch/third-party-probe
+  cmake -S tests/third-party -B "$probe" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-$triplet.cmake" >/dev/null
+  cmake --build "$probe" >/dev/null
+  if [[ " ${runs[*]} " == *" $arch "* ]]; then
+    [ "$("$wine" "$probe/probe.exe" | tr -d '\r')" = ok ] || { echo "test-windows: the $arch probe of FreeType failed" >&2; exit 1; }
+    echo "FreeType, zlib and brotli answer under Wine ($arch)"
+  fi
+done
+
 echo "== process tests (Linux build)"
 cmake --preset linux-for-wine
 cmake --build --preset linux-for-wine

@@ -3,9 +3,10 @@
 # start/ run first, page/ run once the panels are read), the modules' scripts (MODULES,
 # a list, for the worker: the page does not run them itself), the text module's script
 # and the built-in fonts (TEXT_MODULE and FONTS, kept until the text panel starts), all
-# four packed (base 85 text of gzip), and the fonts' licences (LICENCES, a list) in place
-# of @PAGE_CSS@, @PAGE_START_JS@, @PAGE_JS@, @PAGE_WORKER@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@, @PAGE_FONTS@ and
-# @PAGE_FONT_LICENCES@, and the version in place of @PROJECT_VERSION@. Fails when the
+# four packed (base 85 text of gzip), the fonts' licences (LICENCES, a list) and the
+# libraries' (LIBRARY_LICENCES, a list) in place
+# of @PAGE_CSS@, @PAGE_START_JS@, @PAGE_JS@, @PAGE_WORKER@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@, @PAGE_FONTS@,
+# @PAGE_FONT_LICENCES@ and @PAGE_LIBRARY_LICENCES@, and the version in place of @PROJECT_VERSION@. Fails when the
 # page has grown past its budget, or when a part would end its <script> or <style> early.
 # A folder's name compared as it is, never as a variable of that name.
 cmake_policy(SET CMP0054 NEW)
@@ -49,20 +50,27 @@ foreach(part IN ITEMS css start_js js worker fonts text_module)
     message(FATAL_ERROR "${part} holds </s and cannot be put inside the page")
   endif()
 endforeach()
-# The fonts' sources and licences, as they travel with the fonts (LICENCES, a list):
-# the text of each file, shown as it is, under its name.
-set(licences "")
-foreach(licence IN LISTS LICENCES)
-  file(READ "${licence}" text)
-  string(REPLACE "&" "&amp;" text "${text}")
-  string(REPLACE "<" "&lt;" text "${text}")
-  string(REPLACE ">" "&gt;" text "${text}")
-  get_filename_component(name "${licence}" NAME)
-  string(APPEND licences "<h3>${name}</h3>\n<pre>${text}</pre>\n")
-endforeach()
+# Licence files, as they travel with what they cover: the text of each, shown as it is,
+# under its name.
+function(zeltra_licences_html files out)
+  set(html "")
+  foreach(licence IN LISTS files)
+    file(READ "${licence}" text)
+    string(REPLACE "&" "&amp;" text "${text}")
+    string(REPLACE "<" "&lt;" text "${text}")
+    string(REPLACE ">" "&gt;" text "${text}")
+    get_filename_component(name "${licence}" NAME)
+    string(APPEND html "<h3>${name}</h3>\n<pre>${text}</pre>\n")
+  endforeach()
+  set(${out} "${html}" PARENT_SCOPE)
+endfunction()
+# The fonts' sources and licences, and those of the libraries of scripts/third-party.sh.
+zeltra_licences_html("${LICENCES}" licences)
+zeltra_licences_html("${LIBRARY_LICENCES}" library_licences)
 # The shell's own placeholders first: what is put in is never read for more.
 string(REPLACE "@PROJECT_VERSION@" "${VERSION}" page "${page}")
 string(REPLACE "@PAGE_FONT_LICENCES@" "${licences}" page "${page}")
+string(REPLACE "@PAGE_LIBRARY_LICENCES@" "${library_licences}" page "${page}")
 string(REPLACE "@PAGE_CSS@" "${css}" page "${page}")
 string(REPLACE "@PAGE_JS@" "${js}" page "${page}")
 string(REPLACE "@PAGE_START_JS@" "${start_js}" page "${page}")

@@ -4,7 +4,8 @@
 // message, and the page asks for nothing beyond itself.
 //
 //   node page_test.mjs --page build/web/img_zeltra.html --module simd128|plain
-//                      --native build/default --source . --work build/web/web/page_test
+//                      --native build/default --source . --libraries PREFIX (scripts/third-party.sh --prefix web)
+//                      --work build/web/web/page_test
 //
 // The page holds two modules of the same code, and the checks run on the one named:
 // `simd128` (WebAssembly SIMD, what this browser gets by itself) or `plain` (the
@@ -27,7 +28,7 @@ function parseArguments(argv) {
     const name = argv[i].slice(2);
     options[name] = name === 'module' ? argv[i + 1] : path.resolve(argv[i + 1]);
   }
-  for (const name of ['page', 'module', 'native', 'source', 'work']) {
+  for (const name of ['page', 'module', 'native', 'source', 'libraries', 'work']) {
     if (!options[name]) throw new Error(`--${name} is missing`);
   }
   return options;
@@ -371,6 +372,19 @@ section('the fonts\' licences');
   const files = [path.join(builtin, 'FONTS.txt'),
     ...fs.readdirSync(path.join(builtin, 'LICENSES')).map((name) => path.join(builtin, 'LICENSES', name))];
   check(files.length === 6, 'the list and five licence files are in the tree', String(files.length));
+  for (const file of files) {
+    check(shown.includes(fs.readFileSync(file, 'utf8')), `the page holds ${path.basename(file)} whole`);
+  }
+}
+
+// So do the libraries' licences and the list of what they were built from.
+section('the libraries\' licences');
+{
+  const shown = await page.evaluate(() => document.querySelector('#library-licences').textContent);
+  const licences = path.join(options.libraries, 'licenses');
+  const files = [path.join(options.libraries, 'versions'),
+    ...fs.readdirSync(licences).map((name) => path.join(licences, name))];
+  check(files.some((file) => path.basename(file) === 'freetype.txt'), 'FreeType\'s licence is in the prefix');
   for (const file of files) {
     check(shown.includes(fs.readFileSync(file, 'utf8')), `the page holds ${path.basename(file)} whole`);
   }
