@@ -85,7 +85,7 @@ TEST(Programs, EveryParameterThatCanBeBadHasItsMessage) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 16U);  // style, scale; size, fit, colours, threshold, background; the text program's nine
+  EXPECT_EQ(checked, 18U);  // style, scale; size, fit, colours, threshold, background; the text program's eleven
 }
 
 }  // namespace

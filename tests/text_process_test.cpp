@@ -134,8 +134,8 @@ TEST(TextProcess, BadParametersAreReportedAndLeaveTheOldFiles) {
   const std::vector<TBadRun> runs{
       {{"text=a", "color=red"},
        "EParameterError",
-       "パラメータ \"color=red\" は使えません。使えるのは text, file, o, csv, size, font, colour, background, align, "
-       "valign, spacing, leading, wrap, missing です"},
+       "パラメータ \"color=red\" は使えません。使えるのは text, file, o, csv, size, font, face, dots, colour, "
+       "background, align, valign, spacing, leading, wrap, missing です"},
       {{"size=64x8"},
        "EParameterError",
        "パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください"},

@@ -23,6 +23,8 @@ TParameters DefaultsGiven() {
     const std::u16string name = std::u16string(spec.name) + u"=";
     if (spec.kind == pkWord) {
       given.push_back(name + std::u16string(spec.words[DefaultWord(spec)]));
+    } else if (spec.kind == pkInteger && spec.ranges.front().noDefault) {
+      continue;  // no default to give
     } else if (spec.kind == pkInteger) {
       given.push_back(name + DecimalText(spec.ranges.front().defaultValue));
     } else if (!spec.defaultText.empty()) {
@@ -63,8 +65,9 @@ TEST(TextProgram, EveryDefaultWritesWhatItsUsageLineSays) {
     all.push_back(given);
     EXPECT_EQ(Written(one), byDefault) << Narrow(given);
   }
-  EXPECT_EQ(all.size(),
-            message.size() + 10);  // size, font, colour, background, align, valign, spacing, leading, wrap, missing
+  EXPECT_EQ(
+      all.size(),
+      message.size() + 11);  // size, font, face, colour, background, align, valign, spacing, leading, wrap, missing
   EXPECT_EQ(Written(all), byDefault);
   // And a default is not what any other value writes.
   for (const std::u16string_view other :

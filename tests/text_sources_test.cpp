@@ -165,7 +165,7 @@ TEST_P(TextSources, EveryGlyphIsTheDebianFilesAndEveryOneOfItsGlyphsIsBuiltIn) {
   const std::optional<std::filesystem::path> path = InstalledFile(member.file);
   ASSERT_TRUE(path.has_value()) << member.file << " (" << member.package << ") is not under "
                                 << ZELTRA_DEBIAN_FONTS_DIR;
-  const std::unique_ptr<TBitmapFont> source = ReadFontFile(FileBytes(*path));
+  const std::unique_ptr<TFileFont> source = ReadFontFile(FileBytes(*path));
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(builtIn->Ascent(), source->Ascent());
   EXPECT_EQ(builtIn->Descent(), source->Descent());

@@ -22,8 +22,10 @@ TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, cons
       return {nullptr, PlanText(text, *family, options)};
     }
     case fsFile: {
-      std::vector<std::unique_ptr<TBitmapFont>> fonts;
-      fonts.push_back(ReadFontFile(font.file));
+      std::vector<std::unique_ptr<TFileFont>> fonts;
+      TFontLoadOptions load = font.load;
+      load.rows = options.height;
+      fonts.push_back(ReadFontFile(font.file, load));
       auto files = std::make_unique<const TFontFiles>(std::move(fonts));
       TTextPlan plan = PlanText(text, files->Family(), options);
       return {std::move(files), std::move(plan)};

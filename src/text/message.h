@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "text/font_family.h"
+#include "text/font_file.h"
 #include "text/layout.h"
 #include "text/markup.h"
 // What the message is given out as: its BMP and its bit planes.
@@ -22,13 +23,16 @@ namespace zeltra::text {
 enum TFontSource : std::uint8_t {
   fsAuto,     // the largest built-in size that has every character and holds the message
   fsBuiltin,  // one built-in size
-  fsFile,     // the user's BDF or PCF file (a PCF packed by gzip too, outside the page)
+  fsFile,     // the user's BDF, PCF (packed by gzip too, outside the page), TrueType or OpenType file
 };
 
 struct TFontRequest {
   TFontSource source = fsAuto;
   std::int32_t size = 0;               // fsBuiltin: one of BuiltinFontSizes()
   std::span<const std::uint8_t> file;  // fsFile: the font file's bytes
+  // fsFile: the face and the size in dots (face=, dots=); the rows are the picture's
+  // height, filled in by PlanMessage.
+  TFontLoadOptions load{};
 };
 
 // The message in the font asked for, as LayOutText and LayOutTextAuto lay it out; a

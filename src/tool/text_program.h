@@ -23,8 +23,9 @@ struct TRequest {
   // Empty: no display data are written.
   std::u16string csvFileName;
   text::TFontSource font = text::fsAuto;
-  std::int32_t fontSize = 0;    // fsBuiltin
-  std::u16string fontFileName;  // fsFile
+  std::int32_t fontSize = 0;        // fsBuiltin
+  std::u16string fontFileName;      // fsFile
+  text::TFontLoadOptions fontLoad;  // fsFile: face= and dots=
   text::TTextOptions options;
 };
 
