@@ -159,9 +159,9 @@ inline constexpr std::u16string_view kFontNoFaceChoice =
 inline constexpr std::u16string_view kFreeTypeTemplate = u"TrueType, OpenType フォントが正しくありません。%s";
 inline constexpr std::u16string_view kFreeTypeErrorTemplate = u"FreeType: %s (エラー %d)";
 inline constexpr std::u16string_view kFreeTypeGlyphTemplate = u"文字 %s の字形を読めません。%s";
-inline constexpr std::u16string_view kFreeTypeGlyphLimitTemplate = u"文字 %s の %s は %d ドットまでです";
+inline constexpr std::u16string_view kFreeTypeGlyphLimitTemplate = u"文字 %s の%sは %d ドットまでです";
 inline constexpr std::u16string_view kFreeTypeGlyphModeTemplate = u"文字 %s の字形が 1 ドット 1 ビットではありません";
-inline constexpr std::u16string_view kFreeTypeLineLimitTemplate = u"行の %s は %d ドットまでです";
+inline constexpr std::u16string_view kFreeTypeLineLimitTemplate = u"行の%sは %d ドットまでです";
 inline constexpr std::u16string_view kFreeTypeNoUnicode = u"Unicode の文字コード表 (cmap) がありません";
 inline constexpr std::u16string_view kFreeTypeNoGlyphs = u"アウトラインも、ビットマップの大きさもありません";
 // Names of a glyph's and a line's measures in the messages above.

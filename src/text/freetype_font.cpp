@@ -330,6 +330,11 @@ TFreeTypeFont::TDrawn TFreeTypeFont::Draw(char32_t codePoint, FT_UInt index) con
     std::copy_n(bitmap.buffer + from, rowBytes, row.begin());
     row.back() &= TGlyph::LastByteMaskOf(width);
   }
+  // FreeType gives an outline without ink (a space) a bitmap of a dot, blank: no box.
+  if (std::all_of(drawn.rows.begin(), drawn.rows.end(), [](std::uint8_t byte) { return byte == 0; })) {
+    drawn.box = {.advance = drawn.box.advance};
+    drawn.rows.clear();
+  }
   return drawn;
 }
 
