@@ -11,15 +11,15 @@ so that FreeType's one-bit drawing of them is known dot for dot, and at `dots=16
 square is two by two dots. The bitmap font's strikes, EBLC and EBDT, are written here
 byte by byte (Apple's and Microsoft's format documents), as are the lying ones.
 
-  make-test-fonts.py [DIR]        writes the fonts into DIR (default tests/data/fonts)
-  make-test-fonts.py check DIR    fails unless DIR holds exactly what it would write
+  make-test-fonts.py               writes the fonts into tests/data/fonts and the fuzz
+                                   seeds made of them into fuzz/freetype_corpus
+  make-test-fonts.py check         fails unless both hold exactly what it would write
 Needs fontTools with brotli (Debian: python3-fonttools python3-brotli).
 """
 import io
 import os
 import struct
 import sys
-import tempfile
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
@@ -241,24 +241,38 @@ def fonts():
     return made
 
 
+# The FreeType fuzz target's seeds (fuzz/freetype_target.cpp): each font behind the
+# three bytes of its options, face, dots (0: none) and the picture's rows in eights.
+SEED_OPTIONS = {
+    "grid.ttf": (0, 8, 3), "grid.otf": (0, 16, 3), "grid.woff": (0, 8, 1), "grid.woff2": (0, 12, 2),
+    "pair.ttc": (1, 8, 1), "strikes.ttf": (0, 0, 2), "lying-strike.ttf": (0, 8, 1), "wide12.ttf": (0, 8, 3),
+}
+
+
+def seeds(made):
+    return {name.replace(".", "_") + ".seed": bytes(SEED_OPTIONS[name]) + data for name, data in made.items()}
+
+
 def main(argv):
-    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    made = fonts()
+    outputs = {os.path.join(root, "tests", "data", "fonts"): made,
+               os.path.join(root, "fuzz", "freetype_corpus"): seeds(made)}
     if len(argv) > 1 and argv[1] == "check":
-        directory = argv[2]
-        made = fonts()
-        present = sorted(f for f in os.listdir(directory) if not f.startswith("."))
-        if present != sorted(made):
-            sys.exit(f"make-test-fonts: {directory} holds {present}, not {sorted(made)}")
-        for name, data in made.items():
-            with open(os.path.join(directory, name), "rb") as f:
-                if f.read() != data:
-                    sys.exit(f"make-test-fonts: {name} differs from what the script makes: run it again")
+        for directory, files in outputs.items():
+            present = sorted(f for f in os.listdir(directory) if not f.startswith("."))
+            if present != sorted(files):
+                sys.exit(f"make-test-fonts: {directory} holds {present}, not {sorted(files)}")
+            for name, data in files.items():
+                with open(os.path.join(directory, name), "rb") as f:
+                    if f.read() != data:
+                        sys.exit(f"make-test-fonts: {name} differs from what the script makes: run it again")
         return
-    directory = argv[1] if len(argv) > 1 else os.path.join(here, "..", "tests", "data", "fonts")
-    os.makedirs(directory, exist_ok=True)
-    for name, data in fonts().items():
-        with open(os.path.join(directory, name), "wb") as f:
-            f.write(data)
+    for directory, files in outputs.items():
+        os.makedirs(directory, exist_ok=True)
+        for name, data in files.items():
+            with open(os.path.join(directory, name), "wb") as f:
+                f.write(data)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "base/assert.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
@@ -161,8 +162,10 @@ class TFreeTypeFont final : public TFileFont {
   TFace face_;
   std::int32_t ascent_ = 0;
   std::int32_t descent_ = 0;
+  bool strike_ = false;  // drawn from a bitmap strike, not from outlines
   // Every character looked up, drawn or not: the nodes never move, so a glyph's rows
-  // stay where Find showed them as long as the font.
+  // stay where Find showed them as long as the font. The layout looks glyphs up on one
+  // thread, and so may every user of the font.
   mutable std::unordered_map<char32_t, std::optional<TDrawn>> drawn_;
 };
 
@@ -218,11 +221,13 @@ void TFreeTypeFont::ChooseSize(const TFontLoadOptions& options) {
     Fail(messages::kFreeTypeNoGlyphs);
   }
   if (options.dots) {
+    ZELTRA_ASSERT(*options.dots >= 1 && *options.dots <= kMaxFontDots);
     // A strike of that size is drawn as it is; else the outlines, where there are.
     for (FT_Int i = 0; strikes && i < face->num_fixed_sizes; ++i) {
       if (StrikeDots(i) == *options.dots) {
         Check(FT_Select_Size(face, i));
         ReadLineMetrics();
+        strike_ = true;
         return;
       }
     }
@@ -257,6 +262,7 @@ void TFreeTypeFont::ChooseSize(const TFontLoadOptions& options) {
   }
   Check(FT_Select_Size(face, *best));
   ReadLineMetrics();
+  strike_ = true;
 }
 
 void TFreeTypeFont::ReadLineMetrics() {
@@ -331,7 +337,8 @@ TFreeTypeFont::TDrawn TFreeTypeFont::Draw(char32_t codePoint, FT_UInt index) con
     row.back() &= TGlyph::LastByteMaskOf(width);
   }
   // FreeType gives an outline without ink (a space) a bitmap of a dot, blank: no box.
-  if (std::all_of(drawn.rows.begin(), drawn.rows.end(), [](std::uint8_t byte) { return byte == 0; })) {
+  // A strike's blank glyph keeps the box it has.
+  if (!strike_ && std::all_of(drawn.rows.begin(), drawn.rows.end(), [](std::uint8_t byte) { return byte == 0; })) {
     drawn.box = {.advance = drawn.box.advance};
     drawn.rows.clear();
   }

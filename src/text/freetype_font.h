@@ -6,7 +6,8 @@
 // Sizes are in dots, never points: the em is `dots` dots. A face with bitmap strikes
 // (EBLC/EBDT) is drawn from the strike of that size as it is; an outline font from its
 // outlines, one bit a dot, unhinted, a dot inked where its centre lies inside. Each
-// character is drawn once, the first time it is looked up.
+// character is drawn once, the first time it is looked up (so a font is looked up on
+// one thread at a time).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ namespace zeltra::text {
 // OpenType ("OTTO"), collection ("ttcf"), WOFF ("wOFF") or WOFF2 ("wOF2") font's.
 [[nodiscard]] bool IsFreeTypeFont(std::span<const std::uint8_t> bytes);
 
-// The face `options.face` of the file at `options.dots` dots an em. Without dots: the
+// The face `options.face` of the file at `options.dots` dots an em (1 to kMaxFontDots). Without dots: the
 // largest strike whose line fits `options.rows` (any, where rows is 0). Raises
 // EFontError for a file FreeType refuses, a face past the collection, an outline font
 // without dots (naming the size its name carries, if any), a size a bitmap-only font
