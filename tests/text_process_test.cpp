@@ -300,7 +300,7 @@ TEST(TextProcess, TrueTypeFacesAndSizesThatAreNotThereAreReportedAndLeaveTheOldF
       WriteFile(dir / name, FontFixture(name));
     }
     WriteFile(dir / "grid.bdf", kGridBdf);
-    WriteFile(dir / "noise.bin", std::string("\x13\x37 no font at all \xFF\xFE", 24));
+    WriteFile(dir / "noise.bin", std::string("\x13\x37 no font at all \xFF\xFE"));
     WriteFile(dir / "old.bmp", kOldPicture);
     std::vector<std::string> parameters = run.parameters;
     parameters.emplace_back("o=old.bmp");
