@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,7 +35,7 @@ struct TFreeTypeErrorText {
 #define FT_ERROR_END_LIST }
 constexpr TFreeTypeErrorText kFreeTypeErrorTexts[] =
 #include FT_ERRORS_H
-    ;  // NOLINT(readability-redundant-declaration): the list's end, which the header leaves to us
+    ;  // the declaration's end, which the header leaves to its includer
 
 // 26.6 fixed point: whole dots and the 64ths of one.
 constexpr FT_Pos kOne = 64;
@@ -47,13 +50,11 @@ constexpr std::array<std::array<std::uint8_t, 4>, 6> kMagics{{
     {'w', 'O', 'F', '2'},      // WOFF2
 }};
 
+// FreeType's text of the error (ASCII) and its code.
 std::u16string ErrorText(FT_Error error) {
-  std::u16string text = u"?";
-  for (const TFreeTypeErrorText& known : kFreeTypeErrorTexts) {
-    if (known.code == error && known.text != nullptr) {
-      text = Widen(known.text);
-    }
-  }
+  const auto* known = std::find_if(std::begin(kFreeTypeErrorTexts), std::end(kFreeTypeErrorTexts),
+                                   [error](const TFreeTypeErrorText& entry) { return entry.code == error; });
+  const std::u16string text = known != std::end(kFreeTypeErrorTexts) ? Widen(known->text) : u"?";
   return FillTemplate(messages::kFreeTypeErrorTemplate, {text, DecimalText(error)});
 }
 
