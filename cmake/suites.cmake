@@ -8,3 +8,8 @@ function(zeltra_suite_missing suite reason)
   message(WARNING "NOT RUN in this build: the ${suite} tests: ${reason}")
   file(APPEND ${ZELTRA_MISSING_SUITES_FILE} "${suite}\t${reason}\n")
 endfunction()
+
+# The COST of a test that takes far longer than most (tens of seconds under the
+# sanitizers, where most take a second or less): ctest starts such tests first in a
+# fresh build, before it has measured any, so that none is left to run alone at the end.
+set(ZELTRA_LONG_TEST_COST 100)

@@ -214,6 +214,9 @@ std::string Facts(const TParameterTable& table, const TParameterSpec& spec) {
       facts = "six hexadecimal digits of either case, default `" + U8(spec.defaultText) + "`";
       break;
     case pkSignColour:
+      if (!spec.noneWord.empty()) {
+        facts += "`" + U8(spec.noneWord) + "` (no colour at all), ";
+      }
       for (const std::u16string_view name : text::kSignColourNames) {
         facts += "`" + U8(name) + "`, ";
       }
@@ -490,6 +493,9 @@ std::string JsSpec(const TParameterSpec& spec) {
   }
   if (spec.kind == pkSignColour) {
     js += ", names: " + JsList(text::kSignColourNames);
+    if (!spec.noneWord.empty()) {
+      js += ", none: " + JsString(U8(spec.noneWord));
+    }
   }
   if (!spec.defaultPath.from.empty()) {
     js += ", from: " + JsString(U8(spec.defaultPath.from)) + ", extension: " + JsString(U8(spec.defaultPath.extension));

@@ -1,7 +1,9 @@
 // Fuzz target over the text program's path: the bytes after the first four are the
-// message (text= or file=, as byte 0 says), decoded, its markup read, laid out in small
-// made-up fonts (uneven boxes, offsets either way, zero advances) with the options that
-// bytes 0 to 3 give, and drawn; the picture is checked against the options.
+// message (text= or file=, as byte 0 says; a file's encoding as bytes 1 and 3 say),
+// decoded, its markup read, laid out in small made-up fonts (uneven boxes, offsets either
+// way, zero advances) with the options that bytes 0 to 3 give, and drawn; the picture is
+// checked against the options, and again with an outline and in a chain of the fonts at
+// twice their size.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +19,11 @@
 #include "base/errors.h"
 #include "bmp_target.h"
 #include "text/font.h"
+#include "text/font_chain.h"
 #include "text/layout.h"
 #include "text/line_break.h"
 #include "text/markup.h"
+#include "text/text_file_decoding.h"
 #include "text/utf8_text.h"
 
 namespace {
@@ -106,6 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.spacing = data[3] & 0x07;
   options.leading = (data[3] >> 3) & 0x07;
   const TTextOrigin origin = (data[0] & 0x40) != 0 ? toFile : toCommandLine;
+  // A file in one of its encodings (the spacing's bits chose it), else UTF-8 as before.
+  const bool encoded = origin == toFile && (data[1] & 0x80) != 0;
+  const auto encoding = static_cast<TTextEncoding>(data[3] & 0x03);
   const bool automatic = (data[0] & 0x80) != 0;
   const auto colour = static_cast<TSignColour>(data[3] >> 6 | 4);
   const std::string_view bytes(reinterpret_cast<const char*>(data + 4), size - 4);
@@ -115,12 +122,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const TMadeUpFont large(3);
   static const std::array<const TFont*, 3> fonts{&small, &medium, &large};
   try {
-    const TMarkedText text = ParseMarkup(DecodeMessageText(bytes, origin), colour);
+    const TMarkedText text =
+        ParseMarkup(encoded ? DecodeTextFile(bytes, encoding) : DecodeMessageText(bytes, origin), colour);
     const TTextLayout layout = automatic ? LayOutTextAuto(text, fonts, options) : LayOutText(text, medium, options);
     CheckLayout(layout, options);
     const TFont& used = automatic ? *fonts.at(layout.fontIndex) : medium;
     const TTextLayout again = LayOutText(text, used, options);
     if (again.picture.dots != layout.picture.dots) Broken("the same layout drawn twice differs");
+    // An outline changes only dots that no glyph inks, and nothing of the layout.
+    TTextOptions outlined = options;
+    outlined.outline = static_cast<TSignColour>(options.background ^ 5U);  // never the background
+    const TTextLayout withOutline = LayOutText(text, used, outlined);
+    CheckLayout(withOutline, outlined);
+    if (withOutline.picture.width != layout.picture.width) Broken("an outline moved the layout");
+    for (std::size_t i = 0; i < layout.picture.dots.size(); ++i) {
+      const std::uint8_t dot = withOutline.picture.dots[i];
+      if (dot != layout.picture.dots[i] && (dot != *outlined.outline || layout.picture.dots[i] != options.background)) {
+        Broken("an outline over ink");
+      }
+    }
+    // The font in a chain after a larger one, both at twice the size: laid out or refused.
+    static const TScaledFont largeTwice(large, 2);
+    const TScaledFont usedTwice(used, 2);
+    const TFontChain chain({&usedTwice, &largeTwice});
+    try {
+      CheckLayout(LayOutText(text, chain, outlined), outlined);
+    } catch (const zeltra::Exception&) {
+      // too wide or tall at that size: as the program reports it
+    }
     // Wrapping drops spaces at its breaks and nothing else, and keeps the order.
     std::u32string given;
     for (const TStyledLine& line : text.lines) {

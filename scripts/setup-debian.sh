@@ -16,6 +16,7 @@
 #             file, unzip (and the manpages group)
 #   web       Emscripten, Node.js, npm, Chromium and a Japanese font; puppeteer-core in web/tests
 #   format    clang-format and git, for scripts/check-format.sh
+#   x11fonts  the X11 font packages whose every font the x11_fonts suite reads
 # Needs root or sudo when something is missing; installs nothing that is there already.
 set -euo pipefail
 
@@ -36,6 +37,10 @@ for group in "$@"; do
     package) packages+=(dpkg-dev binutils lintian man-db file unzip groff-base mandoc) ;;
     web) packages+=(emscripten nodejs chromium fonts-ipafont-gothic); command -v npm >/dev/null || packages+=(npm) ;;
     format) packages+=(clang-format git) ;;
+    x11fonts)
+      packages+=(xfonts-base xfonts-intl-asian xfonts-intl-chinese xfonts-intl-chinese-big xfonts-intl-european
+        xfonts-intl-japanese xfonts-intl-japanese-big xfonts-intl-phonetic xfonts-mplus xfonts-baekmuk xfonts-wqy)
+      ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

@@ -12,6 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+# zeltra_cores, and ctest on all of them.
+source scripts/cores.sh
 
 scripts/setup-debian.sh package windows web
 

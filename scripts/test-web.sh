@@ -5,6 +5,8 @@
 # `scripts/setup-debian.sh web`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# zeltra_cores, and ctest on all of them.
+source scripts/cores.sh
 
 scripts/setup-debian.sh web
 

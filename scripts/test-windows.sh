@@ -13,6 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+# zeltra_cores, and ctest on all of them.
+source scripts/cores.sh
 
 scripts/setup-debian.sh windows
 # WINEPREFIX, WINEDEBUG, LOCPATH, the loaders, one wineserver for all the runs below.
@@ -61,6 +63,29 @@ echo "== process tests (Linux build)"
 cmake --preset linux-for-wine
 cmake --build --preset linux-for-wine
 
+# sharded LAUNCHER PROGRAM: the GoogleTest program in a shard a core, all at once (a start
+# of Wine takes about half a second, most of a process test's time), through LAUNCHER;
+# each shard's log shown where it failed, else its count of tests.
+sharded() {
+  local launcher=$1 program=$2 shard failed=0 pids=() log
+  log=build/linux-for-wine/$(basename "$program")
+  for ((shard = 0; shard < zeltra_cores; shard++)); do
+    GTEST_TOTAL_SHARDS=$zeltra_cores GTEST_SHARD_INDEX=$shard ZELTRA_TOOL_LAUNCHER=$launcher \
+      "$program" >"$log.$shard.log" 2>&1 &
+    pids+=($!)
+  done
+  for ((shard = 0; shard < zeltra_cores; shard++)); do
+    if wait "${pids[shard]}"; then
+      # shellcheck disable=SC2046 # the counts on one line
+      echo "shard $shard:" $(sed -n 's/^\[ *\(PASSED\|SKIPPED\) *\] \([0-9]*\) tests\{0,1\}.*/\2 \1/p' "$log.$shard.log")
+    else
+      cat "$log.$shard.log"
+      failed=1
+    fi
+  done
+  [ "$failed" = 0 ] || { echo "test-windows: $program failed under $launcher" >&2; exit 1; }
+}
+
 for arch in "${runs[@]}"; do
   echo "== process tests under Wine: windows-$arch"
   case $arch in x64) wine=$zeltra_wine64 ;; x86) wine=$zeltra_wine32 ;; esac
@@ -71,10 +96,10 @@ for arch in "${runs[@]}"; do
   # The process tests expect UTF-8 on both streams. Windows gives that with UTF-8 as its
   # ANSI and OEM code page (65001); Wine does so for a locale that has no ANSI code page
   # of its own, such as Armenian.
-  ZELTRA_TOOL_LAUNCHER="/usr/bin/env LC_ALL=hy_AM.UTF-8 $wine" build/linux-for-wine/tests/zeltra_process_tests
+  sharded "/usr/bin/env LC_ALL=hy_AM.UTF-8 $wine" build/linux-for-wine/tests/zeltra_process_tests
   # These choose their own code pages through LC_ALL, and compare the text program with
   # the native one of the Linux build.
-  ZELTRA_TOOL_LAUNCHER="$wine" build/linux-for-wine/tests/zeltra_windows_process_tests
+  sharded "$wine" build/linux-for-wine/tests/zeltra_windows_process_tests
 done
 
 if [ -n "$not_run" ]; then

@@ -6,23 +6,26 @@
 # ThreadSanitizer, the Windows builds
 # under Wine (scripts/test-windows.sh), the packages (scripts/test-packages.sh) and
 # the browser page (scripts/test-web.sh). Each suite installs what it needs through
-# scripts/setup-debian.sh; none is left out for want of a tool.
+# scripts/setup-debian.sh; none is left out for want of a tool. Every build and test
+# run takes all the machine's cores (scripts/cores.sh; ZELTRA_CORES=N for fewer).
 #
 # A build that still cannot run one of its suites (no valgrind, no mandoc, a cross
 # build without an emulator, a fuzz build without clang) names it in a CMake warning
 # and in its zeltra_missing_suites.txt, and this script fails, unless
 # ZELTRA_ALLOW_MISSING names that suite (blanks or commas between names; "all" for
-# any): memcheck, mandoc, emulator, libfuzzer. What it goes on without is listed at the
+# any): memcheck, mandoc, emulator, libfuzzer, x11_fonts. What it goes on without is listed at the
 # end. The one suite left out without that is the 32-bit programs under Wine on a
 # kernel that runs no 32-bit code, which scripts/test-windows.sh names
 # (ZELTRA_REQUIRE_WIN32=1 makes that a failure too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# zeltra_cores, and ctest on all of them.
+source scripts/cores.sh
 
 echo "== format"
 scripts/check-format.sh
 
-scripts/setup-debian.sh valgrind manpages
+scripts/setup-debian.sh valgrind manpages x11fonts
 
 allowed=${ZELTRA_ALLOW_MISSING:-}
 allowed=" ${allowed//,/ } "

@@ -144,25 +144,6 @@ bool Fits(TWhere where, const TPlace& place) {
   return place.before == 0 && place.after == 0;
 }
 
-// Every level of vector instructions that this build and processor have, from the plain
-// path up, each set for the whole process while it lives.
-std::vector<TSimdLevel> Levels() {
-  std::vector<TSimdLevel> levels;
-  for (auto level = TSimdLevel::slPlain; level <= BestSimdLevel();
-       level = static_cast<TSimdLevel>(static_cast<int>(level) + 1)) {
-    levels.push_back(level);
-  }
-  return levels;
-}
-
-class TSimdCap {
- public:
-  explicit TSimdCap(TSimdLevel level) { LimitSimdLevel(level); }
-  TSimdCap(const TSimdCap&) = delete;
-  TSimdCap& operator=(const TSimdCap&) = delete;
-  ~TSimdCap() { LimitSimdLevel(TSimdLevel::slAvx2); }
-};
-
 TEST(DisplayDataReader, MalformedDataAreReportedWhereTheyGoWrong) {
   for (const TSimdLevel level : Levels()) {
     const TSimdCap cap(level);

@@ -20,24 +20,6 @@
 namespace zeltra::test {
 namespace {
 
-// The levels from the plain one up to the best this build and processor have.
-std::vector<TSimdLevel> Levels() {
-  std::vector<TSimdLevel> levels;
-  for (int level = 0; level <= static_cast<int>(BestSimdLevel()); ++level) {
-    levels.push_back(static_cast<TSimdLevel>(level));
-  }
-  return levels;
-}
-
-// The cap for as long as it lives; then none.
-class TSimdCap {
- public:
-  explicit TSimdCap(TSimdLevel level) { LimitSimdLevel(level); }
-  TSimdCap(const TSimdCap&) = delete;
-  TSimdCap& operator=(const TSimdCap&) = delete;
-  ~TSimdCap() { LimitSimdLevel(TSimdLevel::slAvx2); }
-};
-
 std::vector<std::uint8_t> RandomBytes(std::mt19937& random, std::size_t count, unsigned zeroOneIn) {
   std::vector<std::uint8_t> bytes(count);
   for (std::uint8_t& byte : bytes) {

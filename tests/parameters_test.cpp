@@ -147,6 +147,32 @@ TEST(ParameterTable, BadValuesAndUnknownNamesAreParameterErrors) {
   }
 }
 
+// Two sign colours, one of which may be none.
+constexpr std::array<TParameterSpec, 2> kSignColourSpecs{{
+    {.name = u"edge", .kind = pkSignColour, .noneWord = u"none", .defaultText = u"none"},
+    {.name = u"ink", .kind = pkSignColour, .defaultText = u"white"},
+}};
+constexpr TParameterTable kSignColours{.specs = kSignColourSpecs};
+
+TEST(ParameterTable, ASignColourMayTakeAWordForNoColour) {
+  struct TCase {
+    TParameters parameters;
+    std::int32_t edge;
+  };
+  for (const TCase& c : {TCase{{}, kNoSignColour}, TCase{{u"edge=NONE"}, kNoSignColour}, TCase{{u"edge=red"}, 1},
+                         TCase{{u"edge=0000FF"}, 4}, TCase{{u"edge=black"}, 0}}) {
+    EXPECT_EQ(kSignColours.Values(c.parameters).at(0).number, c.edge);
+  }
+  EXPECT_EQ(
+      ErrorOf(kSignColours, {u"edge=nothing"}),
+      "パラメータ \"edge=nothing\" の値が正しくありません。edge は none, black, red, green, yellow, blue, magenta, "
+      "cyan, white か RRGGBB (各 2 桁は 00 か FF) です");
+  // Only where the spec names the word.
+  EXPECT_EQ(ErrorOf(kSignColours, {u"ink=none"}),
+            "パラメータ \"ink=none\" の値が正しくありません。ink は black, red, green, yellow, blue, magenta, cyan, "
+            "white か RRGGBB (各 2 桁は 00 か FF) です");
+}
+
 // A request of every kind of member a value goes into.
 struct TSides {
   std::int32_t width = 0;

@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
 
 extern char** environ;
 
@@ -129,11 +132,9 @@ std::vector<std::string> LauncherWords() {
   }
   return words;
 }
-}  // namespace
 
-bool UnderLauncher() { return !LauncherWords().empty(); }
-
-TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions& options) {
+// One run of the program, as it came out.
+TRunResult RunOnce(const std::vector<std::string>& parameters, const TRunOptions& options) {
   const TTempDir streams;
   const std::filesystem::path outPath = streams / "stdout";
   const std::filesystem::path errPath = streams / "stderr";
@@ -197,6 +198,55 @@ TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions
   }
   if (options.stderrMode == TStream::captured) {
     result.err = ReadFile(errPath);
+  }
+  return result;
+}
+
+// Wine's own loader reports a program it could not start on standard error, each line
+// beginning so (its MESSAGE and fatal_error texts); no program of ours writes that.
+constexpr std::string_view kWineLoaderLine = "wine: ";
+
+// The text without its line ends at the end.
+std::string Chomped(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+// True when a run under the launcher ended as Wine ends a program it could not start:
+// not zero, and nothing on standard error but Wine's loader lines. A program of ours
+// that fails always writes its report there first.
+bool NotStartedByWine(const TRunResult& result, const TRunOptions& options) {
+  if (!options.launched || options.stderrMode != TStream::captured || result.status == 0 || result.signal != 0 ||
+      !UnderLauncher()) {
+    return false;
+  }
+  std::istringstream lines(result.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(kWineLoaderLine)) {
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+bool UnderLauncher() { return !LauncherWords().empty(); }
+
+TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions& options) {
+  TRunResult result = RunOnce(parameters, options);
+  if (NotStartedByWine(result, options)) {
+    // Once more, a moment later: a start that Wine failed on a busy machine (its prefix
+    // still being written) is not the program's failure, and a second one is rarer.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    result = RunOnce(parameters, options);
+  }
+  if (NotStartedByWine(result, options)) {
+    throw std::runtime_error(
+        "Wine could not start " + options.executable.value_or(ToolPath()).string() + ": it ended with status " +
+        std::to_string(result.status) + ", twice, and " +
+        (result.err.empty() ? "wrote nothing on standard error" : "wrote only: " + Chomped(result.err)));
   }
   return result;
 }

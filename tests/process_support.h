@@ -82,7 +82,10 @@ inline const std::string kUsageDescriptionWithoutJapanese =
 // bytes of a code page, say).
 std::string ConverterUsage(const std::string& description = kUsageDescription);
 
-// Runs the tool with these parameters (argv after the program name).
+// Runs the tool with these parameters (argv after the program name). Under the launcher,
+// a run that Wine could not start (not zero, and nothing on standard error but Wine's
+// loader lines) is run once more, and a second such run throws "Wine could not start
+// ...": it is never taken for the program's own result.
 TRunResult RunTool(const std::vector<std::string>& parameters, const TRunOptions& options = {});
 // Runs the preview program with these parameters.
 TRunResult RunPreview(const std::vector<std::string>& parameters, TRunOptions options = {});

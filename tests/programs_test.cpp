@@ -45,7 +45,8 @@ std::string Expected(const TParameterSpec& spec, const std::string& given, const
     case pkColour:
       return head + "16 進数 6 桁 (RRGGBB) です";
     case pkSignColour:
-      return head + "black, red, green, yellow, blue, magenta, cyan, white か RRGGBB (各 2 桁は 00 か FF) です";
+      return head + (spec.noneWord.empty() ? "" : Narrow(spec.noneWord) + ", ") +
+             "black, red, green, yellow, blue, magenta, cyan, white か RRGGBB (各 2 桁は 00 か FF) です";
     case pkSize:
       return Narrow(FillTemplate(spec.badValueMessage, {Widen(given)}));
     case pkPath:
@@ -85,7 +86,7 @@ TEST(Programs, EveryParameterThatCanBeBadHasItsMessage) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 18U);  // style, scale; size, fit, colours, threshold, background; the text program's eleven
+  EXPECT_EQ(checked, 21U);  // style, scale; size, fit, colours, threshold, background; the text program's fourteen
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/simd.h"
 #include "base/text.h"
 #include "convert/bitmap.h"
 #include "convert/byte_reader.h"
@@ -100,3 +101,27 @@ inline std::string DisplayDataOf(const std::vector<std::uint8_t>& file) {
                     << ::zeltra::test::Narrow(error.Message());                       \
     }                                                                                 \
   } while (false)
+
+// The vector levels, for the tests that run a path at each of them.
+namespace zeltra::test {
+
+// Every level of vector instructions that this build and processor have, from the plain
+// path up.
+inline std::vector<TSimdLevel> Levels() {
+  std::vector<TSimdLevel> levels;
+  for (int level = 0; level <= static_cast<int>(BestSimdLevel()); ++level) {
+    levels.push_back(static_cast<TSimdLevel>(level));
+  }
+  return levels;
+}
+
+// The level set for the whole process for as long as it lives; then none.
+class TSimdCap {
+ public:
+  explicit TSimdCap(TSimdLevel level) { LimitSimdLevel(level); }
+  TSimdCap(const TSimdCap&) = delete;
+  TSimdCap& operator=(const TSimdCap&) = delete;
+  ~TSimdCap() { LimitSimdLevel(TSimdLevel::slAvx2); }
+};
+
+}  // namespace zeltra::test

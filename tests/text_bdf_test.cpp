@@ -179,11 +179,11 @@ TEST(BdfFont, ReadsHexDigitsAndRegistriesInEitherCase) {
 
 TEST(BdfFont, RefusesAnotherCharacterSetNamingIt) {
   EXPECT_EQ(
-      ErrorOf(Font("CHARSET_REGISTRY \"KOI8\"\nCHARSET_ENCODING \"R\"\n", Glyph("65", "1 1 0 0", "80\n"), 1)),
-      "フォントの文字集合 \"KOI8-R\" には対応していません。使えるのは ISO10646, ISO8859-1, JISX0208, JISX0201 です");
+      ErrorOf(Font("CHARSET_REGISTRY \"CNS11643.1992\"\nCHARSET_ENCODING \"1\"\n", Glyph("65", "1 1 0 0", "80\n"), 1)),
+      test::RegistryError("CNS11643.1992-1"));
   EXPECT_EQ(
-      ErrorOf(Font("CHARSET_REGISTRY \"ISO8859\"\nCHARSET_ENCODING \"2\"\n", Glyph("65", "1 1 0 0", "80\n"), 1)),
-      "フォントの文字集合 \"ISO8859-2\" には対応していません。使えるのは ISO10646, ISO8859-1, JISX0208, JISX0201 です");
+      ErrorOf(Font("CHARSET_REGISTRY \"VISCII1.1\"\nCHARSET_ENCODING \"1\"\n", Glyph("65", "1 1 0 0", "80\n"), 1)),
+      test::RegistryError("VISCII1.1-1"));
 }
 
 TEST(BdfFont, ReadsCrLfLines) {

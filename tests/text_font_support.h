@@ -31,6 +31,7 @@ struct TPcfOptions {
   bool compressedMetrics = false;
   std::string registry = "ISO10646";  // empty: no CHARSET_REGISTRY at all
   std::string encoding = "1";
+  std::string fontName;  // empty: no FONT property
   std::optional<std::int32_t> propertyAscent;
   std::optional<std::int32_t> propertyDescent;
   // The accelerators that the file has, with their ascent and descent.
@@ -111,6 +112,9 @@ inline std::vector<std::uint8_t> BuildPcf(const std::vector<TPcfGlyphSpec>& glyp
     if (!options.registry.empty()) {
       props.push_back({add("CHARSET_REGISTRY"), true, add(options.registry)});
       props.push_back({add("CHARSET_ENCODING"), true, add(options.encoding)});
+    }
+    if (!options.fontName.empty()) {
+      props.push_back({add("FONT"), true, add(options.fontName)});
     }
     if (options.propertyAscent) {
       props.push_back({add("FONT_ASCENT"), false, static_cast<std::uint32_t>(*options.propertyAscent)});

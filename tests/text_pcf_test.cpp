@@ -221,10 +221,9 @@ TEST(PcfFont, MapsJisFontsAndTakesAFontWithoutRegistryAsIso10646) {
   EXPECT_EQ(unicode->Charset(), fcIso10646);
   EXPECT_TRUE(unicode->Find(0x2422));
 
-  options.registry = "BIG5";
-  EXPECT_EQ(
-      PcfErrorOf(BuildPcf(glyphs, options)),
-      "フォントの文字集合 \"BIG5-0\" には対応していません。使えるのは ISO10646, ISO8859-1, JISX0208, JISX0201 です");
+  options.registry = "MuleLao";
+  options.encoding = "1";
+  EXPECT_EQ(PcfErrorOf(BuildPcf(glyphs, options)), test::RegistryError("MuleLao-1"));
 }
 
 TEST(PcfFont, NamesTheTableOfAMalformedFont) {

@@ -104,6 +104,78 @@ TEST(TextProcess, ALineBreakOnTheCommandLine) {
   EXPECT_EQ(ReadFile(dir / "escaped.bmp"), ReadFile(dir / "file.bmp"));
 }
 
+// `text` (no surrogates) as UTF-16 bytes, little- or big-endian.
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+  std::string bytes;
+  for (const char16_t unit : text) {
+    const auto high = static_cast<char>(unit >> 8U);
+    const auto low = static_cast<char>(unit & 0xFFU);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+// kSign as Windows programs save it: each file draws what text= draws.
+TEST(TextProcess, TextFilesAsWindowsWritesThem) {
+  const std::u16string sign = u"{red}営業中{/} OPEN\r\n";
+  struct TFile {
+    std::string bytes;
+    std::string encoding;  // "": not given
+  };
+  const std::vector<TFile> files{
+      {"{red}\x89\x63\x8B\xC6\x92\x86{/} OPEN\r\n", ""},  // Notepad's "ANSI" on Japanese Windows
+      {"{red}\x89\x63\x8B\xC6\x92\x86{/} OPEN\r\n", "encoding=cp932"},
+      {"\xFF\xFE" + Utf16Bytes(sign, false), ""},  // Notepad's "Unicode"
+      {"\xFE\xFF" + Utf16Bytes(sign, true), "encoding=auto"},
+      {Utf16Bytes(sign, false), "encoding=utf-16"},
+      {"\xEF\xBB\xBF" + kSign + "\r\n", "encoding=UTF-8"},
+  };
+  const TTempDir dir;
+  ASSERT_EQ(RunText({"text=" + kSign, "o=same.bmp"}, InDir(dir)).status, 0);
+  for (const TFile& file : files) {
+    SCOPED_TRACE(file.encoding + " " + std::to_string(file.bytes.size()));
+    WriteFile(dir / "note.txt", file.bytes);
+    std::vector<std::string> parameters{"file=note.txt"};
+    if (!file.encoding.empty()) {
+      parameters.push_back(file.encoding);
+    }
+    const TRunResult result = RunText(parameters, InDir(dir));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFile(dir / "note.bmp"), ReadFile(dir / "same.bmp"));
+  }
+}
+
+// The encoding's errors, as the reports show them; nothing written.
+TEST(TextProcess, ATextFileInNoEncodingIsReportedWhereItFails) {
+  struct TBadFile {
+    std::string bytes;
+    std::string encoding;
+    std::string className;
+    std::string message;
+  };
+  const std::vector<TBadFile> files{
+      {"OPEN \x82\xA0\x81", "encoding=auto", "ETextError",
+       "テキストのバイト位置 5 (先頭が 0) が UTF-8 として正しくありません。cp932 としてもバイト位置 7 "
+       "が正しくありません"},
+      {"\x89\x63", "encoding=utf-8", "ETextError", "テキストのバイト位置 0 (先頭が 0) が UTF-8 として正しくありません"},
+      {std::string("\xFF\xFEO\0P", 5), "encoding=auto", "ETextError",
+       "テキストのバイト位置 4 (先頭が 0) が UTF-16 LE として正しくありません"},
+      {"\x89\x63\x85\x40", "encoding=cp932", "ETextError",
+       "テキストのバイト位置 2 (先頭が 0) が cp932 として正しくありません"},
+      {"OPEN", "encoding=sjis", "EParameterError",
+       "パラメータ \"encoding=sjis\" の値が正しくありません。encoding は auto, utf-8, utf-16, cp932 のどれかです"},
+  };
+  for (const TBadFile& file : files) {
+    SCOPED_TRACE(file.message);
+    const TTempDir dir;
+    WriteFile(dir / "note.txt", file.bytes);
+    WriteFile(dir / "note.bmp", kOldPicture);
+    ExpectTextReport(RunText({"file=note.txt", file.encoding}, InDir(dir)), file.className, file.message);
+    EXPECT_EQ(ReadFile(dir / "note.bmp"), kOldPicture);
+  }
+}
+
 // The message is read as UTF-8 whatever the locale: in the "C" locale of scripts the
 // command line's bytes arrive whole, and a byte that is not UTF-8 is named where it stood.
 TEST(TextProcess, TheMessageIsUtf8InAnyLocale) {
@@ -135,16 +207,40 @@ TEST(TextProcess, BadParametersAreReportedAndLeaveTheOldFiles) {
   const std::vector<TBadRun> runs{
       {{"text=a", "color=red"},
        "EParameterError",
-       "パラメータ \"color=red\" は使えません。使えるのは text, file, o, csv, size, font, face, dots, colour, "
-       "background, align, valign, spacing, leading, wrap, missing です"},
+       "パラメータ \"color=red\" は使えません。使えるのは text, file, o, csv, size, font, face, dots, fallback, "
+       "colour, background, outline, align, valign, spacing, leading, scale, wrap, missing, encoding です"},
       {{"size=64x8"},
        "EParameterError",
        "パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください"},
       {{"text=a", "file=a.txt"},
        "EParameterError",
        "パラメータ text と file は一緒に使えません。どちらか 1 つを指定してください"},
+      {{"text=a", "encoding=cp932"},
+       "EParameterError",
+       "パラメータ encoding は file= のテキストファイルのものです。text= のテキストには使えません"},
       {{"file=none.txt"}, "EParameterError", "パラメータ file のファイル \"none.txt\" がありません"},
       {{"text=a", "font=none.bdf"}, "EParameterError", "パラメータ font のファイル \"none.bdf\" がありません"},
+      {{"text=a", "font=8", "fallback=12,none.bdf"},
+       "EParameterError",
+       "パラメータ fallback のファイル \"none.bdf\" がありません"},
+      {{"text=a", "fallback=12"},
+       "EParameterError",
+       "パラメータ fallback は font=auto と一緒に使えません。font= に大きさかフォントファイルを指定してください"},
+      {{"text=a", "font=8", "fallback=12,,16"},
+       "EParameterError",
+       "パラメータ \"fallback=12,,16\" の値が正しくありません。fallback はフォントファイルか内蔵フォントの大きさ (8, "
+       "12, 16, 20, 24) をコンマで区切って並べたものです"},
+      {{"text=a", "font=8", "fallback=auto"},
+       "EParameterError",
+       "パラメータ \"fallback=auto\" の値が正しくありません。fallback はフォントファイルか内蔵フォントの大きさ (8, "
+       "12, 16, 20, 24) をコンマで区切って並べたものです"},
+      {{"text=a", "outline=grey"},
+       "EParameterError",
+       "パラメータ \"outline=grey\" の値が正しくありません。outline は none, black, red, green, yellow, blue, "
+       "magenta, cyan, white か RRGGBB (各 2 桁は 00 か FF) です"},
+      {{"text=a", "scale=0"},
+       "EParameterError",
+       "パラメータ \"scale=0\" の値が正しくありません。scale は 1 から 4 までの整数です"},
       {{"text=a", "size=256x20"},
        "EParameterError",
        "パラメータ \"size=256x20\" の値が正しくありません。size は 幅x高さ で、幅は 0 (いちばん長い行の幅) "
@@ -228,6 +324,107 @@ TEST(TextProcess, TheUsersOwnBdfFont) {
       EXPECT_EQ(PixelAt(picture, x, y), expected) << x << ", " << y;
     }
   }
+}
+
+// The picture's columns x0 to x1 - 1 of rows y0 to y1 - 1 all of one colour.
+void ExpectArea(const std::string& picture, std::uint32_t x0, std::uint32_t x1, std::uint32_t y0, std::uint32_t y1,
+                std::uint32_t colour) {
+  for (std::uint32_t y = y0; y < y1; ++y) {
+    for (std::uint32_t x = x0; x < x1; ++x) {
+      EXPECT_EQ(PixelAt(picture, x, y), colour) << x << ", " << y;
+    }
+  }
+}
+
+// The display data written with the picture are the converter's of it.
+void ExpectConvertersDisplayData(const TTempDir& dir, const std::string& picture, const std::string& csv) {
+  ASSERT_EQ(RunTool({"i=" + picture, "o=converted.csv"}, InDir(dir)).status, 0);
+  EXPECT_EQ(ReadFile(dir / csv), ReadFile(dir / "converted.csv"));
+}
+
+TEST(TextProcess, AChainOfAUsersFontAndABuiltinSize) {
+  const TTempDir dir;
+  WriteFile(dir / "block.bdf", kBdf);
+  const std::vector<std::string> chain{"font=block.bdf", "fallback=12", "size=0x24", "valign=top"};
+  const auto run = [&](const std::string& text, const std::string& name) {
+    std::vector<std::string> parameters = chain;
+    parameters.insert(parameters.end(), {"text=" + text, "o=" + name + ".bmp", "csv=" + name + ".csv"});
+    return RunText(parameters, InDir(dir));
+  };
+  // 漢 is not the file's: Shinonome 12 draws it. The line is 12's ascent (10) and descent
+  // (2): the file's A (BBX 4 x 8, one dot below the baseline) in rows 3 to 10.
+  const TRunResult both = run("A漢", "both");
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.err, "");
+  const std::string picture = ReadFile(dir / "both.bmp");
+  ExpectSignPicture(picture, 5 + 12, 24);
+  ExpectArea(picture, 0, 4, 0, 3, 0x000000);
+  ExpectArea(picture, 0, 4, 3, 11, 0xFFFFFF);
+  ExpectArea(picture, 0, 4, 11, 24, 0x000000);
+  std::size_t kanji = 0;
+  for (std::uint32_t y = 0; y < 24; ++y) {
+    for (std::uint32_t x = 5; x < 17; ++x) {
+      kanji += PixelAt(picture, x, y) == 0xFFFFFF ? 1U : 0U;
+    }
+  }
+  EXPECT_GT(kanji, 20U);
+  ExpectConvertersDisplayData(dir, "both.bmp", "both.csv");
+  // A message of the file's characters alone sits on the same baseline.
+  ASSERT_EQ(run("A", "alone").status, 0);
+  const std::string alone = ReadFile(dir / "alone.bmp");
+  ExpectSignPicture(alone, 5, 24);
+  ExpectArea(alone, 0, 4, 0, 3, 0x000000);
+  ExpectArea(alone, 0, 4, 3, 11, 0xFFFFFF);
+  // Without the chain, 漢 is missing.
+  const TRunResult lone = RunText({"text=A漢", "font=block.bdf"}, InDir(dir));
+  EXPECT_EQ(lone.status, 1);
+  EXPECT_NE(lone.err.find("フォントにない文字があります: U+6F22 漢"), std::string::npos) << lone.err;
+}
+
+TEST(TextProcess, BiggerDotsAndAnOutline) {
+  const TTempDir dir;
+  WriteFile(dir / "block.bdf", kBdf);
+  // A at 2: an 8 x 16 block, its advance 10, the spacing 1 all the same.
+  ASSERT_EQ(RunText({"text=AA", "font=block.bdf", "scale=2", "spacing=1", "size=0x16", "o=big.bmp", "csv=big.csv"},
+                    InDir(dir))
+                .status,
+            0);
+  const std::string big = ReadFile(dir / "big.bmp");
+  ExpectSignPicture(big, 21, 16);
+  ExpectArea(big, 0, 8, 0, 16, 0xFFFFFF);
+  ExpectArea(big, 8, 11, 0, 16, 0x000000);
+  ExpectArea(big, 11, 19, 0, 16, 0xFFFFFF);
+  ExpectArea(big, 19, 21, 0, 16, 0x000000);
+  ExpectConvertersDisplayData(dir, "big.bmp", "big.csv");
+  // A red A and a white B, 8 rows from row 4, across the groups of eight rows; the
+  // outline around them, cut at the left edge, blue between them.
+  ASSERT_EQ(
+      RunText({"text={red}A{/}B", "font=block.bdf", "outline=blue", "size=0x16", "o=outlined.bmp", "csv=outlined.csv"},
+              InDir(dir))
+          .status,
+      0);
+  const std::string outlined = ReadFile(dir / "outlined.bmp");
+  ExpectSignPicture(outlined, 10, 16);
+  ExpectArea(outlined, 0, 7, 3, 4, 0x0000FF);
+  ExpectArea(outlined, 0, 4, 4, 12, 0xFF0000);
+  ExpectArea(outlined, 4, 5, 4, 12, 0x0000FF);
+  ExpectArea(outlined, 5, 6, 4, 12, 0xFFFFFF);
+  ExpectArea(outlined, 6, 7, 4, 12, 0x0000FF);
+  ExpectArea(outlined, 7, 10, 0, 16, 0x000000);
+  ExpectArea(outlined, 0, 7, 12, 13, 0x0000FF);
+  ExpectArea(outlined, 0, 7, 13, 16, 0x000000);
+  ExpectConvertersDisplayData(dir, "outlined.bmp", "outlined.csv");
+  // font=auto at 2: the 12-dot font, 24 rows.
+  ASSERT_EQ(RunText({"text=営業中", "scale=2", "o=auto.bmp"}, InDir(dir)).status, 0);
+  ASSERT_EQ(RunText({"text=営業中", "scale=2", "font=12", "o=twelve.bmp"}, InDir(dir)).status, 0);
+  EXPECT_EQ(ReadFile(dir / "auto.bmp"), ReadFile(dir / "twelve.bmp"));
+  // All three at once, a scrolling message's picture.
+  ASSERT_EQ(RunText({"text={green}営業中{/} AB", "font=block.bdf", "fallback=8", "scale=3", "outline=red", "size=0x24",
+                     "o=all.bmp", "csv=all.csv"},
+                    InDir(dir))
+                .status,
+            0);
+  ExpectConvertersDisplayData(dir, "all.bmp", "all.csv");
 }
 
 // The grid fixture's A and g (scripts/make-test-fonts.py) as a BDF font: drawn through

@@ -16,11 +16,15 @@ namespace {
 
 using test::Narrow;
 
-// The table's defaults (the usage screen's), each given as a user would give it.
+// The table's defaults (the usage screen's), each given as a user would give it; but
+// encoding=, which text= refuses (its default is checked with a file, text_process_test).
 TParameters DefaultsGiven() {
   TParameters given;
   for (const TParameterSpec& spec : Program().table.specs) {
     const std::u16string name = std::u16string(spec.name) + u"=";
+    if (spec.name == u"encoding") {
+      continue;
+    }
     if (spec.kind == pkWord) {
       given.push_back(name + std::u16string(spec.words[DefaultWord(spec)]));
     } else if (spec.kind == pkInteger && spec.ranges.front().noDefault) {
@@ -65,9 +69,8 @@ TEST(TextProgram, EveryDefaultWritesWhatItsUsageLineSays) {
     all.push_back(given);
     EXPECT_EQ(Written(one), byDefault) << Narrow(given);
   }
-  EXPECT_EQ(
-      all.size(),
-      message.size() + 11);  // size, font, face, colour, background, align, valign, spacing, leading, wrap, missing
+  // size, font, face, colour, background, outline, align, valign, spacing, leading, scale, wrap, missing
+  EXPECT_EQ(all.size(), message.size() + 13);
   EXPECT_EQ(Written(all), byDefault);
   // And a default is not what any other value writes.
   for (const std::u16string_view other :
@@ -115,6 +118,10 @@ TEST(TextProgram, TheTextComesFromExactlyOnePlace) {
   EXPECT_THROW(static_cast<void>(ParseParameters({u"o=a.bmp"})), EParameterError);
   EXPECT_THROW(static_cast<void>(ParseParameters({u"text=a", u"file=b"})), EParameterError);
   EXPECT_THROW(static_cast<void>(ParseParameters({u"text=a", u"colour=808080"})), EParameterError);
+  // encoding= is file='s alone, even its default.
+  EXPECT_THROW(static_cast<void>(ParseParameters({u"text=a", u"encoding=auto"})), EParameterError);
+  EXPECT_EQ(ParseParameters({u"file=note", u"encoding=CP932"}).encoding, text::teCp932);
+  EXPECT_EQ(ParseParameters({u"file=note"}).encoding, text::teAuto);
   EXPECT_EQ(ParseParameters({u"text=a"}).outputFileName, u"text.bmp");
   EXPECT_EQ(ParseParameters({u"file=note"}).outputFileName, u"note.bmp");
 }

@@ -28,6 +28,13 @@ std::string ErrorOf(const std::function<void()>& run) {
 inline std::string FontErrorOf(const std::function<void()>& run) { return ErrorOf<EFontError>(run); }
 inline std::string TextErrorOf(const std::function<void()>& run) { return ErrorOf<ETextError>(run); }
 
+// The message that refuses a font's character set `name` (registry-encoding), as UTF-8.
+inline std::string RegistryError(const std::string& name) {
+  return "フォントの文字集合 \"" + name +
+         "\" には対応していません。使えるのは ISO10646, ISO8859-1～16, KOI8-R, KOI8-U, ISO646.1991-IRV, JISX0201, "
+         "JISX0208, JISX0212, KSC5601, GB2312, BIG5, TIS620 です";
+}
+
 // The glyph's box as rows of '#' (ink) and '.' (none).
 inline std::vector<std::string> Drawn(const TGlyph& glyph) {
   std::vector<std::string> rows;

@@ -56,21 +56,25 @@ const std::string kTextUsage =
     "\tテキストを表示板の内蔵フォントか BDF, PCF, TrueType, OpenType フォントで描いたBMPに変換します。\r\n"
     "\r\n"
     "\ttext=message      UTF-8 (or file=)\r\n"
-    "\tfile=text_filename UTF-8 (or text=)\r\n"
+    "\tfile=text_filename UTF-8, UTF-16, cp932 (or text=)\r\n"
     "\to=output_filename BMP (default: text.bmp)\r\n"
     "\tcsv=csv_filename  CSV\r\n"
     "\tsize=WxH          (default: 256x24)\r\n"
     "\tfont=auto|8|12|16|20|24|PATH (default: auto)\r\n"
     "\tface=N            (0-999, default 0)\r\n"
     "\tdots=N            (1-240)\r\n"
+    "\tfallback=FONT,... not with font=auto\r\n"
     "\tcolour=COLOUR     (default: white)\r\n"
     "\tbackground=COLOUR (default: black)\r\n"
+    "\toutline=COLOUR    (default: none)\r\n"
     "\talign=centre|left|right (default: centre)\r\n"
     "\tvalign=middle|top|bottom (default: middle)\r\n"
     "\tspacing=N         (0-240, default 0)\r\n"
     "\tleading=N         (0-240, default 0)\r\n"
+    "\tscale=N           (1-4, default 1)\r\n"
     "\twrap=no|yes       (default: no)\r\n"
-    "\tmissing=error|box (default: error)\r\n";
+    "\tmissing=error|box (default: error)\r\n"
+    "\tencoding=auto|utf-8|utf-16|cp932 of file= (default: auto)\r\n";
 
 TEST(Usage, NoParametersOrOnlyEmptyOnesPrintTheProgramsUsageScreen) {
   struct TCase {

@@ -26,10 +26,8 @@ constexpr int kHeights[] = {1, 8, 9, 17};
 
 // The levels above the plain one that this build and processor can run.
 std::vector<TSimdLevel> FastLevels() {
-  std::vector<TSimdLevel> levels;
-  for (int level = 1; level <= static_cast<int>(BestSimdLevel()); ++level) {
-    levels.push_back(static_cast<TSimdLevel>(level));
-  }
+  std::vector<TSimdLevel> levels = Levels();
+  levels.erase(levels.begin());
   return levels;
 }
 

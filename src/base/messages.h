@@ -90,8 +90,11 @@ inline constexpr std::u16string_view kFitDescription = u"\tBMPファイルを表
 
 // The text program: its message's text and markup, the fonts and the layout (text/).
 // A character is named as U+XXXX with the character itself, as the missing list shows it.
-inline constexpr std::u16string_view kTextInvalidUtf8Template =
-    u"テキストのバイト位置 %d (先頭が 0) が UTF-8 として正しくありません";
+// A text's bytes that are not a character of its encoding (UTF-8, UTF-16 LE, cp932...).
+inline constexpr std::u16string_view kTextInvalidEncodingTemplate =
+    u"テキストのバイト位置 %d (先頭が 0) が %s として正しくありません";
+// Added to the UTF-8 one where encoding=auto found the file no cp932 either.
+inline constexpr std::u16string_view kTextNotCp932EitherTemplate = u"。cp932 としてもバイト位置 %d が正しくありません";
 inline constexpr std::u16string_view kTextControlTemplate =
     u"テキストのバイト位置 %d (先頭が 0) の制御文字 %s は使えません";
 inline constexpr std::u16string_view kTextTooLongTemplate = u"テキストは %d 文字までです";
@@ -120,6 +123,13 @@ inline constexpr std::u16string_view kTextNoTextParameter =
     u"パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください";
 inline constexpr std::u16string_view kTextBothParameters =
     u"パラメータ text と file は一緒に使えません。どちらか 1 つを指定してください";
+// fallback=: the built-in sizes joined by ", ".
+inline constexpr std::u16string_view kTextFallbackRuleTemplate =
+    u"fallback はフォントファイルか内蔵フォントの大きさ (%s) をコンマで区切って並べたものです";
+inline constexpr std::u16string_view kTextFallbackWithAuto =
+    u"パラメータ fallback は font=auto と一緒に使えません。font= に大きさかフォントファイルを指定してください";
+inline constexpr std::u16string_view kTextEncodingWithText =
+    u"パラメータ encoding は file= のテキストファイルのものです。text= のテキストには使えません";
 inline constexpr std::u16string_view kTextDescription =
     u"\tテキストを表示板の内蔵フォントか BDF, PCF, TrueType, OpenType フォントで描いたBMPに変換します。";
 // The text program's own fonts (BDF, PCF, gzip) and the families they make. A BDF
@@ -135,7 +145,8 @@ inline constexpr std::u16string_view kFontCountTemplate = u"%s は %d ですが�
 inline constexpr std::u16string_view kFontShortRow = u"ビットマップの行が BBX の幅に足りません";
 inline constexpr std::u16string_view kFontCutShort = u"ファイルが途中で終わっています";
 inline constexpr std::u16string_view kFontRegistryTemplate =
-    u"フォントの文字集合 \"%s\" には対応していません。使えるのは ISO10646, ISO8859-1, JISX0208, JISX0201 です";
+    u"フォントの文字集合 \"%s\" には対応していません。使えるのは ISO10646, ISO8859-1～16, KOI8-R, KOI8-U, "
+    u"ISO646.1991-IRV, JISX0201, JISX0208, JISX0212, KSC5601, GB2312, BIG5, TIS620 です";
 inline constexpr std::u16string_view kFontTooLargeTemplate = u"フォントファイルが大きすぎます。%d バイトまでです";
 inline constexpr std::u16string_view kFontGzip = u"gzip 圧縮されたフォントを展開できません";
 inline constexpr std::u16string_view kFontFamilyRoleTemplate =

@@ -9,13 +9,9 @@
 #include <span>
 
 #include "convert/byte_reader.h"
+#include "convert/rgba_pixel.h"
 
 namespace zeltra {
-
-// Bytes of one pixel of a colour row: red, green, blue and alpha (straight, 255 opaque).
-inline constexpr std::size_t kRgbaBytes = 4;
-// The alpha of a pixel that hides what lies under it.
-inline constexpr std::uint8_t kOpaque = 255;
 
 struct TColourImageInfo {
   std::int32_t width = 0;

@@ -6,9 +6,10 @@
 //
 // Kernels work on whole rows or tiles: a call through the table costs a few cycles, so
 // that none is made for a pixel. Each takes its memory as spans and asserts their length.
-// The kernels for wider instructions are compiled for them function by function
-// (kernels/target.h), never whole files, so that nothing the compiler makes of an inline
-// library function for them can be linked in place of the plain one.
+// The kernels for wider instructions are compiled for them function by function (the
+// ZELTRA_SSE2 and ZELTRA_AVX2 attributes of kernels/vector_kernels.h), never whole files,
+// so that nothing the compiler makes of an inline library function for them can be linked
+// in place of the plain one.
 #pragma once
 
 #include <array>

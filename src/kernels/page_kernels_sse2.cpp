@@ -7,7 +7,7 @@
 #include <wasm_simd128.h>
 
 #include "base/assert.h"
-#include "convert/colour_decoder.h"
+#include "convert/rgba_pixel.h"
 
 namespace zeltra::kernels {
 

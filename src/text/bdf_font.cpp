@@ -126,7 +126,8 @@ class TBdfReader {
   void NeedStatement(TWords& words, std::string_view& keyword);
   // An integer word of `keyword` within [low, high].
   std::int32_t Number(TWords& words, std::string_view keyword, std::int32_t low, std::int32_t high) const;
-  void ReadProperties();
+  // The properties after STARTPROPERTIES, which says how many there are, to ENDPROPERTIES.
+  void ReadProperties(std::int32_t count);
   void ReadGlyph(TBitmapFontBuilder& builder);
 
   std::span<const std::uint8_t> bytes_;
@@ -137,6 +138,7 @@ class TBdfReader {
   std::optional<std::int32_t> fontAdvance_;
   std::string registry_;
   std::string encoding_;
+  std::string fontName_;  // FONT, the XLFD name
 };
 
 bool TBdfReader::NextStatement(TWords& words, std::string_view& keyword) {
@@ -197,9 +199,11 @@ std::string PropertyText(std::string_view value) {
   return text;
 }
 
-void TBdfReader::ReadProperties() {
+void TBdfReader::ReadProperties(std::int32_t count) {
   constexpr std::int32_t kMax = kMaxGlyphDots;
-  for (;;) {
+  // The first `count` statements are properties whatever their names (pcf2bdf writes
+  // one called CHARS); a count that falls short is read on to ENDPROPERTIES, as before.
+  for (std::int32_t property = 0;; ++property) {
     TWords words{{}};
     std::string_view name;
     NeedStatement(words, name);
@@ -214,7 +218,7 @@ void TBdfReader::ReadProperties() {
       registry_ = PropertyText(words.Rest());
     } else if (name == "CHARSET_ENCODING") {
       encoding_ = PropertyText(words.Rest());
-    } else if (name == "STARTCHAR" || name == "CHARS" || name == "ENDFONT") {
+    } else if (property >= count && (name == "STARTCHAR" || name == "CHARS" || name == "ENDFONT")) {
       FailMissing(u"ENDPROPERTIES");
     }
   }
@@ -239,8 +243,16 @@ std::unique_ptr<TBitmapFont> TBdfReader::Read() {
       box.xOffset = Number(words, keyword, -kMax, kMax);
       box.yOffset = Number(words, keyword, -kMax, kMax);
       boundingBox_ = box;
+    } else if (keyword == "FONT") {
+      fontName_ = words.Rest();
     } else if (keyword == "STARTPROPERTIES") {
-      ReadProperties();
+      // A count that is not a number counts nothing: the properties end at ENDPROPERTIES.
+      const std::optional<std::string_view> word = words.Next();
+      std::int32_t count = 0;
+      if (word) {
+        static_cast<void>(std::from_chars(word->data(), word->data() + word->size(), count));
+      }
+      ReadProperties(count);
     } else if (keyword == "DWIDTH") {
       fontAdvance_ = Number(words, keyword, -kMax, kMax);
     } else if (keyword == "CHARS") {
@@ -252,7 +264,7 @@ std::unique_ptr<TBitmapFont> TBdfReader::Read() {
   if (!boundingBox_) {
     FailMissing(u"FONTBOUNDINGBOX");
   }
-  const TFontCharset charset = CharsetOfRegistry(registry_, encoding_);
+  const TFontCharset charset = CharsetOfFont(registry_, encoding_, fontName_);
   // The baseline is FONT_ASCENT's; the bounding box stands in only where it is absent.
   const std::int32_t ascent = fontAscent_.value_or(boundingBox_->height + boundingBox_->yOffset);
   const std::int32_t descent = fontDescent_.value_or(-boundingBox_->yOffset);

@@ -14,8 +14,9 @@ namespace zeltra::text {
 
 // The font, each glyph placed by its BBX (negative offsets too) and moved by its
 // DWIDTH; the line's ascent and descent from FONT_ASCENT and FONT_DESCENT, or from
-// FONTBOUNDINGBOX where the properties do not give them. A glyph of a negative
-// ENCODING is read but never found.
+// FONTBOUNDINGBOX where the properties do not give them; the character set from
+// CHARSET_REGISTRY and CHARSET_ENCODING, else from FONT's XLFD name. A glyph of a
+// negative ENCODING is read but never found.
 [[nodiscard]] std::unique_ptr<TBitmapFont> ReadBdfFont(std::span<const std::uint8_t> bytes);
 
 // Whether the bytes' first statement, past blank lines and COMMENTs, is STARTFONT.

@@ -1,63 +1,11 @@
 #include "text/bitmap_font.h"
 
 #include <algorithm>
-#include <string>
 #include <tuple>
 
 #include "base/assert.h"
-#include "base/errors.h"
-#include "base/messages.h"
-#include "base/text.h"
-#include "text/jis.h"
 
 namespace zeltra::text {
-namespace {
-
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-
-bool IsSurrogate(std::int64_t code) { return code >= 0xD800 && code <= 0xDFFF; }
-
-// The registry itself, or one of its years (JISX0208.1983).
-bool IsRegistry(std::string_view registry, std::string_view name) {
-  if (registry.size() > name.size() && registry[name.size()] == '.') {
-    registry = registry.substr(0, name.size());
-  }
-  return SameTextAscii(registry, name);
-}
-
-// ASCII of a font file as UTF-16 for a message; any other byte becomes '?'.
-std::u16string MessageText(std::string_view text) {
-  std::u16string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    out.push_back((byte >= 0x20 && byte < 0x7F) ? static_cast<char16_t>(byte) : u'?');
-  }
-  return out;
-}
-
-}  // namespace
-
-TFontCharset CharsetOfRegistry(std::string_view registry, std::string_view encoding) {
-  if (registry.empty() || IsRegistry(registry, "ISO10646")) {
-    return fcIso10646;
-  }
-  if (SameTextAscii(registry, "ISO8859") && encoding == "1") {
-    return fcIso8859_1;
-  }
-  if (IsRegistry(registry, "JISX0208")) {
-    return fcJisX0208;
-  }
-  if (IsRegistry(registry, "JISX0201")) {
-    return fcJisX0201;
-  }
-  std::string name(registry);
-  if (!encoding.empty()) {
-    name += '-';
-    name += encoding;
-  }
-  Raise(EFontError(FillTemplate(messages::kFontRegistryTemplate, {MessageText(name)})));
-}
-
 std::optional<TGlyph> TBitmapFont::Find(char32_t codePoint) const {
   const auto found =
       std::lower_bound(codePoints_.begin(), codePoints_.end(), codePoint,
@@ -108,33 +56,9 @@ std::unique_ptr<TBitmapFont> TBitmapFontBuilder::Finish(std::int32_t ascent, std
   std::vector<TCandidate> candidates;
   candidates.reserve(codes_.size());
   for (const TCode& entry : codes_) {
-    const std::int64_t code = entry.code;
-    const std::uint32_t glyph = entry.glyph;
-    switch (font_->charset_) {
-      case fcIso10646:
-        if (code >= 0 && code <= kLastCodePoint && !IsSurrogate(code)) {
-          candidates.push_back({static_cast<char32_t>(code), code, glyph});
-        }
-        break;
-      case fcIso8859_1:
-        if (code >= 0 && code <= 0xFF) {
-          candidates.push_back({static_cast<char32_t>(code), code, glyph});
-        }
-        break;
-      case fcJisX0208:
-        if (code >= 0 && code <= 0xFFFF) {
-          for (const char32_t codePoint : UnicodeOfJisX0208(static_cast<std::uint16_t>(code))) {
-            candidates.push_back({codePoint, code, glyph});
-          }
-        }
-        break;
-      case fcJisX0201:
-        if (code >= 0 && code <= 0xFF) {
-          if (const std::optional<char32_t> codePoint = UnicodeOfJisX0201(static_cast<std::uint8_t>(code))) {
-            candidates.push_back({*codePoint, code, glyph});
-          }
-        }
-        break;
+    const TCodePoints points = CodePointsOf(font_->charset_, entry.code);
+    for (const char32_t codePoint : points.Points()) {
+      candidates.push_back({codePoint, entry.code, entry.glyph});
     }
   }
   std::stable_sort(candidates.begin(), candidates.end(), [](const TCandidate& a, const TCandidate& b) {

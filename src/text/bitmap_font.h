@@ -9,20 +9,12 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
+#include "text/charsets.h"  // the character sets that the readers hand over
 #include "text/font.h"
 
 namespace zeltra::text {
-
-// The character sets whose fonts the program draws.
-enum TFontCharset : std::uint8_t {
-  fcIso10646,   // the code is the code point
-  fcIso8859_1,  // the code is the code point, 0x00-0xFF
-  fcJisX0208,   // row and cell (0x2121-0x7E7E and the rows Windows-31J fills)
-  fcJisX0201,   // ASCII and the half-width katakana
-};
 
 // Limits of every font read, each checked before anything is allocated for it.
 // Glyphs of a font: above the code points Unicode has assigned (some 150 000).
@@ -33,11 +25,6 @@ inline constexpr std::int32_t kMaxGlyphDots = 512;
 // Bytes of a font file (after gzip): five times a BDF font of all 65 536 code points of
 // the Basic Multilingual Plane at 16 x 16 dots (some 12 MB).
 inline constexpr std::size_t kMaxFontFileBytes = 64U * 1024U * 1024U;
-
-// The character set that a font's CHARSET_REGISTRY and CHARSET_ENCODING name: ISO10646,
-// ISO8859-1, JISX0208.* and JISX0201.*, compared without regard to case; none at all
-// (`registry` empty) is ISO 10646. Any other raises EFontError naming it.
-[[nodiscard]] TFontCharset CharsetOfRegistry(std::string_view registry, std::string_view encoding);
 
 // Where a glyph's ink lies and how far it moves the pen, as TGlyph has them.
 struct TGlyphBox {

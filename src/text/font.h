@@ -55,6 +55,9 @@ class TFont {
   // The glyph of `codePoint`, or nothing where the font has none. The glyph's rows stay
   // valid as long as the font.
   [[nodiscard]] virtual std::optional<TGlyph> Find(char32_t codePoint) const = 0;
+  // The font whose advances size the box that stands in for a missing character: a
+  // chain's first font (font_chain.h), any other font itself.
+  [[nodiscard]] virtual const TFont& BoxFont() const { return *this; }
 };
 
 }  // namespace zeltra::text

@@ -32,6 +32,12 @@ std::optional<TGlyph> TFontFamily::Find(char32_t codePoint) const {
 TFontFiles::TMembers TFontFiles::ByCharset(std::vector<std::unique_ptr<TFileFont>> fonts) {
   ZELTRA_ASSERT(!fonts.empty());
   TMembers members;
+  if (fonts.size() == 1) {
+    // A user's one font is no member: it draws all it has (a JIS X 0201 font its ASCII too).
+    ZELTRA_ASSERT(fonts.front() != nullptr);
+    members.main = std::move(fonts.front());
+    return members;
+  }
   for (std::unique_ptr<TFileFont>& font : fonts) {
     ZELTRA_ASSERT(font != nullptr);
     std::unique_ptr<TFileFont>* slot = &members.main;

@@ -1,8 +1,8 @@
 // Fonts of one size drawn as one family, whether built in or the user's own files: the
 // ISO 8859-1 font draws U+0020-U+00FF (so ¢ £ ¬ are its, and ￠ ￡ ￢ the JIS font's),
-// the JIS X 0201 font only the half-width katakana U+FF61-U+FF9F, the JIS X 0208 (or
-// ISO 10646) font all the rest, and the rest also where the family has no member of
-// that kind. A code point whose member is missing or lacks it has no glyph.
+// the JIS X 0201 font only the half-width katakana U+FF61-U+FF9F, the font of any other
+// set (JIS X 0208, ISO 10646, ...) all the rest, and the rest also where the family has
+// no member of that kind. A code point whose member is missing or lacks it has no glyph.
 #pragma once
 
 #include <cstdint>
@@ -50,10 +50,11 @@ class TFontFamily final : public TFont {
 };
 
 // The user's font files as a family, each a member by its character set; owns them.
+// One font alone is no family: it draws every code point it has.
 class TFontFiles {
  public:
-  // One to three fonts, at most one of each kind; raises EFontError for a second one of
-  // a kind, or for a font whose line differs from the family's.
+  // One to three fonts; of two or three, at most one of each kind: raises EFontError for
+  // a second one of a kind, or for a font whose line differs from the family's.
   explicit TFontFiles(std::vector<std::unique_ptr<TFileFont>> fonts);
   TFontFiles(const TFontFiles&) = delete;
   TFontFiles& operator=(const TFontFiles&) = delete;

@@ -71,6 +71,55 @@ TInkRows InkRowsOf(const TFontGlyphs& glyphs) {
   return ink;
 }
 
+// Each glyph's ink widened by a dot on every side: the dots its outline takes (and its
+// ink, drawn over them), one a glyph of the text, in the order of `glyphs`. The rows
+// lie in `bits`, which must not change while the glyphs are used.
+std::vector<TGlyph> OutlinesOf(const std::vector<TGlyph>& glyphs, std::vector<std::uint8_t>& bits) {
+  std::vector<TGlyph> outlines;
+  outlines.reserve(glyphs.size());
+  std::vector<std::size_t> offsets;
+  offsets.reserve(glyphs.size());
+  for (const TGlyph& glyph : glyphs) {
+    TGlyph& outline = outlines.emplace_back(glyph);
+    offsets.push_back(bits.size());
+    outline.rows = {};
+    if (glyph.width == 0 || glyph.height == 0) {
+      outline.width = 0;
+      outline.height = 0;
+      continue;
+    }
+    // The sides are within the fonts' limits (kMaxGlyphDots times kMaxFontScale), far
+    // from overflowing.
+    outline.width = glyph.width + 2;
+    outline.height = glyph.height + 2;
+    outline.xOffset = glyph.xOffset - 1;
+    outline.yOffset = glyph.yOffset - 1;
+    const std::size_t rowBytes = outline.RowBytes();
+    const std::size_t start = bits.size();
+    bits.resize(start + rowBytes * static_cast<std::size_t>(outline.height), 0);
+    for (std::int32_t y = 0; y < glyph.height; ++y) {
+      for (std::int32_t x = 0; x < glyph.width; ++x) {
+        if (!glyph.Ink(x, y)) {
+          continue;
+        }
+        // Ink at (x, y) is (x + 1, y + 1) of the outline's box: the 3 x 3 dots around it.
+        for (std::int32_t dy = 0; dy < 3; ++dy) {
+          std::uint8_t* row = bits.data() + start + static_cast<std::size_t>(y + dy) * rowBytes;
+          for (std::int32_t dx = 0; dx < 3; ++dx) {
+            const auto dot = static_cast<std::size_t>(x + dx);
+            row[dot / 8] |= static_cast<std::uint8_t>(0x80U >> (dot % 8));
+          }
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < outlines.size(); ++i) {
+    outlines[i].rows = std::span<const std::uint8_t>(bits).subspan(
+        offsets[i], outlines[i].RowBytes() * static_cast<std::size_t>(outlines[i].height));
+  }
+  return outlines;
+}
+
 }  // namespace
 
 void CheckOptions(const TTextOptions& options) {
@@ -95,7 +144,10 @@ struct TTextPlan::TState {
   std::int64_t width = 0;
   std::int64_t blockTop = 0;
   std::int64_t lineStep = 0;  // from one line's top to the next one's
-  TInkRows ink;
+  TInkRows ink;               // with an outline: its rows too
+  // With an outline: each glyph's outline (OutlinesOf), and the rows they lie in.
+  std::vector<TGlyph> outlines;
+  std::vector<std::uint8_t> outlineBits;
 };
 
 TTextPlan MakePlan(TFlatText text, TFontGlyphs glyphs, TMeasure measure, const TTextOptions& options,
@@ -111,6 +163,11 @@ TTextPlan MakePlan(TFlatText text, TFontGlyphs glyphs, TMeasure measure, const T
                                                         : blockSpace;
   state->lineStep = glyphs.lineHeight + options.leading;
   state->ink = InkRowsOf(glyphs);
+  if (options.outline) {
+    state->outlines = OutlinesOf(glyphs.glyphs, state->outlineBits);
+    state->ink.above -= 1;
+    state->ink.below += 1;
+  }
   state->text = std::move(text);
   state->glyphs = std::move(glyphs);
   state->measure = std::move(measure);
@@ -174,29 +231,45 @@ void TTextPlan::DrawRows(std::int32_t first, std::int32_t count, std::span<std::
   const std::size_t lines = s.measure.rows.size();
   const auto topOf = [&s](std::size_t line) { return s.blockTop + static_cast<std::int64_t>(line) * s.lineStep; };
   const bool downwards = s.lineStep >= 0;  // else a broken font's lines: all of them
-  std::size_t line = 0;
+  std::size_t firstLine = 0;
   for (std::size_t step = std::bit_floor(std::max<std::size_t>(lines, 1)); downwards && step > 0; step /= 2) {
-    if (line + step <= lines && topOf(line + step - 1) + s.ink.below <= first) {
-      line += step;
+    if (firstLine + step <= lines && topOf(firstLine + step - 1) + s.ink.below <= first) {
+      firstLine += step;
     }
   }
-  for (; line < lines && (!downwards || topOf(line) + s.ink.above < end); ++line) {
-    const std::int64_t top = topOf(line);
-    const TRow& row = s.measure.rows[line];
-    const std::int64_t space = s.width - measurer.Width(row.begin, row.end);
-    std::int64_t pen = s.options.align == taLeft ? 0 : s.options.align == taCentre ? HalfDown(space) : space;
-    for (std::size_t i = row.begin; i < row.end; ++i) {
-      const std::uint32_t index = s.glyphs.glyphOf[i];
-      const TGlyph& glyph = s.glyphs.glyphs[index];
-      const TSignColour colour = s.text.chars[i].colour;
-      if (s.glyphs.boxed[index]) {
-        painter.Box(pen, top, glyph.advance, s.glyphs.lineHeight, colour);
-      } else {
-        painter.Glyph(glyph, pen, top + s.glyphs.ascent, colour);
+  // Each character of the lines with ink in the band, as `draw` paints it.
+  const auto eachCharacter = [&](auto draw) {
+    for (std::size_t line = firstLine; line < lines && (!downwards || topOf(line) + s.ink.above < end); ++line) {
+      const std::int64_t top = topOf(line);
+      const TRow& row = s.measure.rows[line];
+      const std::int64_t space = s.width - measurer.Width(row.begin, row.end);
+      std::int64_t pen = s.options.align == taLeft ? 0 : s.options.align == taCentre ? HalfDown(space) : space;
+      for (std::size_t i = row.begin; i < row.end; ++i) {
+        const std::uint32_t index = s.glyphs.glyphOf[i];
+        draw(index, pen, top, s.text.chars[i].colour);
+        pen += static_cast<std::int64_t>(s.glyphs.glyphs[index].advance) + s.options.spacing;
       }
-      pen += static_cast<std::int64_t>(glyph.advance) + s.options.spacing;
     }
+  };
+  if (s.options.outline) {
+    // Every outline before any ink: no outline covers another glyph's ink.
+    const TSignColour outline = *s.options.outline;
+    eachCharacter([&](std::uint32_t index, std::int64_t pen, std::int64_t top, TSignColour) {
+      if (s.glyphs.boxed[index]) {
+        painter.BoxOutline(pen, top, s.glyphs.glyphs[index].advance, s.glyphs.lineHeight, outline);
+      } else {
+        painter.Glyph(s.outlines[index], pen, top + s.glyphs.ascent, outline);
+      }
+    });
   }
+  eachCharacter([&](std::uint32_t index, std::int64_t pen, std::int64_t top, TSignColour colour) {
+    const TGlyph& glyph = s.glyphs.glyphs[index];
+    if (s.glyphs.boxed[index]) {
+      painter.Box(pen, top, glyph.advance, s.glyphs.lineHeight, colour);
+    } else {
+      painter.Glyph(glyph, pen, top + s.glyphs.ascent, colour);
+    }
+  });
 }
 
 std::vector<std::u32string> BrokenLines(const TMarkedText& text, const TFont& font, const TTextOptions& options) {

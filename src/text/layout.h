@@ -10,6 +10,8 @@
 //   block at y = 0, floor((H - height) / 2), H - height.
 // - Each glyph sets its ink dots to its colour in text order (the later wins where two
 //   meet); every other dot is the background; ink outside the picture is cut.
+// - With an outline, every glyph's ink widened by a dot on every side (boxes' lines
+//   too) is first set to the outline's colour, then the ink drawn as above.
 // - A character the font lacks is drawn, with missing=box, as a box: a cell as wide as
 //   the font's full-width advance (U+3000's, else L) for a full-width character or its
 //   half-width advance ('0''s, else the space's, else L / 2 rounded up) for any other,
@@ -20,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -53,6 +56,10 @@ struct TTextOptions {
   TSignColour colour = scWhite;
   // background=: every dot that no glyph inks.
   TSignColour background = scBlack;
+  // outline=: every dot that no glyph inks but that touches ink (one of its eight
+  // neighbours), drawn before the ink and cut at the picture's edges; the layout is the
+  // same with it or without. Nothing: no outline.
+  std::optional<TSignColour> outline;
   TTextAlign align = taCentre;
   TTextVerticalAlign verticalAlign = tvMiddle;
   std::int32_t spacing = 0;  // 0 to kMaxTextGap

@@ -54,20 +54,21 @@ TFontGlyphs Resolve(const TFlatText& text, const TFont& font) {
   resolved.ascent = font.Ascent();
   resolved.lineHeight = static_cast<std::int64_t>(font.Ascent()) + font.Descent();
   const std::int64_t boxHeight = std::max<std::int64_t>(resolved.lineHeight, 1);
+  const TFont& boxFont = font.BoxFont();
   std::optional<std::int32_t> fullWidth;
   std::optional<std::int32_t> halfWidth;
-  // The box cells' advances, asked of the font only where a character is missing.
+  // The box cells' advances, asked of the box's font only where a character is missing.
   const auto boxAdvance = [&](char32_t codePoint) -> std::int32_t {
     if (IsFullWidth(codePoint)) {
       if (!fullWidth) {
-        const std::int32_t own = AdvanceOf(font, 0x3000);
+        const std::int32_t own = AdvanceOf(boxFont, 0x3000);
         fullWidth = own > 0 ? own : static_cast<std::int32_t>(std::min<std::int64_t>(boxHeight, kMaxTextPictureDots));
       }
       return *fullWidth;
     }
     if (!halfWidth) {
-      std::int32_t own = AdvanceOf(font, U'0');
-      if (own == 0) own = AdvanceOf(font, U' ');
+      std::int32_t own = AdvanceOf(boxFont, U'0');
+      if (own == 0) own = AdvanceOf(boxFont, U' ');
       halfWidth =
           own > 0 ? own : static_cast<std::int32_t>(std::min<std::int64_t>((boxHeight + 1) / 2, kMaxTextPictureDots));
     }

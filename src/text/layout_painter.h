@@ -82,22 +82,46 @@ class TPainter {
   }
 
   void Box(std::int64_t pen, std::int64_t top, std::int64_t advance, std::int64_t height, TSignColour colour) {
-    const std::int64_t insetX = advance >= 3 ? 1 : 0;
-    const std::int64_t insetY = height >= 3 ? 1 : 0;
-    const std::int64_t x0 = pen + insetX;
-    const std::int64_t x1 = pen + advance - 1 - insetX;
-    const std::int64_t y0 = top + insetY;
-    const std::int64_t y1 = top + height - 1 - insetY;
-    if (x0 > x1 || y0 > y1) {
+    const TRect box = BoxOf(pen, top, advance, height);
+    if (box.x0 > box.x1 || box.y0 > box.y1) {
       return;
     }
-    HorizontalLine(x0, x1, y0, colour);
-    HorizontalLine(x0, x1, y1, colour);
-    VerticalLine(x0, y0, y1, colour);
-    VerticalLine(x1, y0, y1, colour);
+    Fill(box.x0, box.x1, box.y0, box.y0, colour);
+    Fill(box.x0, box.x1, box.y1, box.y1, colour);
+    Fill(box.x0, box.x0, box.y0, box.y1, colour);
+    Fill(box.x1, box.x1, box.y0, box.y1, colour);
+  }
+
+  // The dots that touch the box's lines or are them: each line widened by a dot on
+  // every side.
+  void BoxOutline(std::int64_t pen, std::int64_t top, std::int64_t advance, std::int64_t height, TSignColour colour) {
+    const TRect box = BoxOf(pen, top, advance, height);
+    if (box.x0 > box.x1 || box.y0 > box.y1) {
+      return;
+    }
+    Fill(box.x0 - 1, box.x1 + 1, box.y0 - 1, box.y0 + 1, colour);
+    Fill(box.x0 - 1, box.x1 + 1, box.y1 - 1, box.y1 + 1, colour);
+    Fill(box.x0 - 1, box.x0 + 1, box.y0 - 1, box.y1 + 1, colour);
+    Fill(box.x1 - 1, box.x1 + 1, box.y0 - 1, box.y1 + 1, colour);
   }
 
  private:
+  // Dots x0 to x1 of rows y0 to y1, each end included.
+  struct TRect {
+    std::int64_t x0 = 0;
+    std::int64_t x1 = 0;
+    std::int64_t y0 = 0;
+    std::int64_t y1 = 0;
+  };
+
+  // A missing character's box: one dot inside its cell on each side where the cell is
+  // at least 3 dots that way, else on the cell's edge.
+  static TRect BoxOf(std::int64_t pen, std::int64_t top, std::int64_t advance, std::int64_t height) {
+    const std::int64_t insetX = advance >= 3 ? 1 : 0;
+    const std::int64_t insetY = height >= 3 ? 1 : 0;
+    return {.x0 = pen + insetX, .x1 = pen + advance - 1 - insetX, .y0 = top + insetY, .y1 = top + height - 1 - insetY};
+  }
+
   // The common case, a glyph whose every byte of dots lies inside the picture's width:
   // no dot needs a test of its own.
   void Inside(const TGlyph& glyph, std::int64_t left, std::int64_t top, std::int64_t r0, std::int64_t r1,
@@ -127,18 +151,15 @@ class TPainter {
     return dots_ + static_cast<std::size_t>(y - first_) * static_cast<std::size_t>(width_);
   }
 
-  void HorizontalLine(std::int64_t x0, std::int64_t x1, std::int64_t y, TSignColour colour) {
-    if (y < first_ || y >= end_) return;
-    std::uint8_t* row = Row(y);
-    for (std::int64_t x = std::max<std::int64_t>(x0, 0); x <= std::min<std::int64_t>(x1, width_ - 1); ++x) {
-      row[x] = colour;
-    }
-  }
-
-  void VerticalLine(std::int64_t x, std::int64_t y0, std::int64_t y1, TSignColour colour) {
-    if (x < 0 || x >= width_) return;
-    for (std::int64_t y = std::max<std::int64_t>(y0, first_); y <= std::min<std::int64_t>(y1, end_ - 1); ++y) {
-      Row(y)[x] = colour;
+  // The rectangle, cut at the band's and the picture's edges.
+  void Fill(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1, TSignColour colour) {
+    x0 = std::max<std::int64_t>(x0, 0);
+    x1 = std::min<std::int64_t>(x1, width_ - 1);
+    for (std::int64_t y = std::max(y0, first_); y <= std::min(y1, end_ - 1); ++y) {
+      std::uint8_t* row = Row(y);
+      for (std::int64_t x = x0; x <= x1; ++x) {
+        row[x] = colour;
+      }
     }
   }
 

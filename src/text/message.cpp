@@ -6,38 +6,76 @@
 
 #include "base/assert.h"
 #include "text/builtin_fonts.h"
+#include "text/font_chain.h"
 #include "text/font_family.h"
 
 namespace zeltra::text {
+namespace {
+
+// The fonts of one message as they are made, each kept as long as the plan.
+class TFontMaker {
+ public:
+  // A font file of the chain, font='s and every fallback='s alike: what a file's reading
+  // is told (the options of the font's loading) reaches every member here.
+  const TFont* File(std::span<const std::uint8_t> bytes, const TFontLoadOptions& load) {
+    std::vector<std::unique_ptr<TFileFont>> members;
+    members.push_back(ReadFontFile(bytes, load));
+    return &fonts_->files.emplace_back(std::make_unique<const TFontFiles>(std::move(members)))->Family();
+  }
+
+  static const TFont* Builtin(std::int32_t size) {
+    const TFontFamily* family = BuiltinFont(size);
+    ZELTRA_ASSERT(family != nullptr);
+    return family;
+  }
+
+  const TFont* Scaled(const TFont* font, std::int32_t scale) {
+    return scale == 1 ? font : Keep(std::make_unique<const TScaledFont>(*font, scale));
+  }
+
+  const TFont* Chain(std::vector<const TFont*> members) {
+    return members.size() == 1 ? members.front() : Keep(std::make_unique<const TFontChain>(std::move(members)));
+  }
+
+  std::unique_ptr<const TMessageFonts> Fonts() { return std::move(fonts_); }
+
+ private:
+  const TFont* Keep(std::unique_ptr<const TFont> font) { return fonts_->made.emplace_back(std::move(font)).get(); }
+
+  std::unique_ptr<TMessageFonts> fonts_ = std::make_unique<TMessageFonts>();
+};
+
+}  // namespace
 
 TTextLayout LayOutMessage(const TMarkedText& text, const TFontRequest& font, const TTextOptions& options) {
   return PlanMessage(text, font, options).Plan().Layout();
 }
 
 TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, const TTextOptions& options) {
-  switch (font.source) {
-    case fsBuiltin: {
-      const TFontFamily* family = BuiltinFont(font.size);
-      ZELTRA_ASSERT(family != nullptr);
-      return {nullptr, PlanText(text, *family, options)};
+  TFontMaker maker;
+  if (font.source == fsAuto) {
+    ZELTRA_ASSERT(font.fallback.empty());
+    std::vector<const TFont*> candidates;
+    for (const std::int32_t size : BuiltinFontSizes()) {
+      candidates.push_back(maker.Scaled(TFontMaker::Builtin(size), font.scale));
     }
-    case fsFile: {
-      std::vector<std::unique_ptr<TFileFont>> fonts;
-      TFontLoadOptions load = font.load;
-      load.rows = options.height;
-      fonts.push_back(ReadFontFile(font.file, load));
-      auto files = std::make_unique<const TFontFiles>(std::move(fonts));
-      TTextPlan plan = PlanText(text, files->Family(), options);
-      return {std::move(files), std::move(plan)};
-    }
-    case fsAuto:
-      break;
+    TTextPlan plan = PlanTextAuto(text, candidates, options);
+    return {maker.Fonts(), std::move(plan)};
   }
-  std::vector<const TFont*> candidates;
-  for (const std::int32_t size : BuiltinFontSizes()) {
-    candidates.push_back(BuiltinFont(size));
+  // face= and dots= reach every file of the chain; the rows are the picture's height.
+  TFontLoadOptions load = font.load;
+  load.rows = options.height;
+  std::vector<const TFont*> chain;
+  chain.push_back(font.source == fsBuiltin ? TFontMaker::Builtin(font.size) : maker.File(font.file, load));
+  for (const TFallbackFont& fallback : font.fallback) {
+    chain.push_back(fallback.size != 0 ? TFontMaker::Builtin(fallback.size) : maker.File(fallback.file, load));
   }
-  return {nullptr, PlanTextAuto(text, candidates, options)};
+  for (const TFont*& member : chain) {
+    member = maker.Scaled(member, font.scale);
+  }
+  const TFont* drawn = maker.Chain(std::move(chain));
+  TTextPlan plan = PlanText(text, *drawn, options);
+  return {maker.Fonts(), std::move(plan)};
 }
 
 }  // namespace zeltra::text

@@ -1,5 +1,6 @@
 // The message as the user asks for it: laid out in the font chosen (the largest built-in
-// one that fits, one built-in size or the user's own file) and given out as the sign's
+// one that fits, one built-in size or the user's own file, and the fonts of its chain,
+// each at the scale asked for) and given out as the sign's
 // picture, a 24-bit BMP (picture_bmp.h), and its bit planes (picture_planes.h). The text
 // program and the page both come here, so that they give the same bytes.
 #pragma once
@@ -8,7 +9,9 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
+#include "text/font_chain.h"
 #include "text/font_family.h"
 #include "text/font_file.h"
 #include "text/layout.h"
@@ -26,12 +29,24 @@ enum TFontSource : std::uint8_t {
   fsFile,     // the user's BDF, PCF (packed by gzip too, outside the page), TrueType or OpenType file
 };
 
+// A font of the chain after the first (fallback=): a built-in size or a font file.
+struct TFallbackFont {
+  std::int32_t size = 0;               // one of BuiltinFontSizes(); 0: `file`
+  std::span<const std::uint8_t> file;  // the font file's bytes
+};
+
 struct TFontRequest {
   TFontSource source = fsAuto;
   std::int32_t size = 0;               // fsBuiltin: one of BuiltinFontSizes()
   std::span<const std::uint8_t> file;  // fsFile: the font file's bytes
-  // fsFile: the face and the size in dots (face=, dots=); the rows are the picture's
-  // height, filled in by PlanMessage.
+  // The further fonts of the chain (font_chain.h), in order: each character is drawn by
+  // the first font that has it. Not with fsAuto.
+  std::span<const TFallbackFont> fallback;
+  // Every font of the chain, or every candidate of fsAuto, drawn with scale x scale
+  // dots a dot: 1 to kMaxFontScale.
+  std::int32_t scale = 1;
+  // The face and the size in dots (face=, dots=) of every file of the chain; the rows
+  // are the picture's height, filled in by PlanMessage.
   TFontLoadOptions load{};
 };
 
@@ -39,16 +54,23 @@ struct TFontRequest {
 // font file that is not a font raises EFontError.
 [[nodiscard]] TTextLayout LayOutMessage(const TMarkedText& text, const TFontRequest& font, const TTextOptions& options);
 
-// The same laid out but not drawn, with the fonts of the file that it draws in.
+// The fonts that a message is drawn in beside the built-in ones: the user's files, and
+// the scaled fonts and the chain made of them.
+struct TMessageFonts {
+  std::vector<std::unique_ptr<const TFontFiles>> files;
+  std::vector<std::unique_ptr<const TFont>> made;
+};
+
+// The same laid out but not drawn, with the fonts that it draws in.
 class TMessagePlan {
  public:
-  TMessagePlan(std::unique_ptr<const TFontFiles> files, TTextPlan plan)
-      : files_(std::move(files)), plan_(std::move(plan)) {}
+  TMessagePlan(std::unique_ptr<const TMessageFonts> fonts, TTextPlan plan)
+      : fonts_(std::move(fonts)), plan_(std::move(plan)) {}
 
   [[nodiscard]] const TTextPlan& Plan() const { return plan_; }
 
  private:
-  std::unique_ptr<const TFontFiles> files_;  // the fonts first: the plan draws in them
+  std::unique_ptr<const TMessageFonts> fonts_;  // the fonts first: the plan draws in them
   TTextPlan plan_;
 };
 [[nodiscard]] TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, const TTextOptions& options);

@@ -99,6 +99,7 @@ struct TMetric {
 struct TProperties {
   std::string registry;
   std::string encoding;
+  std::string fontName;  // FONT, the XLFD name
   std::optional<std::int32_t> ascent;
   std::optional<std::int32_t> descent;
 };
@@ -207,6 +208,8 @@ TProperties TPcfReader::ReadProperties() const {
         properties.registry = *text;
       } else if (*name == "CHARSET_ENCODING") {
         properties.encoding = *text;
+      } else if (*name == "FONT") {
+        properties.fontName = *text;
       }
     } else {
       const auto number = static_cast<std::int32_t>(entry.value);
@@ -413,7 +416,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> TPcfReader::ReadAccelerator
 std::unique_ptr<TBitmapFont> TPcfReader::Read() {
   ReadContents();
   const TProperties properties = ReadProperties();
-  const TFontCharset charset = CharsetOfRegistry(properties.registry, properties.encoding);
+  const TFontCharset charset = CharsetOfFont(properties.registry, properties.encoding, properties.fontName);
   std::optional<std::pair<std::int32_t, std::int32_t>> line = ReadAccelerators();
   if (!line) {
     if (!properties.ascent || !properties.descent) {

@@ -18,7 +18,8 @@ namespace zeltra::text {
 // The font: every glyph of PCF_METRICS (compressed or not) with its rows from
 // PCF_BITMAPS, reached through PCF_BDF_ENCODINGS; the line's ascent and descent from
 // the accelerators (BDF_ACCELERATORS before PCF_ACCELERATORS), or FONT_ASCENT and
-// FONT_DESCENT where there are none; the character set from PCF_PROPERTIES.
+// FONT_DESCENT where there are none; the character set from PCF_PROPERTIES
+// (CHARSET_REGISTRY and CHARSET_ENCODING, else the FONT property's XLFD name).
 [[nodiscard]] std::unique_ptr<TBitmapFont> ReadPcfFont(std::span<const std::uint8_t> bytes);
 
 }  // namespace zeltra::text

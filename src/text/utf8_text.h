@@ -23,6 +23,9 @@ inline constexpr std::size_t kMaxMessageChars = std::size_t{1} << 19U;
 // The line break in the decoded text; every other control character is refused there.
 inline constexpr char32_t kLineBreak = U'\n';
 
+// U+FEFF in UTF-8, which Windows programs put at the start of a UTF-8 file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // The characters of `bytes`, its lines apart by kLineBreak, a last line break dropped.
 // Raises ETextError at invalid UTF-8 (an overlong form, a surrogate, past U+10FFFF, a
 // stray continuation byte, a sequence cut short: named by its first byte) and at any

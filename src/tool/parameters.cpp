@@ -50,6 +50,10 @@ std::optional<std::size_t> WordIndex(std::span<const std::u16string_view> words,
 // Fills the size or colour fields of `value` from `text`; false when the text is not one.
 bool ReadShaped(const TParameterSpec& spec, std::u16string_view text, TParameterValue& value) {
   if (spec.kind == pkSignColour) {
+    if (!spec.noneWord.empty() && SameTextAscii(text, spec.noneWord)) {
+      value.number = kNoSignColour;
+      return true;
+    }
     const std::optional<text::TSignColour> colour = text::ParseSignColour(text);
     value.number = colour.value_or(text::scBlack);
     return colour.has_value();
@@ -197,9 +201,13 @@ std::u16string TParameterTable::BadValueMessage(const TParameterSpec& spec, std:
     case pkColour:
       rule = FillTemplate(messages::kHexColourRuleTemplate, {spec.name});
       break;
-    case pkSignColour:
-      rule = FillTemplate(messages::kSignColourRuleTemplate, {spec.name, Joined(text::kSignColourNames, u", ")});
+    case pkSignColour: {
+      // The word of no colour first, where the parameter has one.
+      std::u16string names = spec.noneWord.empty() ? std::u16string() : std::u16string(spec.noneWord) + u", ";
+      names += Joined(text::kSignColourNames, u", ");
+      rule = FillTemplate(messages::kSignColourRuleTemplate, {spec.name, names});
       break;
+    }
     case pkPath:
     case pkSize:
       BrokenTable(spec.name);  // a path takes any value; a size has its own message

@@ -68,13 +68,17 @@ struct TDefaultPath {
   std::u16string_view otherwise{};
 };
 
+// A pkSignColour parameter's value where its noneWord is given: no colour at all.
+inline constexpr std::int32_t kNoSignColour = -1;
+
 // What a command line gave for one parameter of the table.
 struct TParameterValue {
   TParameterKind kind = pkPath;
   // On the command line (a path: with a value); otherwise the fields hold the default.
   bool given = false;
   std::u16string text;       // pkPath: the value
-  std::int32_t number = 0;   // pkWord: the word's index; pkInteger: the number; pkSignColour: the colour
+  std::int32_t number = 0;   // pkWord: the word's index; pkInteger: the number; pkSignColour: the colour,
+                             // or kNoSignColour for the spec's noneWord
   std::int32_t width = 0;    // pkSize
   std::int32_t height = 0;   // pkSize
   std::uint32_t colour = 0;  // pkColour: 0xRRGGBB
@@ -161,6 +165,9 @@ struct TParameterSpec {
   std::u16string_view rangeBy{};
   // pkSize: the height is a positive multiple of this.
   std::int32_t heightStep = 1;
+  // pkSignColour: not empty, a word (of either case) that asks for no colour at all,
+  // given as kNoSignColour; it may be the default.
+  std::u16string_view noneWord{};
   // The value taken when the parameter is not given, written as a user writes it (a
   // word: the default word, shown first; without one the first word); without one the
   // value stays zero or empty.

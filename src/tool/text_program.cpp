@@ -27,11 +27,6 @@
 namespace zeltra::text_program {
 
 namespace {
-// A text file larger than this has more than kMaxMessageChars characters whatever it
-// holds (at most four bytes a character, two for CR LF), so it is refused unread: the
-// byte-order mark and a last CR LF on top.
-constexpr std::size_t kMaxTextFileBytes = 4 * text::kMaxMessageChars + 8;
-
 // Any width a number holds, 0 included (as wide as the widest line): a picture too
 // large has the layout's message, which names its size.
 constexpr std::int32_t kMaxSide = std::numeric_limits<std::int32_t>::max();
@@ -40,15 +35,17 @@ constexpr std::array<TIntegerRange, 2> kSides{{{.min = 0, .max = kMaxSide}, {.mi
 constexpr std::int32_t kHeightStep = TBitPlanes::kRowsPerGroup;
 constexpr std::array<TIntegerRange, 1> kGap{{{.min = 0, .max = text::kMaxTextGap, .defaultValue = 0}}};
 
-// In the order of text::TTextAlign, TTextVerticalAlign, the wrap flag and TMissingGlyphs,
-// so that a word's index is its value.
+// In the order of text::TTextAlign, TTextVerticalAlign, the wrap flag, TMissingGlyphs and
+// TTextEncoding, so that a word's index is its value.
 constexpr std::array<std::u16string_view, 3> kAlignNames{u"left", u"centre", u"right"};
 constexpr std::array<std::u16string_view, 3> kValignNames{u"top", u"middle", u"bottom"};
 constexpr std::array<std::u16string_view, 2> kWrapNames{u"no", u"yes"};
 constexpr std::array<std::u16string_view, 2> kMissingNames{u"error", u"box"};
+constexpr std::array<std::u16string_view, 4> kEncodingNames{u"auto", u"utf-8", u"utf-16", u"cp932"};
 static_assert(text::taLeft == 0 && text::taCentre == 1 && text::taRight == 2);
 static_assert(text::tvTop == 0 && text::tvMiddle == 1 && text::tvBottom == 2);
 static_assert(text::mgError == 0 && text::mgBox == 1);
+static_assert(text::teAuto == 0 && text::teUtf8 == 1 && text::teUtf16 == 2 && text::teCp932 == 3);
 
 constexpr std::array<TWordDoc, 3> kAlignDocs{{
     {.about = u"each line at the left edge", .pageLabel = u"左"},
@@ -68,6 +65,15 @@ constexpr std::array<TWordDoc, 2> kWrapDocs{{
 constexpr std::array<TWordDoc, 2> kMissingDocs{{
     {.about = u"a character the font lacks is an error that lists them; nothing is written", .pageLabel = u"エラー"},
     {.about = u"a character the font lacks is drawn as a box, and a warning lists them", .pageLabel = u"四角"},
+}};
+// No page labels: the page's text is typed, not read from a file (and "utf-8" is no
+// name that the page's tables could key a label by).
+constexpr std::array<TWordDoc, 4> kEncodingDocs{{
+    {.about = u"a byte-order mark's encoding; without one UTF-8 where the whole file is UTF-8, else cp932 where it "
+              u"is cp932"},
+    {.about = u"UTF-8, a byte-order mark skipped"},
+    {.about = u"UTF-16, little- or big-endian by its byte-order mark; without one little-endian, as Windows writes it"},
+    {.about = u"Windows-31J, the Shift_JIS of Japanese Windows with its NEC and IBM characters (\"ANSI\" text)"},
 }};
 
 constexpr std::u16string_view kAutoFont = u"auto";
@@ -101,6 +107,12 @@ std::optional<std::int32_t> BuiltinSizeOf(std::u16string_view text) {
   return std::nullopt;
 }
 
+// encoding=: the word, and that it was given (text= takes none).
+void StoreEncoding(TRequest& request, const TParameterValue& value) {
+  request.encoding = static_cast<text::TTextEncoding>(value.number);
+  request.encodingGiven = value.given;
+}
+
 // font=: auto, a built-in size or a font file.
 void StoreFont(TRequest& request, const TParameterValue& value) {
   if (IsAuto(value.text)) {
@@ -114,6 +126,52 @@ void StoreFont(TRequest& request, const TParameterValue& value) {
   }
 }
 
+// fallback=: the fonts after font=, each a built-in size or a file's path.
+constexpr char16_t kFallbackSeparator = u',';
+
+std::u16string BuiltinSizesText() {
+  std::u16string sizes;
+  for (const std::int32_t size : text::BuiltinFontSizes()) {
+    sizes.append(sizes.empty() ? u"" : u", ").append(DecimalText(size));
+  }
+  return sizes;
+}
+
+// An empty item or `auto` is no font of a chain.
+void StoreFallback(TRequest& request, const TParameterValue& value) {
+  request.fallback.clear();
+  if (!value.given) {
+    return;
+  }
+  const std::u16string_view list = value.text;
+  for (std::size_t begin = 0; begin <= list.size();) {
+    const std::size_t comma = std::min(list.find(kFallbackSeparator, begin), list.size());
+    const std::u16string_view item = list.substr(begin, comma - begin);
+    if (item.empty() || IsAuto(item)) {
+      Raise(EParameterError(FillTemplate(
+          messages::kBadValueTemplate,
+          {u"fallback=" + value.text, FillTemplate(messages::kTextFallbackRuleTemplate, {BuiltinSizesText()})})));
+    }
+    TRequest::TFallback& fallback = request.fallback.emplace_back();
+    if (const std::optional<std::int32_t> size = BuiltinSizeOf(item)) {
+      fallback.size = *size;
+    } else {
+      fallback.fileName = item;
+    }
+    begin = comma + 1;
+  }
+}
+
+// outline=: none, or a sign colour.
+void StoreOutline(TRequest& request, const TParameterValue& value) {
+  request.options.outline.reset();
+  if (value.number != kNoSignColour) {
+    request.options.outline = static_cast<text::TSignColour>(value.number);
+  }
+}
+
+constexpr std::array<TIntegerRange, 1> kScales{{{.min = 1, .max = text::kMaxFontScale, .defaultValue = 1}}};
+
 // face=: a face of a collection; dots=: the em in dots (text/font_file.h has why).
 constexpr std::array<TIntegerRange, 1> kFaces{{{.min = 0, .max = text::kMaxFontFace, .defaultValue = 0}}};
 constexpr std::array<TIntegerRange, 1> kDots{{{.min = 1, .max = text::kMaxFontDots, .noDefault = true}}};
@@ -125,7 +183,7 @@ void StoreDots(TRequest& request, const TParameterValue& value) {
   }
 }
 
-constexpr std::array<TParameterSpec, 16> kSpecs{{
+constexpr std::array<TParameterSpec, 20> kSpecs{{
     {.name = u"text",
      .target = Into<&TRequest::text>(),
      .placeholder = u"message",
@@ -139,8 +197,9 @@ constexpr std::array<TParameterSpec, 16> kSpecs{{
     {.name = u"file",
      .target = Into<&TRequest::textFileName>(),
      .placeholder = u"text_filename",
-     .note = u"UTF-8 (or text=)",
-     .about = u"a UTF-8 file that holds the message, its lines apart by LF or CR LF, with the markup of `text=`",
+     .note = u"UTF-8, UTF-16, cp932 (or text=)",
+     .about = u"a text file that holds the message (UTF-8, UTF-16 or cp932: `encoding=`), its lines apart by LF or "
+              u"CR LF, with the markup of `text=`",
      .details = u"A byte-order mark at its start is skipped, and a line break at its end dropped.",
      .synopsisValue = u"message.txt"},
     {.name = u"o",
@@ -194,6 +253,16 @@ constexpr std::array<TParameterSpec, 16> kSpecs{{
      .details = u"A font with bitmap strikes draws the strike of that size as it is, else its outlines one bit a "
                 u"dot; without `dots=` its largest strike whose line fits the picture's height. An outline font "
                 u"needs `dots=`."},
+    {.name = u"fallback",
+     .target = Through<TRequest, StoreFallback>(),
+     .placeholder = u"FONT,...",
+     .note = u"not with font=auto",
+     .about = u"further fonts, apart by commas, each a built-in size or a font file: a character that `font=` "
+              u"lacks is drawn in the first of them that has it; not with `font=auto`",
+     .details = u"The fonts share one baseline: a line's ascent is the largest ascent of `font=` and these, its "
+                u"descent the largest descent, whichever of them the message uses. A character is missing only "
+                u"where none of them has it; its box is sized by `font=`.",
+     .docPlaceholder = u"FONT,..."},
     {.name = u"colour",
      .target = Into<&TRequest::options, &text::TTextOptions::colour>(),
      .kind = pkSignColour,
@@ -206,6 +275,16 @@ constexpr std::array<TParameterSpec, 16> kSpecs{{
      .defaultText = u"black",
      .placeholder = u"COLOUR",
      .about = u"the colour of every dot the text does not ink"},
+    {.name = u"outline",
+     .target = Through<TRequest, StoreOutline>(),
+     .kind = pkSignColour,
+     .noneWord = u"none",
+     .defaultText = u"none",
+     .placeholder = u"COLOUR",
+     .about = u"the colour of every dot the text does not ink but that touches its ink (any of its eight "
+              u"neighbours)",
+     .details = u"The outline is drawn under the text's dots and cut at the picture's edges; it does not move the "
+                u"text."},
     {.name = u"align",
      .target = Into<&TRequest::options, &text::TTextOptions::align>(),
      .kind = pkWord,
@@ -230,6 +309,13 @@ constexpr std::array<TParameterSpec, 16> kSpecs{{
      .kind = pkInteger,
      .ranges = kGap,
      .about = u"dots between two lines"},
+    {.name = u"scale",
+     .target = Into<&TRequest::scale>(),
+     .kind = pkInteger,
+     .ranges = kScales,
+     .about = u"every dot of the fonts drawn as *N* x *N* dots, their lines, glyphs' boxes and advances *N* times "
+              u"as large; `spacing=` and `leading=` stay in the picture's dots",
+     .details = u"With `font=auto` the built-in sizes are tried at this scale."},
     {.name = u"wrap",
      .target = Into<&TRequest::options, &text::TTextOptions::wrap>(),
      .kind = pkWord,
@@ -242,6 +328,17 @@ constexpr std::array<TParameterSpec, 16> kSpecs{{
      .words = kMissingNames,
      .about = u"what becomes of characters the font lacks",
      .wordDocs = kMissingDocs},
+    {.name = u"encoding",
+     .target = Through<TRequest, StoreEncoding>(),
+     .kind = pkWord,
+     .words = kEncodingNames,
+     .note = u"of file=",
+     .about = u"how the bytes of `file=` are read; not with `text=`",
+     .details = u"Text files as Windows programs write them: UTF-8 (Notepad's default), UTF-16 (Notepad's "
+                u"\"Unicode\") or the code page of Japanese Windows (\"ANSI\"). `auto` reads a UTF-8 file that is "
+                u"also valid cp932 as UTF-8; a file valid in neither is an error naming the first byte that is "
+                u"not UTF-8 and the first that is not cp932.",
+     .wordDocs = kEncodingDocs},
 }};
 
 constexpr TParameterTable kTable{
@@ -250,7 +347,7 @@ constexpr TParameterTable kTable{
 static_assert(kTable.BindsTo<TRequest>());
 
 std::string_view CharsOf(const std::vector<std::uint8_t>& bytes) {
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the file's bytes as UTF-8 text
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the file's bytes as text
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
@@ -259,19 +356,40 @@ std::u32string MessageText(const TRequest& request) {
   if (request.textFileName.empty()) {
     return text::DecodeMessageText(platform::ParameterUtf8(request.text), text::toCommandLine);
   }
-  const std::vector<std::uint8_t> bytes = ReadWholeInputFile(request.textFileName, kMaxTextFileBytes, [] {
-    Raise(ETextError(FillTemplate(messages::kTextTooLongTemplate, {DecimalText(text::kMaxMessageChars)})));
-  });
-  return text::DecodeMessageText(CharsOf(bytes), text::toFile);
+  // A larger file has more than kMaxMessageChars characters whatever it holds: refused unread.
+  const std::vector<std::uint8_t> bytes = ReadWholeInputFile(
+      request.textFileName, text::MaxTextFileBytes(request.encoding),
+      [] { Raise(ETextError(FillTemplate(messages::kTextTooLongTemplate, {DecimalText(text::kMaxMessageChars)}))); });
+  return text::DecodeTextFile(CharsOf(bytes), request.encoding);
+}
+
+std::vector<std::uint8_t> FontFileBytes(const std::u16string& fileName) {
+  return ReadWholeInputFile(fileName, text::kMaxFontFileBytes, [] { text::FailFontFileTooLarge(); });
 }
 
 text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked) {
-  text::TFontRequest font{.source = request.font, .size = request.fontSize, .file = {}, .load = request.fontLoad};
+  text::TFontRequest font{.source = request.font,
+                          .size = request.fontSize,
+                          .file = {},
+                          .fallback = {},
+                          .scale = request.scale,
+                          .load = request.fontLoad};
   std::vector<std::uint8_t> bytes;
   if (request.font == text::fsFile) {
-    bytes = ReadWholeInputFile(request.fontFileName, text::kMaxFontFileBytes, [] { text::FailFontFileTooLarge(); });
+    bytes = FontFileBytes(request.fontFileName);
     font.file = bytes;
   }
+  // The files' bytes are needed only while the fonts are read.
+  std::vector<std::vector<std::uint8_t>> fallbackBytes(request.fallback.size());
+  std::vector<text::TFallbackFont> fallback(request.fallback.size());
+  for (std::size_t i = 0; i < request.fallback.size(); ++i) {
+    fallback[i].size = request.fallback[i].size;
+    if (request.fallback[i].size == 0) {
+      fallbackBytes[i] = FontFileBytes(request.fallback[i].fileName);
+      fallback[i].file = fallbackBytes[i];
+    }
+  }
+  font.fallback = fallback;
   return text::PlanMessage(marked, font, request.options);
 }
 
@@ -282,6 +400,11 @@ void Run(const TParameters& parameters) {
   }
   if (request.font == text::fsFile) {
     RequireInputFile(u"font", request.fontFileName);
+  }
+  for (const TRequest::TFallback& fallback : request.fallback) {
+    if (fallback.size == 0) {
+      RequireInputFile(u"fallback", fallback.fileName);
+    }
   }
   // The whole message is laid out, and the memory to draw it in had, before any output
   // file is touched: a failure leaves old files of those names as they were. The
@@ -322,6 +445,14 @@ TRequest ParseParameters(const TParameters& parameters) {
   }
   if (!request.text.empty() && !request.textFileName.empty()) {
     Raise(EParameterError(std::u16string(messages::kTextBothParameters)));
+  }
+  // The command line's text arrives as characters (the system decoded it), which no
+  // encoding is to be applied to again: a word there would be passed over in silence.
+  if (!request.text.empty() && request.encodingGiven) {
+    Raise(EParameterError(std::u16string(messages::kTextEncodingWithText)));
+  }
+  if (!request.fallback.empty() && request.font == text::fsAuto) {
+    Raise(EParameterError(std::u16string(messages::kTextFallbackWithAuto)));
   }
   return request;
 }
