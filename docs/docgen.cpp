@@ -176,7 +176,8 @@ std::string Facts(const TParameterTable& table, const TParameterSpec& spec) {
           throw EBrokenTable{"parameter " + U8(spec.name) + ": one range"};
         }
         const TIntegerRange& range = spec.ranges.front();
-        facts = Number(range.min) + " to " + Number(range.max) + ", default " + Number(range.defaultValue);
+        facts = Number(range.min) + " to " + Number(range.max) +
+                (range.noDefault ? std::string() : ", default " + Number(range.defaultValue));
       } else {
         const TParameterSpec& by = SpecNamed(table, spec.rangeBy);
         if (spec.ranges.size() != by.words.size()) {
@@ -480,7 +481,8 @@ std::string JsSpec(const TParameterSpec& spec) {
     js += ", default: " + JsString(U8(spec.words[DefaultWord(spec)])) + ", words: " + JsList(words);
   } else if (spec.kind == pkInteger && spec.ranges.size() == 1) {
     const TIntegerRange& range = spec.ranges.front();
-    js += ", default: " + Number(range.defaultValue) + ", min: " + Number(range.min) + ", max: " + Number(range.max);
+    js += ", default: " + (range.noDefault ? std::string("null") : Number(range.defaultValue)) +
+          ", min: " + Number(range.min) + ", max: " + Number(range.max);
   } else if (spec.kind == pkSize && !defaultText.empty()) {
     js += ", default: " + JsSize(defaultText);
   } else if (!defaultText.empty()) {

@@ -1,6 +1,8 @@
-// The font readers under the fuzzer: any bytes (BDF, PCF, gzip) either are refused
-// with EFontError or give a font whose every glyph found holds the rows it promises,
-// with no ink past its width, and which makes a family of its own.
+// The font readers under the fuzzer: any bytes (BDF, PCF, gzip, and TrueType with
+// bitmap strikes, which need no size) either are refused with EFontError or give a font
+// whose every glyph found holds the rows it promises, with no ink past its width, and
+// which makes a family of its own. A TrueType glyph is drawn when first looked up, and
+// may be refused then (fuzz/freetype_target.cpp fuzzes that path with every size).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -49,9 +51,20 @@ void Check(const zeltra::text::TFont& font, char32_t codePoint) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zeltra;
-  std::unique_ptr<text::TBitmapFont> font;
   try {
-    font = text::ReadFontFile(std::span<const std::uint8_t>(data, size));
+    std::unique_ptr<text::TFileFont> font = text::ReadFontFile(std::span<const std::uint8_t>(data, size));
+    for (char32_t codePoint = 0; codePoint <= kLastLookedUp; ++codePoint) {
+      Check(*font, codePoint);
+    }
+    for (char32_t codePoint = kFirstHalfWidth; codePoint <= kLastHalfWidth; ++codePoint) {
+      Check(*font, codePoint);
+    }
+    std::vector<std::unique_ptr<text::TFileFont>> members;
+    members.push_back(std::move(font));
+    const text::TFontFiles files(std::move(members));
+    const text::TFontFamily& family = files.Family();
+    Check(family, U'A');
+    Check(family, U'\uFF71');
   } catch (const EFontError&) {
     return 0;
   } catch (const EOutOfMemory&) {
@@ -59,17 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  for (char32_t codePoint = 0; codePoint <= kLastLookedUp; ++codePoint) {
-    Check(*font, codePoint);
-  }
-  for (char32_t codePoint = kFirstHalfWidth; codePoint <= kLastHalfWidth; ++codePoint) {
-    Check(*font, codePoint);
-  }
-  std::vector<std::unique_ptr<text::TBitmapFont>> members;
-  members.push_back(std::move(font));
-  const text::TFontFiles files(std::move(members));
-  const text::TFontFamily& family = files.Family();
-  Check(family, U'A');
-  Check(family, U'\uFF71');
   return 0;
 }

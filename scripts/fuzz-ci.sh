@@ -2,7 +2,7 @@
 # Fuzzes the bitmap input and the column encoder for about three minutes, then the
 # display data reader and the preview for one, then the colour path and the fitting for
 # one, then the decoders' fast paths against the plain one for one, then the font readers
-# for one and the message's text, markup and layout for one: builds the libFuzzer targets under
+# for one, the TrueType and OpenType path for one and the message's text, markup and layout for one: builds the libFuzzer targets under
 # AddressSanitizer and UndefinedBehaviorSanitizer, replays every seed and past finding,
 # then fuzzes from the seeds. Any finding fails the run and is left in build/fuzz/findings/.
 # The replays run at once, and the fuzzers as many at once as there are cores, the
@@ -13,6 +13,7 @@
 #   FUZZ_FIT_SECONDS       how long to fuzz the colour path and the fitting (default 60)
 #   FUZZ_VECTOR_SECONDS    how long to compare the decoders' fast paths with the plain one (default 60)
 #   FUZZ_FONT_SECONDS      how long to fuzz the font readers (default 60)
+#   FUZZ_FREETYPE_SECONDS  how long to fuzz the TrueType and OpenType path (default 60)
 #   FUZZ_TEXT_SECONDS      how long to fuzz the text, its markup and its layout (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -123,6 +124,8 @@ fuzz fit zeltra_fit_fuzzer "${FUZZ_FIT_SECONDS:-60}" -timeout=300 -report_slow_u
 fuzz vector-paths zeltra_vector_paths_fuzzer "${FUZZ_VECTOR_SECONDS:-60}" -timeout=300 -report_slow_units=60 -- "${seeds[@]}"
 # The font readers (BDF, PCF, gzip), from their own seeds.
 fuzz font zeltra_font_fuzzer "${FUZZ_FONT_SECONDS:-60}" -timeout=60 -dict=fuzz/font.dict -- fuzz/font_corpus
+# TrueType and OpenType through FreeType, our side of it (sizes, strikes, bearings), from the test fonts.
+fuzz freetype zeltra_freetype_fuzzer "${FUZZ_FREETYPE_SECONDS:-60}" -timeout=60 -- fuzz/freetype_corpus
 # The message's text, markup and layout in small fonts made by the target, from their own seeds.
 fuzz text zeltra_text_fuzzer "${FUZZ_TEXT_SECONDS:-60}" -timeout=60 -- fuzz/text_corpus
 check_campaigns

@@ -2,7 +2,9 @@
 # Installs with apt what building and testing need on Debian 12: always CMake, Ninja,
 # g++, GoogleTest, zlib, python3 and the font packages that the built-in fonts were made
 # of (fonts-misaki, xfonts-shinonome, xfonts-ayu, xfonts-efont-unicode, xfonts-base), which
-# the font readers' tests and the built-in fonts' check against them read; with the
+# the font readers' tests and the built-in fonts' check against them read, FreeType (with
+# brotli, for WOFF2) and fontTools with brotli, which make and read the TrueType fixtures,
+# and fonts-dotgothic16, an outline font drawn in dots; with the
 # groups named as arguments, what their suites use too:
 #   windows   the mingw-w64 cross compilers, GoogleTest's source for them, Wine for the
 #             64-bit and (multi-arch i386) the 32-bit programs, the locale sources, zlib;
@@ -23,7 +25,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev zlib1g-dev python3
-  fonts-misaki xfonts-shinonome xfonts-ayu xfonts-efont-unicode xfonts-base)
+  fonts-misaki xfonts-shinonome xfonts-ayu xfonts-efont-unicode xfonts-base
+  libfreetype-dev libbrotli-dev python3-fonttools python3-brotli fonts-dotgothic16)
 i386=no
 third_party=()
 for group in "$@"; do

@@ -86,7 +86,7 @@ TEST(Programs, EveryParameterThatCanBeBadHasItsMessage) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 19U);  // style, scale; size, fit, colours, threshold, background; the text program's twelve
+  EXPECT_EQ(checked, 21U);  // style, scale; size, fit, colours, threshold, background; the text program's fourteen
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ TEST(Charsets, ReadsABdfPropertyCalledChars) {
 // draws only the half-width katakana.
 TEST(Charsets, AUsersJisX0201FontDrawsAsciiAndKatakana) {
   const std::string kana = BdfFont("", Registry("JISX0201.1976", "0"), 4, {0x41, 0xB1});
-  std::vector<std::unique_ptr<TBitmapFont>> one;
+  std::vector<std::unique_ptr<TFileFont>> one;
   one.push_back(ReadBdfFont(Bytes(kana)));
   const TFontFiles alone(std::move(one));
   EXPECT_TRUE(alone.Family().Find(U'A'));
@@ -261,7 +261,7 @@ TEST(Charsets, AUsersJisX0201FontDrawsAsciiAndKatakana) {
   EXPECT_TRUE(drawn.missing.empty());
   EXPECT_EQ(drawn.picture.width, 12);
 
-  std::vector<std::unique_ptr<TBitmapFont>> two;
+  std::vector<std::unique_ptr<TFileFont>> two;
   two.push_back(ReadBdfFont(Bytes(kana)));
   two.push_back(ReadBdfFont(Bytes(BdfFont("", Registry("JISX0208.1983", "0"), 4, {0x2422}))));
   const TFontFiles family(std::move(two));

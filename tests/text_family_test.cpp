@@ -136,7 +136,7 @@ std::unique_ptr<TBitmapFont> BdfMember(std::string_view registry, std::string_vi
 
 // The message of the EFontError that making the family raises, or "" where it raises none.
 std::string FamilyErrorOf(std::unique_ptr<TBitmapFont> member) {
-  std::vector<std::unique_ptr<TBitmapFont>> fonts;
+  std::vector<std::unique_ptr<TFileFont>> fonts;
   fonts.push_back(BdfMember("JISX0208.1983", "0", 0x2422, 10, 2));
   fonts.push_back(std::move(member));
   return test::FontErrorOf([&fonts] { const TFontFiles files(std::move(fonts)); });

@@ -352,32 +352,63 @@ TEST(FontFile, KnowsEachFormatByItsFirstBytes) {
       {Gzipped(bdfBytes), "gzip"},
       {{0x1F, 0x8B}, "gzip"},
       {bdfBytes, "BDF"},
-      {{'\n', 'C', 'O', 'M', 'M', 'E', 'N', 'T', '\n', 'S', 'T', 'A', 'R', 'T'}, "BDF"},
-      {{0x01, 'f', 'c', 'q'}, "BDF"},     // one byte off PCF's
-      {{0x01, 'f', 'c'}, "BDF"},          // PCF's cut short
-      {{0x1F}, "BDF"},                    // gzip's cut short
-      {{0x00, 0x01, 0x00, 0x00}, "BDF"},  // TrueType, which no row reads yet
-      {{}, "BDF"},
+      {{'\n', 'C', 'O', 'M', 'M', 'E', 'N', 'T', '\n', 'S', 'T', 'A', 'R', 'T', 'F', 'O', 'N', 'T'}, "BDF"},
+      {{'\n', 'C', 'O', 'M', 'M', 'E', 'N', 'T', '\n', 'S', 'T', 'A', 'R', 'T'}, "none"},  // STARTFONT cut short
+      {{'C', 'H', 'A', 'R', 'S', ' ', '1', '\n', 'S', 'T', 'A', 'R', 'T', 'F', 'O', 'N', 'T'}, "none"},
+      {{0x01, 'f', 'c', 'q'}, "none"},  // one byte off PCF's
+      {{0x01, 'f', 'c'}, "none"},       // PCF's cut short
+      {{0x1F}, "none"},                 // gzip's cut short
+      {{0x00, 0x01, 0x00, 0x00}, "TrueType"},
+      {{'O', 'T', 'T', 'O'}, "TrueType"},
+      {{'t', 't', 'c', 'f'}, "TrueType"},
+      {{'w', 'O', 'F', 'F'}, "TrueType"},
+      {{'w', 'O', 'F', '2'}, "TrueType"},
+      {{'t', 'r', 'u', 'e'}, "TrueType"},
+      {{0x00, 0x01, 0x00}, "none"},  // TrueType's cut short
+      {{}, "none"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(FontFormatOf(c.bytes).name, c.format) << c.bytes.size();
   }
   // What gzip packs is read by the other rows, never unpacked again.
-  EXPECT_EQ(FontFormatOf(Gzipped(pcf), true).name, "BDF");
+  EXPECT_EQ(FontFormatOf(Gzipped(pcf), true).name, "none");
   EXPECT_EQ(FontFormatOf(pcf, true).name, "PCF");
-  EXPECT_EQ(FontFormats().back().name, "BDF");
+  EXPECT_EQ(FontFormats().back().name, "none");
+  const std::vector<std::uint8_t> trueType{0x00, 0x01, 0x00, 0x00};
   for (const TFontFormat& format : FontFormats()) {
-    EXPECT_EQ(&FontFormatOf(format.name == "PCF" ? pcf : format.name == "gzip" ? Gzipped(pcf) : bdfBytes), &format);
+    const std::vector<std::uint8_t> bytes = format.name == "PCF"        ? pcf
+                                            : format.name == "gzip"     ? Gzipped(pcf)
+                                            : format.name == "TrueType" ? trueType
+                                            : format.name == "BDF"      ? bdfBytes
+                                                                        : std::vector<std::uint8_t>{'?'};
+    EXPECT_EQ(&FontFormatOf(bytes), &format);
   }
 }
 
-TEST(FontFile, RefusesAFileOfNoFormatWithTheMessageOfTheLastRow) {
+TEST(FontFile, RefusesAFileOfNoFormatNamingTheFormatsItReads) {
   for (const std::vector<std::uint8_t>& bytes :
-       {std::vector<std::uint8_t>{0x00, 0x01, 0x00, 0x00, 0x00, 0x0C}, std::vector<std::uint8_t>{'P', 'K', 3, 4},
-        Gzipped(Gzipped(BuildPcf(SampleGlyphs(), {})))}) {
+       {std::vector<std::uint8_t>{'P', 'K', 3, 4}, std::vector<std::uint8_t>{},
+        Gzipped(Gzipped(BuildPcf(SampleGlyphs(), {}))),
+        std::vector<std::uint8_t>{'C', 'O', 'M', 'M', 'E', 'N', 'T', '\n', 'F', 'O', 'N', 'T'}}) {
     EXPECT_EQ(test::FontErrorOf([&bytes] { static_cast<void>(ReadFontFile(bytes)); }),
-              "BDF フォントの 1 行目が正しくありません。STARTFONT がありません");
+              "フォントファイルではありません。読めるのは BDF, PCF (gzip 圧縮も), TrueType, OpenType (コレクション, "
+              "WOFF, WOFF2 も) のフォントです");
   }
+}
+
+TEST(FontFile, RefusesAFaceOrASizeForABdfOrPcfFont) {
+  const std::vector<std::uint8_t> pcf = BuildPcf(SampleGlyphs(), {});
+  const std::string bdf = "STARTFONT 2.1\n";
+  const std::vector<std::uint8_t> bdfBytes(bdf.begin(), bdf.end());
+  for (const std::vector<std::uint8_t>& bytes : {pcf, Gzipped(pcf), bdfBytes}) {
+    for (const TFontLoadOptions& options : {TFontLoadOptions{.face = 1}, TFontLoadOptions{.dots = 16}}) {
+      EXPECT_EQ(test::FontErrorOf([&] { static_cast<void>(ReadFontFile(bytes, options)); }),
+                "BDF, PCF のフォントには face も dots も指定できません。どちらも TrueType, OpenType "
+                "のフォントのためのものです");
+    }
+  }
+  // The picture's height alone chooses nothing in them.
+  ExpectSampleGlyphs(*ReadFontFile(pcf, {.rows = 8}));
 }
 
 TEST(FontFile, RefusesAFileOverTheLimitBeforeReadingIt) {
@@ -417,7 +448,7 @@ std::unique_ptr<TBitmapFont> Member(std::string registry, std::string encoding, 
 }
 
 TEST(FontFamily, DrawsEachRangeWithItsMember) {
-  std::vector<std::unique_ptr<TBitmapFont>> fonts;
+  std::vector<std::unique_ptr<TFileFont>> fonts;
   fonts.push_back(Member("JISX0208.1983", "0", {0x2171, 0x2172, 0x224C, 0x2422}, 1, {9, 3}));
   fonts.push_back(Member("ISO8859", "1", {'A', 0xA2, 0xA3, 0xAC}, 2, {9, 3}));
   fonts.push_back(Member("JISX0201.1976", "0", {'A', 'B', 0xB1}, 3, {9, 3}));
@@ -439,21 +470,21 @@ TEST(FontFamily, DrawsEachRangeWithItsMember) {
 }
 
 TEST(FontFamily, TakesItsLineFromTheJisX0208FontAndRefusesMembersThatDisagree) {
-  std::vector<std::unique_ptr<TBitmapFont>> fonts;
+  std::vector<std::unique_ptr<TFileFont>> fonts;
   fonts.push_back(Member("ISO8859", "1", {'A'}, 2, {9, 3}));
   fonts.push_back(Member("ISO10646", "1", {0x3042}, 1, {10, 2}));
   EXPECT_EQ(test::FontErrorOf([&fonts] { const TFontFiles files(std::move(fonts)); }),
             "ISO 8859-1 のフォントの高さ (FONT_ASCENT 9, FONT_DESCENT 3) が JIS X 0208 (または ISO 10646) "
             "のフォントと違います");
 
-  std::vector<std::unique_ptr<TBitmapFont>> twice;
+  std::vector<std::unique_ptr<TFileFont>> twice;
   twice.push_back(Member("ISO10646", "1", {0x3042}, 1));
   twice.push_back(Member("JISX0208.1990", "0", {0x2422}, 1));
   EXPECT_EQ(test::FontErrorOf([&twice] { const TFontFiles files(std::move(twice)); }),
             "JIS X 0208 (または ISO 10646) のフォントが 2 つあります。1 つの大きさに使えるのは ISO 8859-1, JIS X 0201, "
             "JIS X 0208 (または ISO 10646) のフォント各 1 つです");
 
-  std::vector<std::unique_ptr<TBitmapFont>> latinOnly;
+  std::vector<std::unique_ptr<TFileFont>> latinOnly;
   latinOnly.push_back(Member("ISO8859", "1", {'A', 0x100}, 2, {7, 1}));
   const TFontFiles files(std::move(latinOnly));
   const TFontFamily& family = files.Family();
@@ -479,7 +510,7 @@ TEST(DebianFonts, ReadsShinonomeAsAFamily) {
   if (!kanji || !latin || !kana) {
     GTEST_SKIP() << "xfonts-shinonome is not installed";
   }
-  std::vector<std::unique_ptr<TBitmapFont>> fonts;
+  std::vector<std::unique_ptr<TFileFont>> fonts;
   fonts.push_back(ReadFontFile(*kanji));
   EXPECT_EQ(fonts.back()->Charset(), fcJisX0208);
   fonts.push_back(ReadFontFile(*latin));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -206,8 +207,8 @@ TEST(TextProcess, BadParametersAreReportedAndLeaveTheOldFiles) {
   const std::vector<TBadRun> runs{
       {{"text=a", "color=red"},
        "EParameterError",
-       "パラメータ \"color=red\" は使えません。使えるのは text, file, o, csv, size, font, fallback, colour, "
-       "background, outline, align, valign, spacing, leading, scale, wrap, missing, encoding です"},
+       "パラメータ \"color=red\" は使えません。使えるのは text, file, o, csv, size, font, face, dots, fallback, "
+       "colour, background, outline, align, valign, spacing, leading, scale, wrap, missing, encoding です"},
       {{"size=64x8"},
        "EParameterError",
        "パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください"},
@@ -424,6 +425,85 @@ TEST(TextProcess, BiggerDotsAndAnOutline) {
                 .status,
             0);
   ExpectConvertersDisplayData(dir, "all.bmp", "all.csv");
+}
+
+// The grid fixture's A and g (scripts/make-test-fonts.py) as a BDF font: drawn through
+// FreeType at 8 dots, the TrueType font must give the same bytes.
+const std::string kGridBdf =
+    "STARTFONT 2.1\nFONT -test-grid-medium-r-normal--8-80-75-75-p-60-iso10646-1\nSIZE 8 75 75\n"
+    "FONTBOUNDINGBOX 5 8 0 -2\nSTARTPROPERTIES 2\nFONT_ASCENT 6\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 2\n"
+    "STARTCHAR A\nENCODING 65\nDWIDTH 6 0\nBBX 5 6 0 0\nBITMAP\n70\n88\n88\nF8\n88\n88\nENDCHAR\n"
+    "STARTCHAR g\nENCODING 103\nDWIDTH 5 0\nBBX 4 6 0 -2\nBITMAP\n70\n90\n90\n70\n10\nE0\nENDCHAR\n"
+    "ENDFONT\n";
+
+std::string FontFixture(const std::string& name) {
+  return ReadFile(std::filesystem::path(ZELTRA_SOURCE_DIR) / "tests" / "data" / "fonts" / name);
+}
+
+TEST(TextProcess, ATrueTypeFontDrawsTheBytesOfTheSameGlyphsInBdf) {
+  const TTempDir dir;
+  WriteFile(dir / "grid.bdf", kGridBdf);
+  for (const char* name : {"grid.ttf", "grid.otf", "grid.woff2", "pair.ttc"}) {
+    WriteFile(dir / name, FontFixture(name));
+  }
+  const std::vector<std::string> message{"text=Ag{green}A{/}\\ngA", "size=0x24", "valign=bottom", "spacing=1"};
+  std::vector<std::string> bdf = message;
+  bdf.insert(bdf.end(), {"font=grid.bdf", "o=bdf.bmp", "csv=bdf.csv"});
+  ASSERT_EQ(RunText(bdf, InDir(dir)).status, 0);
+  const std::string picture = ReadFile(dir / "bdf.bmp");
+  ExpectSignPicture(picture, 19, 24);
+  EXPECT_EQ(CountOf(picture, 0x00FF00), 16U);  // the green A's dots
+  for (const char* name : {"grid.ttf", "grid.otf", "grid.woff2", "pair.ttc"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> trueType = message;
+    trueType.insert(trueType.end(), {std::string("font=") + name, "dots=8", "face=0", "o=tt.bmp", "csv=tt.csv"});
+    const TRunResult result = RunText(trueType, InDir(dir));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFile(dir / "tt.bmp"), picture);
+    EXPECT_EQ(ReadFile(dir / "tt.csv"), ReadFile(dir / "bdf.csv"));
+  }
+}
+
+TEST(TextProcess, TrueTypeFacesAndSizesThatAreNotThereAreReportedAndLeaveTheOldFiles) {
+  const std::vector<TBadRun> runs{
+      {{"text=A", "font=grid.ttf"},
+       "EFontError",
+       "アウトラインだけの TrueType, OpenType フォントです。dots= で大きさ (1 em のドット数) を指定してください"},
+      {{"text=A", "font=pair.ttc", "dots=8", "face=2"},
+       "EFontError",
+       "face=2 はありません。このフォントファイルのフェイスは 2 個 (face=0 から) です"},
+      {{"text=A", "font=strikes.ttf", "dots=16"},
+       "EFontError",
+       "このビットマップフォントに dots=16 の大きさはありません。あるのは dots=8, 12 です"},
+      {{"text=A", "font=grid.bdf", "dots=8"},
+       "EFontError",
+       "BDF, PCF のフォントには face も dots も指定できません。どちらも TrueType, OpenType のフォントのためのものです"},
+      {{"text=A", "font=noise.bin"},
+       "EFontError",
+       "フォントファイルではありません。読めるのは BDF, PCF (gzip 圧縮も), TrueType, OpenType (コレクション, WOFF, "
+       "WOFF2 も) のフォントです"},
+      {{"text=A", "font=grid.ttf", "dots=0"},
+       "EParameterError",
+       "パラメータ \"dots=0\" の値が正しくありません。dots は 1 から 240 までの整数です"},
+      {{"text=A", "font=pair.ttc", "face=1000"},
+       "EParameterError",
+       "パラメータ \"face=1000\" の値が正しくありません。face は 0 から 999 までの整数です"},
+  };
+  for (const TBadRun& run : runs) {
+    SCOPED_TRACE(run.parameters.back());
+    const TTempDir dir;
+    for (const char* name : {"grid.ttf", "pair.ttc", "strikes.ttf"}) {
+      WriteFile(dir / name, FontFixture(name));
+    }
+    WriteFile(dir / "grid.bdf", kGridBdf);
+    WriteFile(dir / "noise.bin", std::string("\x13\x37 no font at all \xFF\xFE"));
+    WriteFile(dir / "old.bmp", kOldPicture);
+    std::vector<std::string> parameters = run.parameters;
+    parameters.emplace_back("o=old.bmp");
+    ExpectTextReport(RunText(parameters, InDir(dir)), run.className, run.message);
+    EXPECT_EQ(ReadFile(dir / "old.bmp"), kOldPicture);
+  }
 }
 
 TEST(TextProcess, AWidthOfZeroIsTheWidestLine) {

@@ -27,6 +27,8 @@ TParameters DefaultsGiven() {
     }
     if (spec.kind == pkWord) {
       given.push_back(name + std::u16string(spec.words[DefaultWord(spec)]));
+    } else if (spec.kind == pkInteger && spec.ranges.front().noDefault) {
+      continue;  // no default to give
     } else if (spec.kind == pkInteger) {
       given.push_back(name + DecimalText(spec.ranges.front().defaultValue));
     } else if (!spec.defaultText.empty()) {
@@ -67,8 +69,8 @@ TEST(TextProgram, EveryDefaultWritesWhatItsUsageLineSays) {
     all.push_back(given);
     EXPECT_EQ(Written(one), byDefault) << Narrow(given);
   }
-  // size, font, colour, background, outline, align, valign, spacing, leading, scale, wrap, missing
-  EXPECT_EQ(all.size(), message.size() + 12);
+  // size, font, face, colour, background, outline, align, valign, spacing, leading, scale, wrap, missing
+  EXPECT_EQ(all.size(), message.size() + 13);
   EXPECT_EQ(Written(all), byDefault);
   // And a default is not what any other value writes.
   for (const std::u16string_view other :

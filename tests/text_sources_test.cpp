@@ -1,10 +1,11 @@
-// Every built-in font made of a PCF file against that file as Debian installs it, read
-// by the program's own reader: each glyph the built-in member has is the file's (box,
-// advance and rows), and each glyph of the file that the family lets the member draw is
-// built in. The fonts' list is src/text/builtin/FONTS.txt; the TrueType strike (8 dots),
-// which only scripts/import_fonts.py reads, is compared there (ctest
-// text_sources_import_check). Needs the font packages: tests/CMakeLists.txt names the
-// suite as not run where they are missing.
+// Every built-in font against the file it was made of as Debian installs it, read by
+// the program's own reader (a TrueType strike through FreeType, at the member's size):
+// each glyph the built-in member has is the file's (box, advance and rows), and each
+// glyph of the file that the family lets the member draw is built in. The fonts' list is
+// src/text/builtin/FONTS.txt; scripts/import_fonts.py's own reading of the TrueType
+// strike is compared there too (ctest text_sources_import_check). And an outline font
+// drawn in dots (fonts-dotgothic16) as FreeType itself draws it. Needs the font
+// packages: tests/CMakeLists.txt names the suite as not run where they are missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,9 +21,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "text/builtin_fonts.h"
 #include "text/font_family.h"
 #include "text/jis.h"
+#include "text_test_support.h"
 
 namespace zeltra::text {
 namespace {
@@ -68,6 +73,8 @@ std::vector<TMember> ListedMembers() {
   return members;
 }
 
+bool IsTrueType(const TMember& member) { return member.file.ends_with(".ttf"); }
+
 std::vector<TMember> PcfMembers() {
   std::vector<TMember> pcf;
   for (const TMember& member : ListedMembers()) {
@@ -78,7 +85,8 @@ std::vector<TMember> PcfMembers() {
   return pcf;
 }
 
-// Where Debian installs the file: under /usr/share/fonts/X11 (misc/ for all of these).
+// Where Debian installs the file: under /usr/share/fonts (X11/misc/ for the PCF files,
+// truetype/ for the others).
 std::optional<std::filesystem::path> InstalledFile(const std::string& name) {
   const std::filesystem::path root = ZELTRA_DEBIAN_FONTS_DIR;
   std::error_code error;
@@ -165,7 +173,8 @@ TEST_P(TextSources, EveryGlyphIsTheDebianFilesAndEveryOneOfItsGlyphsIsBuiltIn) {
   const std::optional<std::filesystem::path> path = InstalledFile(member.file);
   ASSERT_TRUE(path.has_value()) << member.file << " (" << member.package << ") is not under "
                                 << ZELTRA_DEBIAN_FONTS_DIR;
-  const std::unique_ptr<TBitmapFont> source = ReadFontFile(FileBytes(*path));
+  const std::unique_ptr<TFileFont> source =
+      ReadFontFile(FileBytes(*path), IsTrueType(member) ? TFontLoadOptions{.dots = member.size} : TFontLoadOptions{});
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(builtIn->Ascent(), source->Ascent());
   EXPECT_EQ(builtIn->Descent(), source->Descent());
@@ -209,10 +218,44 @@ std::string ParamName(const testing::TestParamInfo<TMember>& info) {
 
 INSTANTIATE_TEST_SUITE_P(PcfMembers, TextSources, testing::ValuesIn(PcfMembers()), ParamName);
 
+// The TrueType member, its strike read through FreeType at its size: every glyph built
+// in is the strike's, box, advance and rows. (Which of the strike's glyphs are built in
+// is the import script's rule, checked by text_sources_import_check.)
+TEST(TextSourcesTrueType, EveryGlyphOfTheTrueTypeMemberIsItsStrikesThroughFreeType) {
+  for (const TMember& member : ListedMembers()) {
+    if (!IsTrueType(member)) {
+      continue;
+    }
+    const TFont* builtIn = MemberFont(*BuiltinFont(member.size), member.role);
+    ASSERT_NE(builtIn, nullptr);
+    const std::optional<std::filesystem::path> path = InstalledFile(member.file);
+    ASSERT_TRUE(path.has_value()) << member.file << " (" << member.package << ") is not under "
+                                  << ZELTRA_DEBIAN_FONTS_DIR;
+    const std::unique_ptr<TFileFont> strike = ReadFontFile(FileBytes(*path), {.dots = member.size});
+    EXPECT_EQ(builtIn->Ascent(), strike->Ascent());
+    EXPECT_EQ(builtIn->Descent(), strike->Descent());
+    std::size_t compared = 0;
+    std::size_t differences = 0;
+    for (char32_t point = 0; point <= kLastCodePoint && differences < 10; ++point) {
+      const std::optional<TGlyph> ours = builtIn->Find(point);
+      if (!ours) {
+        continue;
+      }
+      const std::optional<TGlyph> theirs = strike->Find(point);
+      if (!theirs || BoxOf(*ours) != BoxOf(*theirs) || RowsOf(*ours) != RowsOf(*theirs)) {
+        ADD_FAILURE() << CodeText(point) << " differs from " << path->string();
+        ++differences;
+      }
+      ++compared;
+    }
+    EXPECT_GT(compared, 6000U) << member.file;  // JIS X 0208's some 6,900 characters
+  }
+}
+
 TEST(TextSourcesList, NamesAPcfFileForEveryMemberButTheTrueTypeStrike) {
   std::size_t truetype = 0;
   for (const TMember& member : ListedMembers()) {
-    truetype += member.file.ends_with(".ttf") ? 1U : 0U;
+    truetype += IsTrueType(member) ? 1U : 0U;
   }
   EXPECT_EQ(truetype, 1U);
   EXPECT_EQ(PcfMembers().size() + truetype, ListedMembers().size());
@@ -228,6 +271,66 @@ TEST(TextSourcesList, ListsTheMembersThatTheProgramHas) {
     EXPECT_EQ(listed[i].size, builtin::kMembers[i].size) << i;
     EXPECT_EQ(listed[i].role, builtin::kMembers[i].role) << i;
   }
+}
+
+// DotGothic16, an outline font on a grid of 16 dots, at 16 dots: every glyph of the
+// first planes' kana, ASCII and the JIS kanji rows as FreeType draws it one bit a dot,
+// placed by its bearings and moved by its advance in whole dots, and the line as
+// FreeType's size metrics give it.
+TEST(TextSourcesTrueType, DotGothic16IsDrawnAsFreeTypeDrawsIt) {
+  const std::optional<std::filesystem::path> path = InstalledFile("DotGothic16-Regular.ttf");
+  ASSERT_TRUE(path.has_value()) << "fonts-dotgothic16 is not installed";
+  const std::vector<std::uint8_t> bytes = FileBytes(*path);
+  const std::unique_ptr<TFileFont> font = ReadFontFile(bytes, {.dots = 16});
+
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face), 0);
+  ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 16), 0);
+  EXPECT_EQ(font->Ascent(), face->size->metrics.ascender / 64);
+  EXPECT_EQ(font->Descent(), -face->size->metrics.descender / 64);
+
+  std::size_t compared = 0;
+  std::size_t differences = 0;
+  for (const auto& [first, last] :
+       {std::pair{U' ', U'~'}, std::pair{U'\u3041', U'\u30FF'}, std::pair{U'\u4E00', U'\u4FFF'}}) {
+    for (char32_t point = first; point <= last && differences < 10; ++point) {
+      const std::optional<TGlyph> ours = font->Find(point);
+      if (FT_Get_Char_Index(face, point) == 0) {
+        EXPECT_FALSE(ours.has_value()) << CodeText(point);
+        continue;
+      }
+      ASSERT_EQ(FT_Load_Char(face, point, FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
+      const FT_Bitmap& bitmap = face->glyph->bitmap;
+      ASSERT_TRUE(ours.has_value()) << CodeText(point);
+      std::vector<std::string> theirs;
+      std::int32_t inked = 0;
+      for (unsigned y = 0; y < bitmap.rows; ++y) {
+        std::string row;
+        for (unsigned x = 0; x < bitmap.width; ++x) {
+          const bool ink = ((bitmap.buffer[y * static_cast<unsigned>(bitmap.pitch) + x / 8] >> (7 - x % 8)) & 1) != 0;
+          row += ink ? '#' : '.';
+          inked += ink ? 1 : 0;
+        }
+        theirs.push_back(row);
+      }
+      const bool blank = inked == 0;
+      const bool same =
+          test::Drawn(*ours) == (blank ? std::vector<std::string>{} : theirs) &&
+          ours->xOffset == (blank ? 0 : face->glyph->bitmap_left) &&
+          ours->yOffset == (blank ? 0 : face->glyph->bitmap_top - static_cast<std::int32_t>(bitmap.rows)) &&
+          ours->advance == (face->glyph->advance.x + 32) / 64;
+      if (!same) {
+        ADD_FAILURE() << CodeText(point) << " is not drawn as FreeType draws it";
+        ++differences;
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 400U);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST(X11Fonts, ReadsEveryFontOrRefusesItsSetNamingIt) {
     for (const std::filesystem::path& path : files) {
       SCOPED_TRACE(path.string());
       const std::vector<std::uint8_t> bytes = FileBytes(path);
-      std::unique_ptr<TBitmapFont> font;
+      std::unique_ptr<TFileFont> font;
       const std::string error = test::FontErrorOf([&] { font = ReadFontFile(bytes); });
       if (!error.empty()) {
         const std::string set = RefusedSet(error);
@@ -99,7 +99,7 @@ TEST(X11Fonts, ReadsEveryFontOrRefusesItsSetNamingIt) {
       EXPECT_TRUE(reaches) << "no code point of the Basic Multilingual Plane reaches a glyph";
       if (font->Charset() == fcJisX0201) {
         // As a user gives it, alone: both halves.
-        std::vector<std::unique_ptr<TBitmapFont>> alone;
+        std::vector<std::unique_ptr<TFileFont>> alone;
         alone.push_back(std::move(font));
         const TFontFiles given(std::move(alone));
         EXPECT_TRUE(given.Family().Find(U'A') && given.Family().Find(U'\uFF71'));
@@ -124,7 +124,7 @@ TEST(X11Fonts, ReadsEveryFontOrRefusesItsSetNamingIt) {
 TEST(X11Fonts, DrawsBothHalvesOfAUsersJisX0201Font) {
   const std::filesystem::path path = "/usr/share/fonts/X11/misc/12x24rk.pcf.gz";
   ASSERT_TRUE(std::filesystem::is_regular_file(path));
-  std::vector<std::unique_ptr<TBitmapFont>> fonts;
+  std::vector<std::unique_ptr<TFileFont>> fonts;
   fonts.push_back(ReadFontFile(FileBytes(path)));
   EXPECT_EQ(fonts.back()->Charset(), fcJisX0201);
   const TFontFiles files(std::move(fonts));

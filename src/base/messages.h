@@ -131,7 +131,7 @@ inline constexpr std::u16string_view kTextFallbackWithAuto =
 inline constexpr std::u16string_view kTextEncodingWithText =
     u"パラメータ encoding は file= のテキストファイルのものです。text= のテキストには使えません";
 inline constexpr std::u16string_view kTextDescription =
-    u"\tテキストを表示板の内蔵フォントか BDF, PCF フォントで描いたBMPに変換します。";
+    u"\tテキストを表示板の内蔵フォントか BDF, PCF, TrueType, OpenType フォントで描いたBMPに変換します。";
 // The text program's own fonts (BDF, PCF, gzip) and the families they make. A BDF
 // message names its line (from 1), a PCF message its table; the reason follows.
 inline constexpr std::u16string_view kBdfLineTemplate = u"BDF フォントの %d 行目が正しくありません。%s";
@@ -158,6 +158,43 @@ inline constexpr std::u16string_view kFontFamilyMetricsTemplate =
 inline constexpr std::u16string_view kFontMainMemberName = u"JIS X 0208 (または ISO 10646)";
 inline constexpr std::u16string_view kFontLatinMemberName = u"ISO 8859-1";
 inline constexpr std::u16string_view kFontKanaMemberName = u"JIS X 0201";
+// A font file of no format the program reads, and face= or dots= given for a format
+// that has one face of one size.
+inline constexpr std::u16string_view kFontNoFormat =
+    u"フォントファイルではありません。読めるのは BDF, PCF (gzip 圧縮も), TrueType, OpenType (コレクション, WOFF, "
+    u"WOFF2 も) のフォントです";
+inline constexpr std::u16string_view kFontNoFaceChoice =
+    u"BDF, PCF のフォントには face も dots も指定できません。どちらも TrueType, OpenType のフォントのためのものです";
+// TrueType and OpenType fonts read through FreeType: the reason follows, FreeType's own
+// (in English, with its error code) where FreeType found it.
+inline constexpr std::u16string_view kFreeTypeTemplate = u"TrueType, OpenType フォントが正しくありません。%s";
+inline constexpr std::u16string_view kFreeTypeErrorTemplate = u"FreeType: %s (エラー %d)";
+inline constexpr std::u16string_view kFreeTypeGlyphTemplate = u"文字 %s の字形を読めません。%s";
+inline constexpr std::u16string_view kFreeTypeGlyphLimitTemplate = u"文字 %s の%sは %d ドットまでです";
+inline constexpr std::u16string_view kFreeTypeGlyphModeTemplate = u"文字 %s の字形が 1 ドット 1 ビットではありません";
+inline constexpr std::u16string_view kFreeTypeLineLimitTemplate = u"行の%sは %d ドットまでです";
+inline constexpr std::u16string_view kFreeTypeNoUnicode = u"Unicode の文字コード表 (cmap) がありません";
+inline constexpr std::u16string_view kFreeTypeNoGlyphs = u"アウトラインも、ビットマップの大きさもありません";
+// Names of a glyph's and a line's measures in the messages above.
+inline constexpr std::u16string_view kFreeTypeAdvanceName = u"送り幅";
+inline constexpr std::u16string_view kFreeTypeBitmapName = u"ビットマップの幅と高さ";
+inline constexpr std::u16string_view kFreeTypeBearingName = u"原点からの位置";
+inline constexpr std::u16string_view kFreeTypeAscentName = u"ベースラインから上の高さ";
+inline constexpr std::u16string_view kFreeTypeDescentName = u"ベースラインから下の深さ";
+// The face and the size asked for, where the font has no such: on their own, the file
+// being no worse for it.
+inline constexpr std::u16string_view kFreeTypeNoFaceTemplate =
+    u"face=%d はありません。このフォントファイルのフェイスは %d 個 (face=0 から) です";
+inline constexpr std::u16string_view kFreeTypeNeedsDots =
+    u"アウトラインだけの TrueType, OpenType フォントです。dots= で大きさ (1 em のドット数) を指定してください";
+inline constexpr std::u16string_view kFreeTypeNeedsDotsNamedTemplate =
+    u"アウトラインだけの TrueType, OpenType フォントです。dots= で大きさ (1 em のドット数) "
+    u"を指定してください。フォント名 "
+    u"%s の大きさは dots=%d です";
+inline constexpr std::u16string_view kFreeTypeNoStrikeTemplate =
+    u"このビットマップフォントに dots=%d の大きさはありません。あるのは dots=%s です";
+inline constexpr std::u16string_view kFreeTypeNoStrikeFitsTemplate =
+    u"このビットマップフォントの大きさ (dots=%s) はどれも、行が画像の高さ %d ドットに収まりません";
 // A BDF glyph's rows, counted where there are fewer than its BBX says.
 inline constexpr std::u16string_view kBdfBitmapRowsName = u"BITMAP の行数";
 // The page's own complaints of its fonts, which no file of a user's can cause (the

@@ -98,6 +98,12 @@ class TBdfReader {
  public:
   explicit TBdfReader(std::span<const std::uint8_t> bytes) : bytes_(bytes), lines_(bytes) {}
   std::unique_ptr<TBitmapFont> Read();
+  // Whether the first statement is STARTFONT.
+  bool Starts() {
+    TWords words{{}};
+    std::string_view keyword;
+    return NextStatement(words, keyword) && keyword == "STARTFONT";
+  }
 
  private:
   [[noreturn]] void Fail(std::u16string_view reason) const {
@@ -222,7 +228,7 @@ std::unique_ptr<TBitmapFont> TBdfReader::Read() {
   constexpr std::int32_t kMax = kMaxGlyphDots;
   TWords words{{}};
   std::string_view keyword;
-  if (!NextStatement(words, keyword) || keyword != "STARTFONT") {
+  if (!Starts()) {
     FailMissing(u"STARTFONT");
   }
 
@@ -372,5 +378,7 @@ void TBdfReader::ReadGlyph(TBitmapFontBuilder& builder) {
 }  // namespace
 
 std::unique_ptr<TBitmapFont> ReadBdfFont(std::span<const std::uint8_t> bytes) { return TBdfReader(bytes).Read(); }
+
+bool IsBdfFont(std::span<const std::uint8_t> bytes) { return TBdfReader(bytes).Starts(); }
 
 }  // namespace zeltra::text

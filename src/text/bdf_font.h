@@ -1,5 +1,5 @@
 // The reader of BDF fonts (Adobe's Glyph Bitmap Distribution Format 2.1), the form the
-// LED matrix tools share: the last row of the font files' table (text/font_file.h),
+// LED matrix tools share: a row of the font files' table (text/font_file.h),
 // which checks the file's size first. It takes the font's bytes; a malformed font raises
 // EFontError naming the line.
 #pragma once
@@ -18,5 +18,8 @@ namespace zeltra::text {
 // CHARSET_REGISTRY and CHARSET_ENCODING, else from FONT's XLFD name. A glyph of a
 // negative ENCODING is read but never found.
 [[nodiscard]] std::unique_ptr<TBitmapFont> ReadBdfFont(std::span<const std::uint8_t> bytes);
+
+// Whether the bytes' first statement, past blank lines and COMMENTs, is STARTFONT.
+[[nodiscard]] bool IsBdfFont(std::span<const std::uint8_t> bytes);
 
 }  // namespace zeltra::text

@@ -35,12 +35,19 @@ struct TGlyphBox {
   std::int32_t advance = 0;
 };
 
-class TBitmapFont final : public TFont {
+// A font read from a user's file, whatever its format: its glyphs and the character set
+// of its codes, which gives it its place in a family (text/font_family.h).
+class TFileFont : public TFont {
+ public:
+  [[nodiscard]] virtual TFontCharset Charset() const = 0;
+};
+
+class TBitmapFont final : public TFileFont {
  public:
   [[nodiscard]] std::int32_t Ascent() const override { return ascent_; }
   [[nodiscard]] std::int32_t Descent() const override { return descent_; }
   [[nodiscard]] std::optional<TGlyph> Find(char32_t codePoint) const override;
-  [[nodiscard]] TFontCharset Charset() const { return charset_; }
+  [[nodiscard]] TFontCharset Charset() const override { return charset_; }
   // Glyphs read, reachable or not.
   [[nodiscard]] std::size_t GlyphCount() const { return glyphs_.size(); }
 

@@ -29,7 +29,7 @@ std::optional<TGlyph> TFontFamily::Find(char32_t codePoint) const {
   return member != nullptr ? member->Find(codePoint) : std::nullopt;
 }
 
-TFontFiles::TMembers TFontFiles::ByCharset(std::vector<std::unique_ptr<TBitmapFont>> fonts) {
+TFontFiles::TMembers TFontFiles::ByCharset(std::vector<std::unique_ptr<TFileFont>> fonts) {
   ZELTRA_ASSERT(!fonts.empty());
   TMembers members;
   if (fonts.size() == 1) {
@@ -38,9 +38,9 @@ TFontFiles::TMembers TFontFiles::ByCharset(std::vector<std::unique_ptr<TBitmapFo
     members.main = std::move(fonts.front());
     return members;
   }
-  for (std::unique_ptr<TBitmapFont>& font : fonts) {
+  for (std::unique_ptr<TFileFont>& font : fonts) {
     ZELTRA_ASSERT(font != nullptr);
-    std::unique_ptr<TBitmapFont>* slot = &members.main;
+    std::unique_ptr<TFileFont>* slot = &members.main;
     std::u16string_view name = kFontMainMemberName;
     if (font->Charset() == fcIso8859_1) {
       slot = &members.latin;
@@ -57,9 +57,9 @@ TFontFiles::TMembers TFontFiles::ByCharset(std::vector<std::unique_ptr<TBitmapFo
   return members;
 }
 
-TFontFiles::TFontFiles(std::vector<std::unique_ptr<TBitmapFont>> fonts)
+TFontFiles::TFontFiles(std::vector<std::unique_ptr<TFileFont>> fonts)
     : members_(ByCharset(std::move(fonts))), family_(members_.latin.get(), members_.kana.get(), members_.main.get()) {
-  const TBitmapFont* line = members_.main ? members_.main.get() : (members_.latin ? members_.latin.get() : nullptr);
+  const TFileFont* line = members_.main ? members_.main.get() : (members_.latin ? members_.latin.get() : nullptr);
   const std::u16string_view lineName = members_.main ? kFontMainMemberName : kFontLatinMemberName;
   for (const auto& [member, name] :
        {std::pair{members_.latin.get(), kFontLatinMemberName}, std::pair{members_.kana.get(), kFontKanaMemberName}}) {

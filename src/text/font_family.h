@@ -55,7 +55,7 @@ class TFontFiles {
  public:
   // One to three fonts; of two or three, at most one of each kind: raises EFontError for
   // a second one of a kind, or for a font whose line differs from the family's.
-  explicit TFontFiles(std::vector<std::unique_ptr<TBitmapFont>> fonts);
+  explicit TFontFiles(std::vector<std::unique_ptr<TFileFont>> fonts);
   TFontFiles(const TFontFiles&) = delete;
   TFontFiles& operator=(const TFontFiles&) = delete;
 
@@ -63,11 +63,11 @@ class TFontFiles {
 
  private:
   struct TMembers {
-    std::unique_ptr<TBitmapFont> latin;
-    std::unique_ptr<TBitmapFont> kana;
-    std::unique_ptr<TBitmapFont> main;
+    std::unique_ptr<TFileFont> latin;
+    std::unique_ptr<TFileFont> kana;
+    std::unique_ptr<TFileFont> main;
   };
-  static TMembers ByCharset(std::vector<std::unique_ptr<TBitmapFont>> fonts);
+  static TMembers ByCharset(std::vector<std::unique_ptr<TFileFont>> fonts);
 
   TMembers members_;
   TFontFamily family_;

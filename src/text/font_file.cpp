@@ -7,6 +7,7 @@
 #include "base/messages.h"
 #include "base/text.h"
 #include "text/bdf_font.h"
+#include "text/freetype_font.h"
 #include "text/pcf_font.h"
 #ifndef __EMSCRIPTEN__
 #include "text/gzip.h"
@@ -17,20 +18,44 @@ namespace {
 
 bool AnyBytes(std::span<const std::uint8_t> /*bytes*/) { return true; }
 
+// BDF and PCF fonts have one face of one size: face= and dots= are refused, not passed over.
+void RefuseFaceChoice(const TFontLoadOptions& options) {
+  if (options.AsksForFace()) {
+    Raise(EFontError(std::u16string(messages::kFontNoFaceChoice)));
+  }
+}
+
+std::unique_ptr<TFileFont> ReadPcf(std::span<const std::uint8_t> bytes, const TFontLoadOptions& options) {
+  RefuseFaceChoice(options);
+  return ReadPcfFont(bytes);
+}
+
+std::unique_ptr<TFileFont> ReadBdf(std::span<const std::uint8_t> bytes, const TFontLoadOptions& options) {
+  RefuseFaceChoice(options);
+  return ReadBdfFont(bytes);
+}
+
+[[noreturn]] std::unique_ptr<TFileFont> RefuseUnknown(std::span<const std::uint8_t> /*bytes*/,
+                                                      const TFontLoadOptions& /*options*/) {
+  Raise(EFontError(std::u16string(messages::kFontNoFormat)));
+}
+
 #ifndef __EMSCRIPTEN__
-std::unique_ptr<TBitmapFont> ReadGzipFont(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<TFileFont> ReadGzipFont(std::span<const std::uint8_t> bytes, const TFontLoadOptions& options) {
   const std::vector<std::uint8_t> unpacked = GunzipBytes(bytes);
-  return FontFormatOf(unpacked, true).read(unpacked);
+  return FontFormatOf(unpacked, true).read(unpacked, options);
 }
 #endif
 
 constexpr std::array kFormats = {
-    TFontFormat{.name = "PCF", .isFormat = IsPcfFont, .read = ReadPcfFont},
+    TFontFormat{.name = "TrueType", .isFormat = IsFreeTypeFont, .read = ReadFreeTypeFont},
+    TFontFormat{.name = "PCF", .isFormat = IsPcfFont, .read = ReadPcf},
 #ifndef __EMSCRIPTEN__
     TFontFormat{.name = "gzip", .isFormat = IsGzip, .read = ReadGzipFont, .packs = true},
 #endif
+    TFontFormat{.name = "BDF", .isFormat = IsBdfFont, .read = ReadBdf},
     // Last: it takes every file that the rows above do not.
-    TFontFormat{.name = "BDF", .isFormat = AnyBytes, .read = ReadBdfFont},
+    TFontFormat{.name = "none", .isFormat = AnyBytes, .read = RefuseUnknown},
 };
 
 }  // namespace
@@ -56,9 +81,9 @@ void FailFontFileTooLarge(std::size_t limit) {
   Raise(EFontError(FillTemplate(messages::kFontTooLargeTemplate, {DecimalText(static_cast<std::int64_t>(limit))})));
 }
 
-std::unique_ptr<TBitmapFont> ReadFontFile(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<TFileFont> ReadFontFile(std::span<const std::uint8_t> bytes, const TFontLoadOptions& options) {
   CheckFontFileSize(bytes.size());
-  return FontFormatOf(bytes).read(bytes);
+  return FontFormatOf(bytes).read(bytes, options);
 }
 
 }  // namespace zeltra::text

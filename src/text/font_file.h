@@ -2,11 +2,13 @@
 // its first bytes (never by the file's name) and read by its own reader, as an image
 // library keeps its codecs. A new format is one more row of the table. The file's size
 // is checked here, once, for every reader and for the programs that read the file in.
+// A file that no row knows is refused as none of them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -14,23 +16,47 @@
 
 namespace zeltra::text {
 
+// The faces of a collection that face= may name: far beyond any collection made (the
+// largest shipped hold a few dozen), and short enough for a message.
+inline constexpr std::int32_t kMaxFontFace = 999;
+// The em of an outline font, or a strike's, in dots: ten times the sign's height, beyond
+// any font that fits a line of it, and within the glyphs' limit (kMaxGlyphDots).
+inline constexpr std::int32_t kMaxFontDots = 240;
+
+// What a font file leaves to the reader's choice, for the formats that have it
+// (TrueType and OpenType, text/freetype_font.h); BDF and PCF have one face of one size.
+struct TFontLoadOptions {
+  // The face of a collection (.ttc, .otc), from 0; a single font has face 0 alone.
+  std::int32_t face = 0;
+  // The em in dots (1 to kMaxFontDots); none: a bitmap font's largest strike that fits
+  // `rows`, an outline font none at all.
+  std::optional<std::int32_t> dots;
+  // The rows a line may take where `dots` is not given: the picture's height.
+  std::int32_t rows = 0;
+
+  // Whether anything is asked that only such a format can give.
+  [[nodiscard]] bool AsksForFace() const { return face != 0 || dots.has_value(); }
+};
+
 // One format of font file.
 struct TFontFormat {
   std::string_view name;
   // Whether the file's first bytes are this format's.
   bool (*isFormat)(std::span<const std::uint8_t> bytes);
-  // The font the bytes hold; raises EFontError where they are not one.
-  std::unique_ptr<TBitmapFont> (*read)(std::span<const std::uint8_t> bytes);
+  // The font the bytes hold, as `options` choose; raises EFontError where they are not
+  // one, or where the format has no face or size to choose and `options` ask for one.
+  std::unique_ptr<TFileFont> (*read)(std::span<const std::uint8_t> bytes, const TFontLoadOptions& options);
+
   // Whether the format packs a file of another (gzip): it is unpacked once, and what it
   // holds is read by the other rows, never unpacked again.
   bool packs = false;
 };
 
-// The formats in the order in which they are tried: PCF, PCF or BDF packed by gzip (not
-// in the page's build, where the browser unpacks such a file first), and last BDF,
-// which has no first bytes of its own (comments and blank lines may come before its
-// STARTFONT): it takes whatever the others do not, and its reader refuses what is no
-// font naming the STARTFONT it lacks.
+// The formats in the order in which they are tried: TrueType and OpenType through
+// FreeType, PCF, PCF or BDF packed by gzip (not in the page's build, where the browser
+// unpacks such a file first), BDF, known by its first statement (comments and blank
+// lines may come before its STARTFONT), and last "none", which takes whatever the others
+// do not and refuses it, naming the formats that the table reads.
 [[nodiscard]] std::span<const TFontFormat> FontFormats();
 
 // The row that reads `bytes`; `unpacked` leaves out the packing formats.
@@ -43,7 +69,9 @@ void CheckFontFileSize(std::uint64_t size);
 [[noreturn]] void FailFontFileTooLarge(std::size_t limit = kMaxFontFileBytes);
 
 // The font of a font file's bytes, read by the row of its format; raises EFontError
-// for a file too large or not a font.
-[[nodiscard]] std::unique_ptr<TBitmapFont> ReadFontFile(std::span<const std::uint8_t> bytes);
+// for a file too large, of no format of the table, not a font, or asked for a face or
+// a size (`options`) where its format has none to choose.
+[[nodiscard]] std::unique_ptr<TFileFont> ReadFontFile(std::span<const std::uint8_t> bytes,
+                                                      const TFontLoadOptions& options = {});
 
 }  // namespace zeltra::text

@@ -17,9 +17,9 @@ class TFontMaker {
  public:
   // A font file of the chain, font='s and every fallback='s alike: what a file's reading
   // is told (the options of the font's loading) reaches every member here.
-  const TFont* File(std::span<const std::uint8_t> bytes) {
-    std::vector<std::unique_ptr<TBitmapFont>> members;
-    members.push_back(ReadFontFile(bytes));
+  const TFont* File(std::span<const std::uint8_t> bytes, const TFontLoadOptions& load) {
+    std::vector<std::unique_ptr<TFileFont>> members;
+    members.push_back(ReadFontFile(bytes, load));
     return &fonts_->files.emplace_back(std::make_unique<const TFontFiles>(std::move(members)))->Family();
   }
 
@@ -62,10 +62,13 @@ TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, cons
     TTextPlan plan = PlanTextAuto(text, candidates, options);
     return {maker.Fonts(), std::move(plan)};
   }
+  // face= and dots= reach every file of the chain; the rows are the picture's height.
+  TFontLoadOptions load = font.load;
+  load.rows = options.height;
   std::vector<const TFont*> chain;
-  chain.push_back(font.source == fsBuiltin ? TFontMaker::Builtin(font.size) : maker.File(font.file));
+  chain.push_back(font.source == fsBuiltin ? TFontMaker::Builtin(font.size) : maker.File(font.file, load));
   for (const TFallbackFont& fallback : font.fallback) {
-    chain.push_back(fallback.size != 0 ? TFontMaker::Builtin(fallback.size) : maker.File(fallback.file));
+    chain.push_back(fallback.size != 0 ? TFontMaker::Builtin(fallback.size) : maker.File(fallback.file, load));
   }
   for (const TFont*& member : chain) {
     member = maker.Scaled(member, font.scale);

@@ -13,6 +13,7 @@
 
 #include "text/font_chain.h"
 #include "text/font_family.h"
+#include "text/font_file.h"
 #include "text/layout.h"
 #include "text/markup.h"
 // What the message is given out as: its BMP and its bit planes.
@@ -25,7 +26,7 @@ namespace zeltra::text {
 enum TFontSource : std::uint8_t {
   fsAuto,     // the largest built-in size that has every character and holds the message
   fsBuiltin,  // one built-in size
-  fsFile,     // the user's BDF or PCF file (a PCF packed by gzip too, outside the page)
+  fsFile,     // the user's BDF, PCF (packed by gzip too, outside the page), TrueType or OpenType file
 };
 
 // A font of the chain after the first (fallback=): a built-in size or a font file.
@@ -44,6 +45,9 @@ struct TFontRequest {
   // Every font of the chain, or every candidate of fsAuto, drawn with scale x scale
   // dots a dot: 1 to kMaxFontScale.
   std::int32_t scale = 1;
+  // The face and the size in dots (face=, dots=) of every file of the chain; the rows
+  // are the picture's height, filled in by PlanMessage.
+  TFontLoadOptions load{};
 };
 
 // The message in the font asked for, as LayOutText and LayOutTextAuto lay it out; a

@@ -133,7 +133,7 @@ std::u16string JoinedNames(std::span<const TParameterSpec> specs) {
   }
   return Joined(names, u", ");
 }
-// "led: 3-256, default 8; pixel: 1-256, default 1", or "1-255, default 128".
+// "led: 3-256, default 8; pixel: 1-256, default 1", or "1-255, default 128", or "1-240".
 std::u16string RangesNote(std::span<const TParameterSpec> specs, const TParameterSpec& spec) {
   std::span<const std::u16string_view> words;
   if (!spec.rangeBy.empty()) {
@@ -146,11 +146,10 @@ std::u16string RangesNote(std::span<const TParameterSpec> specs, const TParamete
     if (index < words.size()) {
       note.append(words[index]).append(u": ");
     }
-    note.append(DecimalText(range.min))
-        .append(u"-")
-        .append(DecimalText(range.max))
-        .append(u", default ")
-        .append(DecimalText(range.defaultValue));
+    note.append(DecimalText(range.min)).append(u"-").append(DecimalText(range.max));
+    if (!range.noDefault) {
+      note.append(u", default ").append(DecimalText(range.defaultValue));
+    }
   }
   return note.append(u")");
 }

@@ -52,6 +52,9 @@ struct TIntegerRange {
   std::int32_t min = 0;
   std::int32_t max = 0;
   std::int32_t defaultValue = 0;
+  // No default: a parameter not given is no number at all (its store sees `given`
+  // false), and the usage screen and the documents show none.
+  bool noDefault = false;
 };
 
 // A path's default made from another parameter's path (an output's from the input's).

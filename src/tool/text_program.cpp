@@ -172,7 +172,18 @@ void StoreOutline(TRequest& request, const TParameterValue& value) {
 
 constexpr std::array<TIntegerRange, 1> kScales{{{.min = 1, .max = text::kMaxFontScale, .defaultValue = 1}}};
 
-constexpr std::array<TParameterSpec, 18> kSpecs{{
+// face=: a face of a collection; dots=: the em in dots (text/font_file.h has why).
+constexpr std::array<TIntegerRange, 1> kFaces{{{.min = 0, .max = text::kMaxFontFace, .defaultValue = 0}}};
+constexpr std::array<TIntegerRange, 1> kDots{{{.min = 1, .max = text::kMaxFontDots, .noDefault = true}}};
+
+// dots=: not given is no size at all (a bitmap font's largest strike that fits).
+void StoreDots(TRequest& request, const TParameterValue& value) {
+  if (value.given) {
+    request.fontLoad.dots = value.number;
+  }
+}
+
+constexpr std::array<TParameterSpec, 20> kSpecs{{
     {.name = u"text",
      .target = Into<&TRequest::text>(),
      .placeholder = u"message",
@@ -223,10 +234,25 @@ constexpr std::array<TParameterSpec, 18> kSpecs{{
      .defaultText = kAutoFont,
      .placeholder = kFontPlaceholder,
      .about = u"the font: `auto` the largest built-in one that has every character and holds the message, a "
-              u"number one built-in size (dots a line), anything else a BDF or PCF font file (`.pcf.gz` too)",
+              u"number one built-in size (dots a line), anything else a BDF, PCF (`.pcf.gz` too), TrueType or OpenType "
+              u"font file",
      .details = u"With `auto` the sizes are tried from the largest down; where none has every character, the "
                 u"largest that holds the message is taken and `missing=` decides.",
      .docPlaceholder = u"FONT"},
+    {.name = u"face",
+     .target = Into<&TRequest::fontLoad, &text::TFontLoadOptions::face>(),
+     .kind = pkInteger,
+     .ranges = kFaces,
+     .about = u"the face of a TrueType or OpenType collection (`.ttc`, `.otc`) to draw in, from 0",
+     .details = u"A single font has face 0 alone; BDF and PCF fonts take neither `face=` nor `dots=`."},
+    {.name = u"dots",
+     .target = Through<TRequest, StoreDots>(),
+     .kind = pkInteger,
+     .ranges = kDots,
+     .about = u"the size of a TrueType or OpenType font: its em in dots (never points)",
+     .details = u"A font with bitmap strikes draws the strike of that size as it is, else its outlines one bit a "
+                u"dot; without `dots=` its largest strike whose line fits the picture's height. An outline font "
+                u"needs `dots=`."},
     {.name = u"fallback",
      .target = Through<TRequest, StoreFallback>(),
      .placeholder = u"FONT,...",
@@ -342,8 +368,12 @@ std::vector<std::uint8_t> FontFileBytes(const std::u16string& fileName) {
 }
 
 text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked) {
-  text::TFontRequest font{
-      .source = request.font, .size = request.fontSize, .file = {}, .fallback = {}, .scale = request.scale};
+  text::TFontRequest font{.source = request.font,
+                          .size = request.fontSize,
+                          .file = {},
+                          .fallback = {},
+                          .scale = request.scale,
+                          .load = request.fontLoad};
   std::vector<std::uint8_t> bytes;
   if (request.font == text::fsFile) {
     bytes = FontFileBytes(request.fontFileName);

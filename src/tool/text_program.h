@@ -25,8 +25,9 @@ struct TRequest {
   // Empty: no display data are written.
   std::u16string csvFileName;
   text::TFontSource font = text::fsAuto;
-  std::int32_t fontSize = 0;    // fsBuiltin
-  std::u16string fontFileName;  // fsFile
+  std::int32_t fontSize = 0;        // fsBuiltin
+  std::u16string fontFileName;      // fsFile
+  text::TFontLoadOptions fontLoad;  // face= and dots=, for every file of the chain
   // fallback=: the further fonts of the chain, in order, each a built-in size or a file.
   struct TFallback {
     std::int32_t size = 0;    // a built-in size; 0: the file

@@ -73,7 +73,7 @@ val LoadTextFont(double size) {
     if (size > static_cast<double>(text::kMaxFontFileBytes)) {
       text::FailFontFileTooLarge();
     }
-    std::vector<std::unique_ptr<text::TBitmapFont>> fonts;
+    std::vector<std::unique_ptr<text::TFileFont>> fonts;
     fonts.push_back(text::ReadFontFile(ReadInput(size)));
     gUserFont = std::make_unique<text::TFontFiles>(std::move(fonts));
     val result = val::object();

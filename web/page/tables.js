@@ -43,6 +43,8 @@ const TEXT_PARAMETERS = {
   csv: { kind: 'path' },
   size: { kind: 'size', default: { width: 256, height: 24 } },
   font: { kind: 'path', default: 'auto' },
+  face: { kind: 'integer', default: 0, min: 0, max: 999 },
+  dots: { kind: 'integer', default: null, min: 1, max: 240 },
   fallback: { kind: 'path' },
   colour: { kind: 'signColour', default: 'white', names: ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'] },
   background: { kind: 'signColour', default: 'black', names: ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'] },
