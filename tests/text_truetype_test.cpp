@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "text/font_family.h"
 #include "text/font_file.h"
 #include "text/freetype_font.h"
+#include "text/markup.h"
+#include "text/message.h"
 #include "text_test_support.h"
 
 namespace zeltra::text {
@@ -209,6 +212,29 @@ TEST(TrueTypeFont, MakesAFamilyOfItsOwn) {
   EXPECT_EQ(files.Family().Ascent(), 6);
   ASSERT_TRUE(files.Family().Find(U'A').has_value());
   EXPECT_EQ(test::Drawn(*files.Family().Find(U'A')), GridGlyphs().front().rows);
+}
+
+TEST(TrueTypeFont, DotsAndFaceAreForTheChainsFontsThatChooseAndRefusedForABdfFontAlone) {
+  // A BDF font of one glyph, U+3042, the grid lacks.
+  const std::string bdf =
+      "STARTFONT 2.1\nFONT -misc-one-medium-r-normal--8-80-75-75-c-80-iso10646-1\nSIZE 8 75 75\n"
+      "FONTBOUNDINGBOX 8 8 0 -1\nSTARTPROPERTIES 2\nFONT_ASCENT 7\nFONT_DESCENT 1\nENDPROPERTIES\n"
+      "CHARS 1\nSTARTCHAR a\nENCODING 12354\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 1 1 0 0\nBITMAP\n80\n"
+      "ENDCHAR\nENDFONT\n";
+  const std::span<const std::uint8_t> bdfBytes(reinterpret_cast<const std::uint8_t*>(bdf.data()), bdf.size());
+  const std::vector<std::uint8_t> grid = Fixture("grid.ttf");
+  const std::vector<TFallbackFont> fallback{{.size = 0, .file = bdfBytes}};
+  const TFontRequest chained{
+      .source = fsFile, .size = 0, .file = grid, .fallback = fallback, .scale = 1, .load = {.dots = 8}};
+  const TTextOptions options{.width = 0, .height = 16};
+  const TTextLayout layout = LayOutMessage(ParseMarkup(U"A\u3042", scWhite), chained, options);
+  EXPECT_TRUE(layout.missing.empty());
+  EXPECT_EQ(layout.picture.height, 16);
+  const TFontRequest alone{
+      .source = fsFile, .size = 0, .file = bdfBytes, .fallback = {}, .scale = 1, .load = {.dots = 8}};
+  EXPECT_NE(
+      test::FontErrorOf([&] { static_cast<void>(LayOutMessage(ParseMarkup(U"\u3042", scWhite), alone, options)); }),
+      "");
 }
 
 }  // namespace

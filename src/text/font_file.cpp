@@ -18,9 +18,10 @@ namespace {
 
 bool AnyBytes(std::span<const std::uint8_t> /*bytes*/) { return true; }
 
-// BDF and PCF fonts have one face of one size: face= and dots= are refused, not passed over.
+// BDF and PCF fonts have one face of one size: face= and dots= are refused, not passed
+// over, but for a further font of a chain, which they do not name alone.
 void RefuseFaceChoice(const TFontLoadOptions& options) {
-  if (options.AsksForFace()) {
+  if (options.AsksForFace() && !options.further) {
     Raise(EFontError(std::u16string(messages::kFontNoFaceChoice)));
   }
 }

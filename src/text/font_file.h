@@ -33,6 +33,9 @@ struct TFontLoadOptions {
   std::optional<std::int32_t> dots;
   // The rows a line may take where `dots` is not given: the picture's height.
   std::int32_t rows = 0;
+  // A further font of a chain (fallback=): `face` and `dots` are for the chain's fonts
+  // that have faces and sizes to choose from, and one of a single face and size keeps it.
+  bool further = false;
 
   // Whether anything is asked that only such a format can give.
   [[nodiscard]] bool AsksForFace() const { return face != 0 || dots.has_value(); }

@@ -67,8 +67,10 @@ TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, cons
   load.rows = options.height;
   std::vector<const TFont*> chain;
   chain.push_back(font.source == fsBuiltin ? TFontMaker::Builtin(font.size) : maker.File(font.file, load));
+  TFontLoadOptions furtherLoad = load;
+  furtherLoad.further = true;
   for (const TFallbackFont& fallback : font.fallback) {
-    chain.push_back(fallback.size != 0 ? TFontMaker::Builtin(fallback.size) : maker.File(fallback.file, load));
+    chain.push_back(fallback.size != 0 ? TFontMaker::Builtin(fallback.size) : maker.File(fallback.file, furtherLoad));
   }
   for (const TFont*& member : chain) {
     member = maker.Scaled(member, font.scale);
