@@ -469,7 +469,7 @@ std::string JsList(const TTexts& texts) {
 
 // What the page shows and writes of one parameter: its kind, default, words and their
 // labels, range, a sign colour's names (in the order of their codes), the path a default
-// path is made from and the extension it is given; only what the spec says.
+// path is made from and the extension it is given; only what the table declares.
 std::string JsSpec(const TParameterSpec& spec) {
   std::string js = "{ kind: " + JsString(JsKind(spec.kind));
   const std::string defaultText = U8(spec.defaultText);

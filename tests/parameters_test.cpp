@@ -167,7 +167,7 @@ TEST(ParameterTable, ASignColourMayTakeAWordForNoColour) {
       ErrorOf(kSignColours, {u"edge=nothing"}),
       "パラメータ \"edge=nothing\" の値が正しくありません。edge は none, black, red, green, yellow, blue, magenta, "
       "cyan, white か RRGGBB (各 2 桁は 00 か FF) です");
-  // Only where the spec names the word.
+  // Only where the parameter's declaration names the word.
   EXPECT_EQ(ErrorOf(kSignColours, {u"ink=none"}),
             "パラメータ \"ink=none\" の値が正しくありません。ink は black, red, green, yellow, blue, magenta, cyan, "
             "white か RRGGBB (各 2 桁は 00 か FF) です");

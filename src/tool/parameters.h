@@ -78,7 +78,7 @@ struct TParameterValue {
   bool given = false;
   std::u16string text;       // pkPath: the value
   std::int32_t number = 0;   // pkWord: the word's index; pkInteger: the number; pkSignColour: the colour,
-                             // or kNoSignColour for the spec's noneWord
+                             // or kNoSignColour for the parameter's noneWord
   std::int32_t width = 0;    // pkSize
   std::int32_t height = 0;   // pkSize
   std::uint32_t colour = 0;  // pkColour: 0xRRGGBB
@@ -253,7 +253,7 @@ struct TParameterTable {
   // checks them.
   [[nodiscard]] std::vector<TParameterValue> Values(const TParameters& parameters) const;
 
-  // The message of a bad value of `spec`, given as `given`: the spec's own template, or
+  // The message of a bad value of `spec`, given as `given`: the parameter's own template, or
   // the catalogue's pattern for its words, range or kind. `range`: the one that applies.
   [[nodiscard]] std::u16string BadValueMessage(const TParameterSpec& spec, std::u16string_view given,
                                                const TIntegerRange* range = nullptr) const;

@@ -85,7 +85,7 @@ const TEXT_PARAMETERS = {
 // The sign's dots: the picture every program draws when given no size.
 const SIGN = { columns: TEXT_PARAMETERS.size.default.width, rows: TEXT_PARAMETERS.size.default.height };
 
-// A default path as the programs make it (a spec's from and extension): the path with
+// A default path as the programs make it (a parameter's from and extension): the path with
 // the extension of its last part, if it has one, replaced (the module's delimiters).
 function replaceExtension(path, extension) {
   const last = Math.max(...['.', '\\', ':', '/'].map((c) => path.lastIndexOf(c)));
