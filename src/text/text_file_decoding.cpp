@@ -120,21 +120,9 @@ std::optional<char32_t> Cp932Point(std::uint16_t code) {
 }
 
 // Windows-31J: a byte of its own, or a lead byte and a trail byte.
-class TCp932Reader {
+class TCp932Reader : public TByteTextReader {
  public:
-  explicit TCp932Reader(std::string_view bytes) : bytes_(bytes) {}
-
-  [[nodiscard]] bool AtEnd() const { return at_ >= bytes_.size(); }
-  [[nodiscard]] std::size_t Offset() const { return at_; }
-
-  // An ASCII byte at a character's start is that character: no trail byte is below 0x40.
-  bool Take(char32_t ascii) {
-    if (at_ < bytes_.size() && static_cast<unsigned char>(bytes_[at_]) == ascii) {
-      ++at_;
-      return true;
-    }
-    return false;
-  }
+  using TByteTextReader::TByteTextReader;
 
   char32_t Read() {
     const auto lead = static_cast<unsigned char>(bytes_[at_++]);
@@ -152,10 +140,6 @@ class TCp932Reader {
   }
 
   [[noreturn]] void Fail(std::size_t offset) const { RaiseInvalid(offset, u"cp932"); }
-
- private:
-  std::string_view bytes_;
-  std::size_t at_ = 0;
 };
 
 std::u32string Utf16Text(std::string_view bytes) {

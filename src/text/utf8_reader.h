@@ -9,14 +9,17 @@
 
 namespace zeltra::text {
 
-class TUtf8Reader {
+// What the readers of an encoding whose characters start with an ASCII byte share
+// (UTF-8, cp932): where they are, and an ASCII character taken where it stands.
+class TByteTextReader {
  public:
-  explicit TUtf8Reader(std::string_view bytes) : bytes_(bytes) {}
+  explicit TByteTextReader(std::string_view bytes) : bytes_(bytes) {}
 
   [[nodiscard]] bool AtEnd() const { return at_ >= bytes_.size(); }
   [[nodiscard]] std::size_t Offset() const { return at_; }
-  void Skip(std::size_t count) { at_ += count; }
 
+  // An ASCII byte at a character's start is that character: no later byte of a
+  // character is ASCII in UTF-8, nor below 0x40 in cp932.
   bool Take(char32_t ascii) {
     if (at_ < bytes_.size() && static_cast<unsigned char>(bytes_[at_]) == ascii) {
       ++at_;
@@ -24,6 +27,19 @@ class TUtf8Reader {
     }
     return false;
   }
+
+ protected:
+  // NOLINTBEGIN(cppcoreguidelines-non-private-member-variables-in-classes): each reader's Read moves them
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  // NOLINTEND(cppcoreguidelines-non-private-member-variables-in-classes)
+};
+
+class TUtf8Reader : public TByteTextReader {
+ public:
+  using TByteTextReader::TByteTextReader;
+
+  void Skip(std::size_t count) { at_ += count; }
 
   // The code point at the offset, which moves past it; kNotACharacter at an overlong
   // form, a surrogate, past U+10FFFF, a stray continuation byte or a sequence cut short.
@@ -69,10 +85,6 @@ class TUtf8Reader {
 
   // The invalid UTF-8 at `offset` (named by its first byte).
   [[noreturn]] void Fail(std::size_t offset) const;
-
- private:
-  std::string_view bytes_;
-  std::size_t at_ = 0;
 };
 
 }  // namespace zeltra::text
