@@ -118,6 +118,15 @@ std::size_t TByteReader::ReadUpTo(std::span<std::uint8_t> out) {
   return done;
 }
 
+std::span<const std::uint8_t> TByteReader::Peek(std::span<std::uint8_t> out) {
+  ZELTRA_ASSERT(out.size() <= kMaxPeek);
+  while (end_ - pos_ < out.size() && Refill()) {
+  }
+  const std::size_t count = std::min(out.size(), end_ - pos_);
+  std::memcpy(out.data(), data_ + pos_, count);
+  return out.first(count);
+}
+
 void TByteReader::ReadExact(std::span<std::uint8_t> out) {
   if (ReadUpTo(out) != out.size()) {
     Raise(EReadError());

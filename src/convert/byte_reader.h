@@ -50,6 +50,11 @@ class TByteReader {
   // and the data allow one; less than a unit only where the data end inside it.
   std::span<const std::uint8_t> Borrow(std::size_t count, std::size_t unit);
 
+  // Up to `out.size()` next bytes (at most kMaxPeek), copied without being taken: what
+  // a reader is chosen by. Returns those that are there.
+  static constexpr std::size_t kMaxPeek = TPieceSource::kLendHeadroom;  // what a lent piece can keep
+  std::span<const std::uint8_t> Peek(std::span<std::uint8_t> out);
+
   // The next byte, if there is one.
   bool ReadByte(std::uint8_t& out) {
     if (pos_ == end_ && !Refill()) {
