@@ -4,13 +4,14 @@
 # of (fonts-misaki, xfonts-shinonome, xfonts-ayu, xfonts-efont-unicode, xfonts-base), which
 # the font readers' tests and the built-in fonts' check against them read, FreeType (with
 # brotli, for WOFF2) and fontTools with brotli, which make and read the TrueType fixtures,
-# and fonts-dotgothic16, an outline font drawn in dots; with the
+# and fonts-dotgothic16, an outline font drawn in dots; the picture libraries (libspng,
+# libjpeg-turbo, giflib, libwebp) and Pillow, which writes the test pictures; with the
 # groups named as arguments, what their suites use too:
 #   windows   the mingw-w64 cross compilers, GoogleTest's source for them, Wine for the
 #             64-bit and (multi-arch i386) the 32-bit programs, the locale sources, zlib;
 #             then FreeType and brotli for them (scripts/third-party.sh)
 #   fuzz      clang with its sanitizer and libFuzzer runtimes
-#   bench     Google Benchmark and GNU time, for the benchmarks
+#   bench     Google Benchmark, GNU time and libvips' vipsthumbnail, for the benchmarks
 #   valgrind  valgrind, for the release build's memory check of the three programs
 #   manpages  groff and mandoc, for the manual pages' lint tests
 #   package   what CPack and the package checks run: dpkg-dev, binutils, lintian, man-db,
@@ -26,7 +27,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev zlib1g-dev python3
   fonts-misaki xfonts-shinonome xfonts-ayu xfonts-efont-unicode xfonts-base
-  libfreetype-dev libbrotli-dev python3-fonttools python3-brotli fonts-dotgothic16)
+  libfreetype-dev libbrotli-dev python3-fonttools python3-brotli fonts-dotgothic16
+  libspng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev python3-pil)
 i386=no
 third_party=()
 for group in "$@"; do
@@ -37,7 +39,7 @@ for group in "$@"; do
       third_party+=(windows-x64 windows-x86)
       ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    bench) packages+=(libbenchmark-dev time) ;;
+    bench) packages+=(libbenchmark-dev time libvips-tools) ;;
     valgrind) packages+=(valgrind) ;;
     manpages) packages+=(groff-base mandoc) ;;
     package) packages+=(dpkg-dev binutils lintian man-db file unzip groff-base mandoc) ;;
