@@ -154,10 +154,12 @@ TEST(TextPicture, ALineMayBreakOnEitherSideOfAPicture) {
 }
 
 TEST(TextPicture, RefusedTallerThanTheLineOrUnread) {
-  EXPECT_EQ(TextErrorOf([] { (void)LayOutText(Marked("a{img=p}", {{"1", "1", "1", "1", "1"}}), LineFont(),
-                                               Options(0, 8)); }),
-            "テキストの \"{img=p}\" の画像は高さ 5 ドットで、行の高さ 4 ドットに収まりません。大きいフォントか低い画像を"
-            "指定してください");
+  EXPECT_EQ(
+      TextErrorOf([] {
+        (void)LayOutText(Marked("a{img=p}", {{"1", "1", "1", "1", "1"}}), LineFont(), Options(0, 8));
+      }),
+      "テキストの \"{img=p}\" の画像は高さ 5 ドットで、行の高さ 4 ドットに収まりません。大きいフォントか低い画像を"
+      "指定してください");
   EXPECT_EQ(TextErrorOf([] { (void)LayOutText(ParseMarkup(U32("a{img=p}"), scWhite), LineFont(), Options(0, 8)); }),
             "テキストの \"{img=p}\" の画像は読み込まれていません。画像は img_zeltra_text で使えます");
 }
@@ -169,18 +171,16 @@ TEST(TextPicture, TheAutomaticFontHasALineThatHoldsIt) {
   // In 4 columns "aa" and a picture 2 wide fit the small font alone: while the picture
   // is as low as its line, that one is taken; once it is taller, none holds the message.
   EXPECT_EQ(LayOutTextAuto(Marked("aa{img=p}", {TRows(4, "11")}), candidates, Options(4, 8)).fontIndex, 0U);
-  EXPECT_EQ(TextErrorOf([&] {
-              (void)LayOutTextAuto(Marked("aa{img=p}", {TRows(5, "11")}), candidates, Options(4, 8));
-            }),
-            "テキストはどの内蔵フォントでも画像 4 x 8 ドットに収まりません。いちばん小さいフォントでも 4 x 4 "
-            "ドットが必要です");
+  EXPECT_EQ(
+      TextErrorOf([&] { (void)LayOutTextAuto(Marked("aa{img=p}", {TRows(5, "11")}), candidates, Options(4, 8)); }),
+      "テキストはどの内蔵フォントでも画像 4 x 8 ドットに収まりません。いちばん小さいフォントでも 4 x 4 "
+      "ドットが必要です");
   EXPECT_EQ(LayOutTextAuto(Marked("aa{img=p}", {TRows(5, "11")}), candidates, Options(0, 8)).fontIndex, 1U);
   // Taller than the largest font's line: named as such.
-  EXPECT_EQ(TextErrorOf([&] {
-              (void)LayOutTextAuto(Marked("{img=p}", {TRows(9, "1")}), candidates, Options(0, 16));
-            }),
-            "テキストの \"{img=p}\" の画像は高さ 9 ドットで、行の高さ 8 ドットに収まりません。大きいフォントか低い画像を"
-            "指定してください");
+  EXPECT_EQ(
+      TextErrorOf([&] { (void)LayOutTextAuto(Marked("{img=p}", {TRows(9, "1")}), candidates, Options(0, 16)); }),
+      "テキストの \"{img=p}\" の画像は高さ 9 ドットで、行の高さ 8 ドットに収まりません。大きいフォントか低い画像を"
+      "指定してください");
 }
 
 TEST(TextPicture, DotsLitAsTheConverterLightsThemAndClearBelowHalfAlpha) {
@@ -196,15 +196,15 @@ TEST(TextPicture, DotsLitAsTheConverterLightsThemAndClearBelowHalfAlpha) {
   EXPECT_EQ(dots.height, 2);
   // Red; blue at level 1, lit; alpha 127, clear; black at alpha 128, drawn. White at
   // level 1; clear; green; yellow.
-  EXPECT_EQ(dots.dots, (std::vector<std::uint8_t>{scRed, scBlue, kClearDot, scBlack, scWhite, kClearDot, scGreen,
-                                                  scYellow}));
+  EXPECT_EQ(dots.dots,
+            (std::vector<std::uint8_t>{scRed, scBlue, kClearDot, scBlack, scWhite, kClearDot, scGreen, scYellow}));
 }
 
 TEST(TextPicture, ThePicturesOfAMessageHaveALimitTogether) {
   const std::vector<std::uint8_t> file = zeltra::test::SolidBmp(4, 2, 0xFF0000);
   TMarkedText marked = ParseMarkup(U32("{img=big}{img=p}"), scWhite);
-  marked.pictures[0].dots = TPictureDots{.width = 1, .height = 1, .dots = std::vector<std::uint8_t>(
-                                                                          kMaxMessagePictureDots - 8, scRed)};
+  marked.pictures[0].dots =
+      TPictureDots{.width = 1, .height = 1, .dots = std::vector<std::uint8_t>(kMaxMessagePictureDots - 8, scRed)};
   {
     TMemorySource source(file);
     TByteReader reader(source);

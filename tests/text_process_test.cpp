@@ -584,10 +584,12 @@ TEST(TextProcess, AMissingOrBadPictureIsNamedAndNothingIsWritten) {
                    "テキストの \"{img=none.bmp}\" のファイル \"none.bmp\" がありません");
   ExpectTextReport(run({"file=sub/note.txt"}), "ETextError",
                    "テキストの \"{img=none.bmp}\" のファイル \"sub/none.bmp\" がありません");
-  ExpectTextReport(run({"text=A{img=cut.bmp}"}), "ETextError",
-                   "テキストの \"{img=cut.bmp}\" の画像ファイル \"cut.bmp\" を使えません。ストリームからの読み取りエラー");
-  ExpectTextReport(run({"text=A{img=bad.bmp}"}), "ETextError",
-                   "テキストの \"{img=bad.bmp}\" の画像ファイル \"bad.bmp\" を使えません。ビットマップイメージが不正です");
+  ExpectTextReport(
+      run({"text=A{img=cut.bmp}"}), "ETextError",
+      "テキストの \"{img=cut.bmp}\" の画像ファイル \"cut.bmp\" を使えません。ストリームからの読み取りエラー");
+  ExpectTextReport(
+      run({"text=A{img=bad.bmp}"}), "ETextError",
+      "テキストの \"{img=bad.bmp}\" の画像ファイル \"bad.bmp\" を使えません。ビットマップイメージが不正です");
   ExpectTextReport(run({"text=A{img=tall.bmp}"}), "ETextError",
                    "テキストの \"{img=tall.bmp}\" の画像は高さ 9 ドットで、行の高さ 8 ドットに収まりません。"
                    "大きいフォントか低い画像を指定してください");

@@ -128,7 +128,8 @@ inline constexpr std::u16string_view kTextPictureNotReadTemplate =
     u"テキストの \"%s\" の画像は読み込まれていません。画像は img_zeltra_text で使えます";
 inline constexpr std::u16string_view kTextNoPictureFileTemplate = u"テキストの \"%s\" のファイル \"%s\" がありません";
 // The reason (the picture reader's message, or the limit below) follows.
-inline constexpr std::u16string_view kTextBadPictureTemplate = u"テキストの \"%s\" の画像ファイル \"%s\" を使えません。%s";
+inline constexpr std::u16string_view kTextBadPictureTemplate =
+    u"テキストの \"%s\" の画像ファイル \"%s\" を使えません。%s";
 inline constexpr std::u16string_view kTextPicturesTooLargeTemplate = u"テキストの画像は合わせて %d ドットまでです";
 // The text program's parameters beside the table's (above).
 inline constexpr std::u16string_view kTextNoTextParameter =

@@ -156,9 +156,9 @@ const TMessagePicture* TallestPicture(const TFlatText& text) {
 }
 
 void RaisePictureTooTall(const TMessagePicture& picture, std::int64_t lineHeight) {
-  Raise(ETextError(FillTemplate(messages::kTextPictureTooTallTemplate, {QuotedText(PictureMarkup(picture)),
-                                                                         Number(picture.dots->height),
-                                                                         Number(lineHeight)})));
+  Raise(
+      ETextError(FillTemplate(messages::kTextPictureTooTallTemplate,
+                              {QuotedText(PictureMarkup(picture)), Number(picture.dots->height), Number(lineHeight)})));
 }
 
 [[noreturn]] void RaiseMissing(std::span<const char32_t> missing) {

@@ -190,8 +190,10 @@ constexpr std::array<TParameterSpec, 20> kSpecs{{
      .placeholder = u"message",
      .note = u"UTF-8 (or file=)",
      .about = u"the message: `\\n` breaks a line, `\\\\` is one backslash; `{red}` and the other colour names, or "
-              u"`{FF0000}`, switch the colour of what follows, `{/}` returns to `colour=`, `{{` is a `{`",
-     .details = u"Exactly one of `text=` and `file=` is given.",
+              u"`{FF0000}`, switch the colour of what follows, `{/}` returns to `colour=`, `{img=PATH}` places a "
+              u"picture, `{{` is a `{`",
+     .details = u"Exactly one of `text=` and `file=` is given. A picture's relative *PATH* is taken from the "
+                u"directory of `file=`, or from the current one for `text=`.",
      .docPlaceholder = u"MESSAGE",
      .synopsisValue = u"message",
      .orNext = true},

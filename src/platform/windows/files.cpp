@@ -56,8 +56,8 @@ bool InputFilePresent(const std::u16string& path) {
 
 std::u16string PathBeside(const std::u16string& beside, const std::u16string& path) {
   // Absolute: from a drive's or a share's root (\\, /), or on a drive (C:).
-  const bool absolute = (!path.empty() && (path.front() == u'\\' || path.front() == u'/')) ||
-                        (path.size() >= 2 && path[1] == u':');
+  const bool absolute =
+      (!path.empty() && (path.front() == u'\\' || path.front() == u'/')) || (path.size() >= 2 && path[1] == u':');
   const std::size_t end = beside.find_last_of(u"\\/:");
   if (absolute || end == std::u16string::npos) {
     return path;
