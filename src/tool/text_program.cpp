@@ -24,6 +24,7 @@
 #include "text/message.h"
 #include "text/quoted_text.h"
 #include "text/utf8_text.h"
+#include "tool/picture_file.h"
 
 namespace zeltra::text_program {
 
@@ -210,9 +211,11 @@ constexpr std::array<TParameterSpec, 20> kSpecs{{
      .defaultPath = {.from = u"file", .extension = u".bmp", .otherwise = u"text.bmp"},
      .placeholder = u"output_filename",
      .note = u"BMP",
-     .about = u"the picture to write; without it (or with `o=` alone) `text.bmp`, or with `file=` the text file's "
+     .about = u"the picture to write: a PNG when the name ends in `.png` (in any case), else a BMP; without it (or "
+              u"with `o=` alone) `text.bmp`, or with `file=` the text file's "
               u"path with its extension replaced by `.bmp`",
-     .details = u"The path is used exactly as given: no `.bmp` is added to it.",
+     .details = u"The path is used exactly as given: no `.bmp` is added to it. A PNG is 8-bit RGB of the same "
+                u"pixels as the BMP.",
      .synopsisValue = u"sign.bmp"},
     {.name = u"csv",
      .target = Into<&TRequest::csvFileName>(),
@@ -443,11 +446,7 @@ void Run(const TParameters& parameters) {
   if (!request.csvFileName.empty()) {
     planes.emplace(plan.Width(), plan.Height());
   }
-  WriteOutputFile(request.outputFileName,
-                  Bmp24FileBytes(static_cast<std::uint64_t>(plan.Width()), static_cast<std::uint64_t>(plan.Height())),
-                  [&bmp, &planes](const TByteSink& sink, TChunkBuffers buffers) {
-                    bmp.Write(planes ? &*planes : nullptr, sink, std::move(buffers));
-                  });
+  WritePictureFile(request.outputFileName, plan.Width(), plan.Height(), bmp.Rows(planes ? &*planes : nullptr));
   if (planes) {
     TDisplayData lines;
     lines.Assign(*planes);
