@@ -157,8 +157,8 @@ TTextRequest RequestOf(const val& settings) {
   options.width = number("width", 0, 1 << 30);
   options.height = number("height", TBitPlanes::kRowsPerGroup, 1 << 30);
   // Only a font file reads the height (its strike, where dots= is not given).
-  const bool anyFile = font.source == text::fsFile ||
-                       std::any_of(font.fallback.begin(), font.fallback.end(), [](const auto& f) { return f.first == 0; });
+  const bool anyFile = font.source == text::fsFile || std::any_of(font.fallback.begin(), font.fallback.end(),
+                                                                  [](const auto& f) { return f.first == 0; });
   font.rows = anyFile ? options.height : 0;
   return request;
 }
@@ -186,12 +186,13 @@ const text::TMessageFonts& FontsOf(const TFontKey& key) {
   for (const auto& [size, slot] : key.fallback) {
     fallback.push_back({.size = size, .file = size != 0 ? std::span<const std::uint8_t>() : FontFile(slot)});
   }
-  const text::TFontRequest request{.source = key.source,
-                                   .size = key.size,
-                                   .file = key.source == text::fsFile ? FontFile(kMainSlot) : std::span<const std::uint8_t>(),
-                                   .fallback = fallback,
-                                   .scale = key.scale,
-                                   .load = {.face = key.face, .dots = key.dots}};
+  const text::TFontRequest request{
+      .source = key.source,
+      .size = key.size,
+      .file = key.source == text::fsFile ? FontFile(kMainSlot) : std::span<const std::uint8_t>(),
+      .fallback = fallback,
+      .scale = key.scale,
+      .load = {.face = key.face, .dots = key.dots}};
   gFonts = text::MakeMessageFonts(request, key.rows);
   gFontKey = key;
   return *gFonts;
@@ -211,6 +212,7 @@ val KeepFontFile(std::int32_t slot, double size, const val& settings) {
       text::FailFontFileTooLarge();
     }
     std::vector<std::uint8_t> bytes = ReadInput(size);
+    // The table's last row takes the files of no format, and refuses them.
     const text::TFontFormat& format = text::FontFormatOf(bytes, true);
     if (&format == &text::FontFormats().back()) {
       static_cast<void>(format.read(bytes, {}));

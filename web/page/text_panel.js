@@ -525,9 +525,9 @@ class TextPanel {
       [name, `${label} / ${name}`])], outline.default);
     Object.assign($('text-face'), { min: String(face.min), max: String(face.max), step: '1', value: String(face.default) });
     Object.assign($('text-dots'), { min: String(dots.min), max: String(dots.max), step: '1', value: '',
-      placeholder: 'なし / none' });
-    $('text-font-rule').textContent = `dots は ${dots.min} から ${dots.max} まで (空: 指定なし)、フェイスは ${face.min} から ` +
-      `${face.max} まで / dots ${dots.min} to ${dots.max} (empty: none), face ${face.min} to ${face.max}`;
+      placeholder: 'なし' });
+    $('text-font-rule').textContent = `大きさ ${dots.min}〜${dots.max} (空: 指定なし)、フェイス ${face.min}〜${face.max} / ` +
+      `dots ${dots.min} to ${dots.max} (empty: none), face ${face.min} to ${face.max}`;
     fillSelect($('text-align'), labelled('align'), TEXT_PARAMETERS.align.default);
     fillSelect($('text-valign'), labelled('valign'), TEXT_PARAMETERS.valign.default);
     fillSelect($('text-size'), [
