@@ -106,7 +106,7 @@ void Run(const TParameters& parameters) {
   // The whole picture is read and fitted before the output file is touched: a failure
   // leaves an old file of that name as it was.
   TRgbPicture picture;
-  ReadInputFile(request.inputFileName, [&](TByteReader& reader) { picture = FitBmp(reader, request.options); });
+  ReadInputFile(request.inputFileName, [&](TByteReader& reader) { picture = FitPicture(reader, request.options); });
   // Written as it comes: the sign's picture is small.
   WriteOutputFile(request.outputFileName, 0,
                   [&picture](const TByteSink& sink, TChunkBuffers /*buffers*/) { WriteFitBmp(picture, sink); });
