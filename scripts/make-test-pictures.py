@@ -201,7 +201,7 @@ def pngs():
         chunk(b"IHDR", struct.pack(">IIBBBBB", 100000, 100000, 8, 0, 0, 0, 0)))
     # 16-bit grey whose average differs from that of its 8-bit rounding: two columns of
     # levels just either side of a rounding step, averaged into one pixel.
-    levels = [[(128 * 257 + 128 if x % 2 else 127 * 257 + 129,) for x in range(2)] for _ in range(8)]
+    levels = [[(31484 if x % 2 else 30930,) for x in range(2)] for _ in range(8)]
     made["precision16.png"] = png(2, 8, 16, 0, levels)
     return made
 
