@@ -172,7 +172,7 @@ TEST(Picture16, LinearTableMatchesTheEightBitOne) {
   for (const std::uint16_t value : table) {
     digest = (digest ^ value) * 1099511628211ULL;
   }
-  EXPECT_EQ(digest, ZELTRA_LINEAR16_DIGEST);
+  EXPECT_EQ(digest, 15321735642750144384ULL);
 }
 
 // The default Row16 rounds each level to the nearest 8-bit one.
