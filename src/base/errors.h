@@ -141,6 +141,14 @@ class EFontError : public Exception {
   ZELTRA_ERROR_CLASS_NAME(EFontError)
 };
 
+// A picture read through its library (PNG, JPEG, GIF, WebP) is cut short, malformed or
+// too large to read. The message names the format and what is wrong.
+class EPictureError : public Exception {
+ public:
+  using Exception::Exception;
+  ZELTRA_ERROR_CLASS_NAME(EPictureError)
+};
+
 #undef ZELTRA_ERROR_CLASS_NAME
 
 // What a report puts after a message: a full stop, unless the message is empty or

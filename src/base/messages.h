@@ -82,6 +82,27 @@ inline constexpr std::u16string_view kTextSizeTemplate =
 // The fitted picture too large for a BMP file.
 inline constexpr std::u16string_view kFitPictureTooLargeTemplate = u"画像 %d x %d ピクセルは大きすぎます。%s";
 
+// The pictures the fit reads through their libraries (picture/): the format (PNG, JPEG,
+// GIF, WebP), then what is wrong, one of the reasons below or the library's own words.
+inline constexpr std::u16string_view kPictureFileTemplate = u"%s ファイルが正しくありません。%s";
+inline constexpr std::u16string_view kPictureCutShort = u"ファイルが途中で終わっています";
+inline constexpr std::u16string_view kPictureEmpty = u"画像の幅か高さが 0 です";
+// The limits of the BMP input: its 24-bit pixels in 2^31 - 1 bytes.
+inline constexpr std::u16string_view kPictureInputTooLargeTemplate =
+    u"%s ファイルの画像 %d x %d ピクセルは大きすぎます。読めるのは 24 ビットで 2147483647 バイトに収まる画像です";
+// A file read whole (WebP): the format, its limit in bytes.
+inline constexpr std::u16string_view kPictureFileTooLargeTemplate = u"%s ファイルが大きすぎます。%d バイトまでです";
+// frame= past the last frame: the frame asked for, the count (1 for a still picture).
+inline constexpr std::u16string_view kPictureNoFrameTemplate = u"frame=%d はありません。この画像のフレームは %d 枚です";
+// GIF: a frame (from 1) with neither its own colour table nor the file's.
+inline constexpr std::u16string_view kGifNoColourTableTemplate = u"フレーム %d に色表がありません";
+// giflib's own words (in English) and its error code.
+inline constexpr std::u16string_view kGiflibErrorTemplate = u"giflib: %s (エラー %d)";
+// WebP: libwebp gives codes, not words.
+inline constexpr std::u16string_view kWebpBitstream = u"画像データが正しくありません";
+inline constexpr std::u16string_view kWebpUnsupported = u"libwebp が対応していない機能が使われています";
+inline constexpr std::u16string_view kWebpAnimation = u"アニメーションのフレームを組み立てられません";
+
 // The usage screens' description lines.
 inline constexpr std::u16string_view kBmp2csvDescription = u"\tBMPファイルをZELTRA用データ(CSV)に変換します。";
 inline constexpr std::u16string_view kCsv2bmpDescription =

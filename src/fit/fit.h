@@ -46,6 +46,7 @@ struct TFitOptions {
   TFitColours colours = fcThreshold;
   std::uint8_t threshold = 128;         // 1-255, for fcThreshold
   std::uint32_t background = 0x000000;  // 0xRRGGBB, under transparent pixels and around the picture
+  std::int32_t frame = 1;               // of an animated picture, from 1, as it is shown then
 };
 
 // The picture scaled into the target, before the colour step. A BMP file with the

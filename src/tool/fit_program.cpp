@@ -7,6 +7,7 @@
 #include "base/messages.h"
 #include "base/text.h"
 #include "io/files.h"
+#include "picture/picture.h"
 
 namespace zeltra::fit_program {
 
@@ -14,6 +15,8 @@ namespace {
 // A word's index is its mode or colour step (fit/fit.h).
 constexpr std::array<TIntegerRange, 1> kThreshold{
     {{.min = kMinThreshold, .max = kMaxThreshold, .defaultValue = TFitOptions{}.threshold}}};
+constexpr std::array<TIntegerRange, 1> kFrames{
+    {{.min = 1, .max = kMaxPictureFrame, .defaultValue = TFitOptions{}.frame}}};
 // Any side a number holds: a size too large for a BMP file has a message of its own,
 // which names the size, rather than the size message.
 constexpr std::int32_t kMaxSide = std::numeric_limits<std::int32_t>::max();
@@ -38,7 +41,7 @@ constexpr std::array<TWordDoc, 3> kColoursDocs{{
      .pageLabel = u"組織的ディザ"},
 }};
 
-constexpr std::array<TParameterSpec, 7> kSpecs{{
+constexpr std::array<TParameterSpec, 8> kSpecs{{
     {.name = u"i",
      .target = Into<&TRequest::inputFileName>(),
      .missingMessage = messages::kFitNoInputParameter,
@@ -94,6 +97,14 @@ constexpr std::array<TParameterSpec, 7> kSpecs{{
      .placeholder = u"RRGGBB",
      .about = u"the colour under transparent pixels and around a picture that does not fill the target, red "
               u"first (`000000` is black, an unlit LED)"},
+    {.name = u"frame",
+     .target = Into<&TRequest::options, &TFitOptions::frame>(),
+     .kind = pkInteger,
+     .ranges = kFrames,
+     .about = u"the frame of an animated GIF or WebP to fit, from 1, as it is shown at that point",
+     .details = u"Every frame before it is composed as the file says (its disposal, blending and transparency). "
+                u"A picture of one frame, and every BMP, PNG or JPEG, has frame 1 alone; a frame past the last "
+                u"is an error that says how many there are."},
 }};
 
 constexpr TParameterTable kTable{
@@ -105,8 +116,13 @@ void Run(const TParameters& parameters) {
   RequireInputFile(u"i", request.inputFileName);
   // The whole picture is read and fitted before the output file is touched: a failure
   // leaves an old file of that name as it was.
+  const TFitOptions& options = request.options;
   TRgbPicture picture;
-  ReadInputFile(request.inputFileName, [&](TByteReader& reader) { picture = FitBmp(reader, request.options); });
+  ReadInputFile(request.inputFileName, [&](TByteReader& reader) {
+    TResampler resampler(options.width, options.height, options.mode, options.background);
+    DecodePicture(reader, TPictureRequest{.frame = options.frame, .shownSize = {}}, resampler);
+    picture = ApplyColours(resampler.Take(), options.colours, options.threshold);
+  });
   // Written as it comes: the sign's picture is small.
   WriteOutputFile(request.outputFileName, 0,
                   [&picture](const TByteSink& sink, TChunkBuffers /*buffers*/) { WriteFitBmp(picture, sink); });
