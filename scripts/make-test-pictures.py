@@ -34,9 +34,9 @@ def palette_frame(size, palette, draw):
 def gif_animation():
     # Index 0 is transparent in every frame: with it, Pillow clears what a frame of
     # disposal 2 covered to transparent, as browsers do (and the reader); without, it
-    # fills it with the background colour. each frame has a palette of its own, so that the later
-    # ones carry local colour tables. Disposal 0, 1, 2, 3 in turn, then a frame drawn
-    # over what they leave.
+    # fills it with the background colour. Each frame has a palette of its own, so that
+    # the later ones carry local colour tables. Disposal 0, 1, 2, 3 in turn, then a
+    # frame drawn over what they leave; Pillow crops the third to the part it changes.
     size = (20, 18)
     frames = [
         palette_frame(size, [(0, 0, 0), (255, 0, 0), (0, 0, 255)],
