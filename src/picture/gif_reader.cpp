@@ -103,21 +103,20 @@ class TScreen {
     }
   }
   // The area's pixels, to be put back by Restore.
-  [[nodiscard]] std::vector<std::uint8_t> Save(const TArea& area) {
-    std::vector<std::uint8_t> saved;
-    saved.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height) * kRgbaBytes);
+  [[nodiscard]] std::unique_ptr<std::uint8_t[]> Save(const TArea& area) {
+    const std::size_t pieceBytes = static_cast<std::size_t>(area.width) * kRgbaBytes;
+    std::unique_ptr<std::uint8_t[]> saved =
+        AllocatePictureBytes(static_cast<std::uint64_t>(pieceBytes) * static_cast<std::uint64_t>(area.height));
     for (std::int32_t y = area.top; y < area.top + area.height; ++y) {
-      std::span<std::uint8_t> piece = Piece(area, y);
-      saved.insert(saved.end(), piece.begin(), piece.end());
+      const std::span<std::uint8_t> piece = Piece(area, y);
+      std::copy(piece.begin(), piece.end(), saved.get() + static_cast<std::size_t>(y - area.top) * pieceBytes);
     }
     return saved;
   }
-  void Restore(const TArea& area, const std::vector<std::uint8_t>& saved) {
+  void Restore(const TArea& area, const std::uint8_t* saved) {
     const std::size_t pieceBytes = static_cast<std::size_t>(area.width) * kRgbaBytes;
     for (std::int32_t y = area.top; y < area.top + area.height; ++y) {
-      std::span<std::uint8_t> piece = Piece(area, y);
-      std::copy_n(saved.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y - area.top) * pieceBytes),
-                  pieceBytes, piece.begin());
+      std::copy_n(saved + static_cast<std::size_t>(y - area.top) * pieceBytes, pieceBytes, Piece(area, y).begin());
     }
   }
 
@@ -137,7 +136,7 @@ struct TFrameControl {
 struct TPendingDisposal {
   int disposal = DISPOSAL_UNSPECIFIED;
   TArea area;
-  std::vector<std::uint8_t> saved;  // for DISPOSE_PREVIOUS
+  std::unique_ptr<std::uint8_t[]> saved;  // for DISPOSE_PREVIOUS
 };
 
 class TGifDecoder {
@@ -222,7 +221,7 @@ class TGifDecoder {
     if (pending.disposal == DISPOSE_BACKGROUND) {
       screen.Clear(pending.area);
     } else if (pending.disposal == DISPOSE_PREVIOUS) {
-      screen.Restore(pending.area, pending.saved);
+      screen.Restore(pending.area, pending.saved.get());
     }
   }
 

@@ -46,11 +46,7 @@ std::vector<std::uint8_t> ReadWebpFile(TByteReader& reader) {
   while (bytes.size() < total) {
     const std::size_t had = bytes.size();
     const std::size_t piece = std::min<std::size_t>(kReadPieceBytes, static_cast<std::size_t>(total) - had);
-    try {
-      bytes.resize(had + piece);
-    } catch (const std::bad_alloc&) {
-      Raise(EOutOfMemory());
-    }
+    bytes.resize(had + piece);
     if (reader.ReadUpTo(std::span(bytes).subspan(had)) != piece) {
       RaisePictureError(kWebp, messages::kPictureCutShort);
     }
