@@ -193,5 +193,37 @@ TEST(PictureFrames, MalformedAndOversizedFilesAreRefusedWithWhatIsWrong) {
                   .starts_with(Narrow(FillTemplate(messages::kPictureFileTemplate, {u"WebP", u""}))));
 }
 
+// Bytes changed here and there (the same ones at every run): an error of ours or a
+// picture, never a crash (the sanitizer build runs this too).
+TEST(PictureFrames, ChangedBytesGiveAnErrorOrAPicture) {
+  std::uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1103515245U + 12345U;
+    return state >> 8U;
+  };
+  for (const TAnimation& animation : kAnimations) {
+    const std::vector<std::uint8_t> file = Fixture(animation.name);
+    // Past the picture's size (the GIF's logical screen, the WebP's first chunk header
+    // and size fields), which would only make pictures of millions of pixels within
+    // the limits, slow to test and tested above.
+    const std::size_t from = std::string_view(animation.name).ends_with(".gif") ? 13 : 30;
+    for (int round = 0; round < 200; ++round) {
+      std::vector<std::uint8_t> changed = file;
+      const std::uint32_t changes = 1 + next() % 4;
+      for (std::uint32_t i = 0; i < changes; ++i) {
+        changed[from + next() % (changed.size() - from)] = static_cast<std::uint8_t>(next());
+      }
+      const std::int32_t frame =
+          1 + static_cast<std::int32_t>(next() % static_cast<std::uint32_t>(animation.frames + 1));
+      try {
+        const TCollectedColours got = DecodeFrame(changed, frame);
+        EXPECT_TRUE(got.Complete()) << animation.name << " round " << round;
+      } catch (const Exception&) {
+        // Refused, with one of our errors.
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zeltra
