@@ -172,7 +172,7 @@ TEST(FitPictures, AFrameOfAGifOrWebpFitsAsThePictureShownThen) {
   WriteFile(dir / "cut.fit.bmp", kOldPicture);
   ExpectFitReport(RunFit({"i=anim.gif", "frame=6"}, InDir(dir)), "EParameterError",
                   "frame=6 はありません。この画像のフレームは 5 枚です");
-  ExpectFitReport(RunFit({"i=cut.gif", "frame=5"}, InDir(dir)), "EPictureError",
+  ExpectFitReport(RunFit({"i=cut.gif", "frame=5"}, InDir(dir)), "EInvalidGraphic",
                   "GIF ファイルが正しくありません。ファイルが途中で終わっています");
   EXPECT_EQ(ReadFile(dir / "anim.fit.bmp"), kOldPicture);
   EXPECT_EQ(ReadFile(dir / "cut.fit.bmp"), kOldPicture);

@@ -1,5 +1,5 @@
 // The GIF and WebP readers against the frames Pillow composes of the same files
-// (tests/data/pictures/, made by scripts/make-test-pictures.py, which says why they are
+// (tests/data/pictures/, made by scripts/make-test-animations.py, which says why they are
 // committed), and their refusals of cut, malformed and oversized files.
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ std::string ErrorOf(const std::vector<std::uint8_t>& file, std::int32_t frame) {
 }
 
 std::string Reason(std::u16string_view format, std::u16string_view reason) {
-  return Narrow(FillTemplate(messages::kPictureFileTemplate, {format, reason}));
+  return Narrow(FillTemplate(messages::kPictureBadTemplate, {format, reason}));
 }
 
 std::string NoFrame(std::int32_t frame, std::int32_t count) {
@@ -129,11 +129,11 @@ TEST(PictureFrames, ACutFileIsCutShort) {
     for (std::size_t length = first; length + 1 < file.size(); length += std::max<std::size_t>(1, file.size() / 37)) {
       SCOPED_TRACE(std::string(animation.name) + " cut at " + std::to_string(length));
       const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
-      EXPECT_EQ(ErrorOf<EPictureError>(cut, animation.frames), Reason(format, messages::kPictureCutShort));
+      EXPECT_EQ(ErrorOf<EInvalidGraphic>(cut, animation.frames), Reason(format, messages::kPictureCutShort));
     }
   }
   const std::vector<std::uint8_t> gif = Fixture("anim.gif");
-  EXPECT_EQ(ErrorOf<EPictureError>({gif.begin(), gif.end() - 1}, 5), "");
+  EXPECT_EQ(ErrorOf<EInvalidGraphic>({gif.begin(), gif.end() - 1}, 5), "");
 }
 
 // A GIF: header, logical screen of w x h with flags, background and aspect bytes.
@@ -166,31 +166,33 @@ TEST(PictureFrames, MalformedAndOversizedFilesAreRefusedWithWhatIsWrong) {
     return file;
   };
   const std::vector<std::uint8_t> good = withFrame(GifHead(2, 1, 0), true, 0x4C);
-  EXPECT_EQ(ErrorOf<EPictureError>(good, 1), "");
-  EXPECT_EQ(ErrorOf<EPictureError>(withFrame(GifHead(2, 1, 0), false, 0x4C), 1),
+  EXPECT_EQ(ErrorOf<EInvalidGraphic>(good, 1), "");
+  EXPECT_EQ(ErrorOf<EInvalidGraphic>(withFrame(GifHead(2, 1, 0), false, 0x4C), 1),
             Reason(u"GIF", FillTemplate(messages::kGifNoColourTableTemplate, {u"1"})));
-  EXPECT_EQ(ErrorOf<EPictureError>(withFrame(GifHead(0, 1, 0), true, 0x4C), 1),
+  EXPECT_EQ(ErrorOf<EInvalidGraphic>(withFrame(GifHead(0, 1, 0), true, 0x4C), 1),
             Reason(u"GIF", messages::kPictureEmpty));
-  EXPECT_EQ(ErrorOf<EPictureError>(withFrame(GifHead(65535, 65535, 0), true, 0x4C), 1),
-            Narrow(FillTemplate(messages::kPictureInputTooLargeTemplate, {u"GIF", u"65535", u"65535"})));
+  EXPECT_EQ(ErrorOf<EInvalidGraphic>(withFrame(GifHead(65535, 65535, 0), true, 0x4C), 1),
+            Narrow(FillTemplate(messages::kInputPictureTooLargeTemplate,
+                                {u"GIF", u"65535", u"65535", messages::kPictureInputLimit})));
   // A code past the table's: giflib's own words.
-  EXPECT_TRUE(ErrorOf<EPictureError>(withFrame(GifHead(2, 1, 0), true, 0xFF), 1)
-                  .starts_with(Narrow(FillTemplate(messages::kPictureFileTemplate, {u"GIF", u"giflib: "}))));
+  EXPECT_TRUE(ErrorOf<EInvalidGraphic>(withFrame(GifHead(2, 1, 0), true, 0xFF), 1)
+                  .starts_with(Narrow(FillTemplate(messages::kPictureBadTemplate, {u"GIF", u"giflib: "}))));
 
   // WebP: an animation's canvas of 50000 x 50000 (VP8X), refused before anything is
   // made of it; a RIFF size past the limit; a bitstream of nonsense.
   std::vector<std::uint8_t> huge{'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0};
   Append(huge, {0x02, 0, 0, 0, 0x4F, 0xC3, 0x00, 0x4F, 0xC3, 0x00});
-  EXPECT_EQ(ErrorOf<EPictureError>(huge, 1),
-            Narrow(FillTemplate(messages::kPictureInputTooLargeTemplate, {u"WebP", u"50000", u"50000"})));
+  EXPECT_EQ(ErrorOf<EInvalidGraphic>(huge, 1),
+            Narrow(FillTemplate(messages::kInputPictureTooLargeTemplate,
+                                {u"WebP", u"50000", u"50000", messages::kPictureInputLimit})));
   const std::vector<std::uint8_t> tooLong{'R', 'I', 'F', 'F', 0xF8, 0xFF, 0xFF, 0xFF, 'W', 'E', 'B', 'P'};
-  EXPECT_EQ(ErrorOf<EPictureError>(tooLong, 1),
+  EXPECT_EQ(ErrorOf<EInvalidGraphic>(tooLong, 1),
             Narrow(FillTemplate(messages::kPictureFileTooLargeTemplate,
                                 {u"WebP", DecimalText(static_cast<std::int64_t>(kMaxWebpBytes))})));
   std::vector<std::uint8_t> nonsense = Fixture("lossy.webp");
   std::fill(nonsense.begin() + 20, nonsense.end(), 0xA5);
-  EXPECT_TRUE(ErrorOf<EPictureError>(nonsense, 1)
-                  .starts_with(Narrow(FillTemplate(messages::kPictureFileTemplate, {u"WebP", u""}))));
+  EXPECT_TRUE(ErrorOf<EInvalidGraphic>(nonsense, 1)
+                  .starts_with(Narrow(FillTemplate(messages::kPictureBadTemplate, {u"WebP", u""}))));
 }
 
 // Bytes changed here and there (the same ones at every run): an error of ours or a

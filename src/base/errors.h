@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zeltra {
 
@@ -94,6 +95,8 @@ class EOutOfMemory : public EHeapException {
 class EInvalidGraphic : public Exception {
  public:
   EInvalidGraphic();
+  // A picture of another format, with what is wrong with it (messages::kPictureBadTemplate).
+  explicit EInvalidGraphic(std::u16string message) : Exception(std::move(message)) {}
   ZELTRA_ERROR_CLASS_NAME(EInvalidGraphic)
 };
 
@@ -139,14 +142,6 @@ class EFontError : public Exception {
  public:
   using Exception::Exception;
   ZELTRA_ERROR_CLASS_NAME(EFontError)
-};
-
-// A picture read through its library (PNG, JPEG, GIF, WebP) is cut short, malformed or
-// too large to read. The message names the format and what is wrong.
-class EPictureError : public Exception {
- public:
-  using Exception::Exception;
-  ZELTRA_ERROR_CLASS_NAME(EPictureError)
 };
 
 #undef ZELTRA_ERROR_CLASS_NAME

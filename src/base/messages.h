@@ -55,6 +55,20 @@ inline constexpr std::u16string_view kBmpFileLimit = u"BMP ファイルは 21474
 // The preview picture.
 inline constexpr std::u16string_view kPictureTooLargeTemplate = u"プレビュー画像 %d x %d ピクセルは大きすぎます。%s";
 
+// Animated pictures (GIF, WebP) and the reasons of their readers, after
+// kPictureBadTemplate below. frame= past the last frame: the frame asked for, the count
+// (1 for a still picture).
+inline constexpr std::u16string_view kPictureNoFrameTemplate = u"frame=%d はありません。この画像のフレームは %d 枚です";
+inline constexpr std::u16string_view kPictureEmpty = u"画像の幅か高さが 0 です";
+// A file read whole (WebP): the format, its limit in bytes.
+inline constexpr std::u16string_view kPictureFileTooLargeTemplate = u"%s ファイルが大きすぎます。%d バイトまでです";
+// GIF: a frame (from 1) with neither its own colour table nor the file's.
+inline constexpr std::u16string_view kGifNoColourTableTemplate = u"フレーム %d に色表がありません";
+// WebP: libwebp gives codes, not words.
+inline constexpr std::u16string_view kWebpBitstream = u"画像データが正しくありません";
+inline constexpr std::u16string_view kWebpUnsupported = u"libwebp が対応していない機能が使われています";
+inline constexpr std::u16string_view kWebpAnimation = u"アニメーションのフレームを組み立てられません";
+
 // The programs' parameters. The unknown-name message lists the program's own names,
 // filled in from its parameter table.
 inline constexpr std::u16string_view kUnknownParameterTemplate = u"パラメータ \"%s\" は使えません。使えるのは %s です";
@@ -82,26 +96,19 @@ inline constexpr std::u16string_view kTextSizeTemplate =
 // The fitted picture too large for a BMP file.
 inline constexpr std::u16string_view kFitPictureTooLargeTemplate = u"画像 %d x %d ピクセルは大きすぎます。%s";
 
-// The pictures the fit reads through their libraries (picture/): the format (PNG, JPEG,
-// GIF, WebP), then what is wrong, one of the reasons below or the library's own words.
-inline constexpr std::u16string_view kPictureFileTemplate = u"%s ファイルが正しくありません。%s";
+// A picture of another format than BMP (picture/): the format's name, then what is
+// wrong; the library's own text (in English, with its code) where it found it.
+inline constexpr std::u16string_view kPictureBadTemplate = u"%s ファイルが正しくありません。%s";
+inline constexpr std::u16string_view kPictureLibraryTemplate = u"%s: %s (エラー %d)";
 inline constexpr std::u16string_view kPictureCutShort = u"ファイルが途中で終わっています";
-inline constexpr std::u16string_view kPictureEmpty = u"画像の幅か高さが 0 です";
-// The limits of the BMP input: its 24-bit pixels in 2^31 - 1 bytes.
-inline constexpr std::u16string_view kPictureInputTooLargeTemplate =
-    u"%s ファイルの画像 %d x %d ピクセルは大きすぎます。読めるのは 24 ビットで 2147483647 バイトに収まる画像です";
-// A file read whole (WebP): the format, its limit in bytes.
-inline constexpr std::u16string_view kPictureFileTooLargeTemplate = u"%s ファイルが大きすぎます。%d バイトまでです";
-// frame= past the last frame: the frame asked for, the count (1 for a still picture).
-inline constexpr std::u16string_view kPictureNoFrameTemplate = u"frame=%d はありません。この画像のフレームは %d 枚です";
-// GIF: a frame (from 1) with neither its own colour table nor the file's.
-inline constexpr std::u16string_view kGifNoColourTableTemplate = u"フレーム %d に色表がありません";
-// giflib's own words (in English) and its error code.
-inline constexpr std::u16string_view kGiflibErrorTemplate = u"giflib: %s (エラー %d)";
-// WebP: libwebp gives codes, not words.
-inline constexpr std::u16string_view kWebpBitstream = u"画像データが正しくありません";
-inline constexpr std::u16string_view kWebpUnsupported = u"libwebp が対応していない機能が使われています";
-inline constexpr std::u16string_view kWebpAnimation = u"アニメーションのフレームを組み立てられません";
+inline constexpr std::u16string_view kInputPictureTooLargeTemplate =
+    u"%s ファイルの画像 %d x %d ピクセルは大きすぎます。%s";
+// The limit of every picture read, that of the BMP input, filled in as the last field above.
+inline constexpr std::u16string_view kPictureInputLimit =
+    u"読める画像は、24 ビットの BMP ファイルにして画素が 2147483647 バイトまでの大きさです";
+// The same for a picture held whole while it is read (an interlaced PNG, a JPEG turned by its EXIF orientation).
+inline constexpr std::u16string_view kPictureHeldLimit =
+    u"インターレースの PNG と EXIF の向きで回す JPEG は、画素を RGBA で 2147483647 バイトまで読めます";
 
 // The usage screens' description lines.
 inline constexpr std::u16string_view kBmp2csvDescription = u"\tBMPファイルをZELTRA用データ(CSV)に変換します。";

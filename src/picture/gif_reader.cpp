@@ -49,8 +49,7 @@ int ReadGifBytes(GifFileType* gif, GifByteType* out, int count) {
       Raise(EOutOfMemory());
     default: {
       const char* text = GifErrorString(error);
-      RaisePictureError(kGif, FillTemplate(messages::kGiflibErrorTemplate,
-                                           {Widen(text != nullptr ? text : "?"), DecimalText(error)}));
+      RaisePictureLibraryError(kGif, u"giflib", text != nullptr ? text : "?", error);
     }
   }
 }
@@ -147,7 +146,7 @@ class TGifDecoder {
     if (!gif_) {
       Fail(error, source_);
     }
-    CheckPictureSize(kGif, gif_->SWidth, gif_->SHeight);
+    CheckCanvasSize(kGif, gif_->SWidth, gif_->SHeight);
   }
 
   void Decode(TColourRowSink& sink) {

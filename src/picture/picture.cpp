@@ -4,9 +4,11 @@
 #include <array>
 
 #include "base/errors.h"
-#include "picture/gif_reader.h"
 #include "picture/picture_checks.h"
+#if !defined(ZELTRA_PICTURE_BMP_ONLY)
+#include "picture/gif_reader.h"
 #include "picture/webp_reader.h"
+#endif
 
 namespace zeltra {
 
@@ -30,6 +32,15 @@ void DecodeBmp(TByteReader& reader, const TPictureRequest& /*request*/, TColourR
   DecodeBmpColours(reader, sink);
 }
 
+#if defined(ZELTRA_PICTURE_BMP_ONLY)
+// A build without the picture libraries (the page, for now).
+constexpr std::array<TPictureReader, 1> kReaders{{
+    {.format = pfBmp,
+     .matches = [](std::span<const std::uint8_t> head) { return StartsWith(head, kBmpSignature); },
+     .animated = false,
+     .decode = DecodeBmp},
+}};
+#else
 bool IsWebp(std::span<const std::uint8_t> head) {
   return StartsWith(head, kRiffSignature) && head.size() >= kWebpSignatureOffset + kWebpSignature.size() &&
          StartsWith(head.subspan(kWebpSignatureOffset), kWebpSignature);
@@ -46,6 +57,7 @@ constexpr std::array<TPictureReader, 3> kReaders{{
      .decode = DecodeGif},
     {.format = pfWebp, .matches = IsWebp, .animated = true, .decode = DecodeWebp},
 }};
+#endif
 
 // A kind without frames has frame 1 alone: anything else is refused before it is read.
 void RequireFirstFrame(const TPictureRequest& request) {

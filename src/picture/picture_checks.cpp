@@ -13,10 +13,15 @@
 namespace zeltra {
 
 void RaisePictureError(std::u16string_view format, std::u16string_view reason) {
-  Raise(EPictureError(FillTemplate(messages::kPictureFileTemplate, {format, reason})));
+  Raise(EInvalidGraphic(FillTemplate(messages::kPictureBadTemplate, {format, reason})));
 }
 
-void CheckPictureSize(std::u16string_view format, std::int64_t width, std::int64_t height) {
+void RaisePictureLibraryError(std::u16string_view format, std::u16string_view library, std::string_view text,
+                              std::int64_t code) {
+  RaisePictureError(format, FillTemplate(messages::kPictureLibraryTemplate, {library, Widen(text), DecimalText(code)}));
+}
+
+void CheckCanvasSize(std::u16string_view format, std::int64_t width, std::int64_t height) {
   if (width <= 0 || height <= 0) {
     RaisePictureError(format, messages::kPictureEmpty);
   }
@@ -27,8 +32,9 @@ void CheckPictureSize(std::u16string_view format, std::int64_t width, std::int64
   const bool fits =
       w <= kMaxRowPixels && !__builtin_mul_overflow(StoredRowBytes(w, 24), h, &bytes24) && bytes24 <= kMaxBmpBytes;
   if (!fits) {
-    Raise(EPictureError(
-        FillTemplate(messages::kPictureInputTooLargeTemplate, {format, DecimalText(width), DecimalText(height)})));
+    Raise(
+        EInvalidGraphic(FillTemplate(messages::kInputPictureTooLargeTemplate,
+                                     {format, DecimalText(width), DecimalText(height), messages::kPictureInputLimit})));
   }
 }
 

@@ -8,13 +8,17 @@
 
 namespace zeltra {
 
-// A cut or malformed file: "<format> ファイルが正しくありません。<reason>" (EPictureError).
+// A cut or malformed file: "<format> ファイルが正しくありません。<reason>" (EInvalidGraphic).
 [[noreturn]] void RaisePictureError(std::u16string_view format, std::u16string_view reason);
 
-// Raises EPictureError unless a picture of width x height has at least one pixel and
+// Raises EInvalidGraphic unless a picture of width x height has at least one pixel and
 // its 24-bit pixels stay within the BMP input's limit (kMaxBmpBytes, which also keeps
 // it under the resampler's kMaxSourcePixels).
-void CheckPictureSize(std::u16string_view format, std::int64_t width, std::int64_t height);
+void CheckCanvasSize(std::u16string_view format, std::int64_t width, std::int64_t height);
+
+// A library's own words (in English) and its code as the reason.
+[[noreturn]] void RaisePictureLibraryError(std::u16string_view format, std::u16string_view library,
+                                           std::string_view text, std::int64_t code);
 
 // The frame asked for is not there: EParameterError naming how many there are.
 [[noreturn]] void RaiseNoSuchFrame(std::int32_t frame, std::int64_t frameCount);

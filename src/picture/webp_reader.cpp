@@ -37,8 +37,8 @@ std::vector<std::uint8_t> ReadWebpFile(TByteReader& reader) {
   }
   const std::uint64_t total = kRiffSizeBase + TFieldReader(bytes).U32(kRiffSizeOffset);
   if (total > kMaxWebpBytes) {
-    Raise(EPictureError(FillTemplate(messages::kPictureFileTooLargeTemplate,
-                                     {kWebp, DecimalText(static_cast<std::int64_t>(kMaxWebpBytes))})));
+    Raise(EInvalidGraphic(FillTemplate(messages::kPictureFileTooLargeTemplate,
+                                       {kWebp, DecimalText(static_cast<std::int64_t>(kMaxWebpBytes))})));
   }
   if (total < kRiffHeaderBytes) {
     RaisePictureError(kWebp, messages::kWebpBitstream);
@@ -130,7 +130,7 @@ void DecodeWebp(TByteReader& reader, const TPictureRequest& request, TColourRowS
     Fail(status);
   }
   // The canvas, before anything of its size is made.
-  CheckPictureSize(kWebp, config.input.width, config.input.height);
+  CheckCanvasSize(kWebp, config.input.width, config.input.height);
   if (config.input.has_animation != 0) {
     DecodeAnimation(file, request.frame, sink);
     return;

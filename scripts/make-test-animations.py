@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the GIF and WebP fixtures of the picture tests (tests/data/pictures/).
+"""Makes the GIF and WebP fixtures of the picture tests (tests/data/pictures/, beside
+the PNG and JPEG ones of make-test-pictures.py).
 
 Pillow writes the animations and reads every frame back as it composes it; each frame
 is kept beside its file as a 32-bit BMP with an alpha mask (BITMAPV4HEADER, written here
@@ -8,10 +9,10 @@ GIF and WebP readers make of that frame. They are made once and committed, small
 are, rather than at test time: the unit tests, the sanitizer builds and the Windows
 executables under Wine then need no Python, and `check` (a ctest) makes them again and
 compares them byte for byte, so that they never drift from this script. The pictures go
-to fuzz/picture_corpus as seeds too.
+to fuzz/picture_corpus as seeds too (NAME_EXT.seed, the file as it is).
 
-  make-test-pictures.py            writes the pictures and their frames
-  make-test-pictures.py check      fails unless they hold exactly what it would write
+  make-test-animations.py          writes the pictures and their frames
+  make-test-animations.py check    fails unless they hold exactly what it would write
 Needs Pillow with WebP (Debian: python3-pil).
 """
 import io
@@ -151,27 +152,27 @@ def fixtures(made):
     return files
 
 
+def seeds(made):
+    return {name.replace(".", "_") + ".seed": data for name, data in made.items()}
+
+
 def main(argv):
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     made = pictures()
-    data_dir = os.path.join(root, "tests", "data", "pictures")
-    corpus_dir = os.path.join(root, "fuzz", "picture_corpus")
-    # The corpus holds other readers' seeds too: only these are checked there.
-    outputs = [(data_dir, fixtures(made), True), (corpus_dir, made, False)]
+    outputs = {os.path.join(root, "tests", "data", "pictures"): fixtures(made),
+               os.path.join(root, "fuzz", "picture_corpus"): seeds(made)}
     if len(argv) > 1 and argv[1] == "check":
-        for directory, files, whole in outputs:
-            present = sorted(f for f in os.listdir(directory) if not f.startswith("."))
-            if whole and present != sorted(files):
-                sys.exit(f"make-test-pictures: {directory} holds {present}, not {sorted(files)}")
+        # Other scripts' pictures lie beside these (PNG, JPEG): only these are checked.
+        for directory, files in outputs.items():
             for name, data in files.items():
                 path = os.path.join(directory, name)
                 if not os.path.exists(path):
-                    sys.exit(f"make-test-pictures: {path} is missing: run the script again")
+                    sys.exit(f"make-test-animations: {path} is missing: run the script again")
                 with open(path, "rb") as f:
                     if f.read() != data:
-                        sys.exit(f"make-test-pictures: {name} differs from what the script makes: run it again")
+                        sys.exit(f"make-test-animations: {name} differs from what the script makes: run it again")
         return
-    for directory, files, _ in outputs:
+    for directory, files in outputs.items():
         os.makedirs(directory, exist_ok=True)
         for name, data in files.items():
             with open(os.path.join(directory, name), "wb") as f:
