@@ -30,13 +30,15 @@ struct TParameterCase {
 TEST(FitParameters, WhatCannotBeDoneIsAParameterErrorAndNothingIsWritten) {
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(16, 8), {}));
-  const std::string unknown = "\" は使えません。使えるのは i, o, csv, size, fit, colours, threshold, background です";
+  const std::string unknown =
+      "\" は使えません。使えるのは i, o, csv, size, fit, colours, threshold, background, frame です";
   const std::string bad = "\" の値が正しくありません。";
   const std::string size = "size は 幅x高さ で、幅は 1 以上、高さは 8 の倍数です";
   const std::string fit = "fit は contain, cover, stretch, none のどれかです";
   const std::string colours = "colours は threshold, diffuse, ordered のどれかです";
   const std::string threshold = "threshold は 1 から 255 までの整数です";
   const std::string background = "background は 16 進数 6 桁 (RRGGBB) です";
+  const std::string frame = "frame は 1 から 1000000 までの整数です";
   const std::string tooLarge = " ピクセルは大きすぎます。BMP ファイルは 2147483647 バイトまでです";
   const TParameterCase cases[] = {
       {{"i=pic.bmp", "style=pixel"}, "パラメータ \"style=pixel" + unknown},
@@ -72,6 +74,11 @@ TEST(FitParameters, WhatCannotBeDoneIsAParameterErrorAndNothingIsWritten) {
       {{"i=pic.bmp", "background=#FFFFFF"}, "パラメータ \"background=#FFFFFF" + bad + background},
       {{"i=pic.bmp", "background=red"}, "パラメータ \"background=red" + bad + background},
       {{"i=pic.bmp", "Background=0000000"}, "パラメータ \"Background=0000000" + bad + background},
+      {{"i=missing.bmp", "frame=0"}, "パラメータ \"frame=0" + bad + frame},
+      {{"i=pic.bmp", "frame=1000001"}, "パラメータ \"frame=1000001" + bad + frame},
+      {{"i=pic.bmp", "frame=last"}, "パラメータ \"frame=last" + bad + frame},
+      // A BMP file has frame 1 alone.
+      {{"i=pic.bmp", "frame=2"}, "frame=2 はありません。この画像のフレームは 1 枚です"},
   };
   WriteFile(dir / "pic.fit.bmp", kOldPicture);
   WriteFile(dir / "out.bmp", kOldPicture);
@@ -128,6 +135,48 @@ TEST(FitOutput, AnEmptyFileGivesTheBackgroundAlone) {
     rows += row;
   }
   EXPECT_EQ(file.substr(54), rows);
+}
+
+// A frame of an animation fits as its picture does, composed (tests/data/pictures/: each
+// frame as Pillow shows it, as a BMP file with alpha); one past the last, or a file cut
+// short, is refused and nothing is written.
+TEST(FitPictures, AFrameOfAGifOrWebpFitsAsThePictureShownThen) {
+  const TTempDir dir;
+  const std::filesystem::path pictures = std::filesystem::path(ZELTRA_SOURCE_DIR) / "tests" / "data" / "pictures";
+  struct TCase {
+    const char* input;
+    int frame;
+  };
+  const TCase cases[] = {{"anim.gif", 2}, {"anim.gif", 4}, {"anim-lossless.webp", 3}, {"alpha.webp", 1}};
+  for (const TCase& c : cases) {
+    const std::string frame = std::to_string(c.frame);
+    SCOPED_TRACE(std::string(c.input) + " frame " + frame);
+    const std::string shown = std::string(c.input) + "." + frame + ".bmp";
+    std::filesystem::copy_file(pictures / c.input, dir / c.input, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(pictures / shown, dir / shown, std::filesystem::copy_options::overwrite_existing);
+    const std::vector<std::string> options{"size=16x16", "fit=stretch", "colours=diffuse", "background=406080"};
+    std::vector<std::string> parameters{std::string("i=") + c.input, "o=picture.bmp", "frame=" + frame};
+    parameters.insert(parameters.end(), options.begin(), options.end());
+    const TRunResult fromPicture = RunFit(parameters, InDir(dir));
+    ASSERT_EQ(fromPicture.status, 0) << fromPicture.err;
+    parameters = {"i=" + shown, "o=bmp.bmp"};
+    parameters.insert(parameters.end(), options.begin(), options.end());
+    const TRunResult fromBmp = RunFit(parameters, InDir(dir));
+    ASSERT_EQ(fromBmp.status, 0) << fromBmp.err;
+    ExpectSignPicture(ReadFile(dir / "picture.bmp"), 16, 16);
+    EXPECT_EQ(ReadFile(dir / "picture.bmp"), ReadFile(dir / "bmp.bmp"));
+  }
+
+  const std::string gif = ReadFile(pictures / "anim.gif");
+  WriteFile(dir / "cut.gif", gif.substr(0, gif.size() / 2));
+  WriteFile(dir / "anim.fit.bmp", kOldPicture);
+  WriteFile(dir / "cut.fit.bmp", kOldPicture);
+  ExpectFitReport(RunFit({"i=anim.gif", "frame=6"}, InDir(dir)), "EParameterError",
+                  "frame=6 はありません。この画像のフレームは 5 枚です");
+  ExpectFitReport(RunFit({"i=cut.gif", "frame=5"}, InDir(dir)), "EInvalidGraphic",
+                  "GIF ファイルが正しくありません。ファイルが途中で終わっています");
+  EXPECT_EQ(ReadFile(dir / "anim.fit.bmp"), kOldPicture);
+  EXPECT_EQ(ReadFile(dir / "cut.fit.bmp"), kOldPicture);
 }
 
 // Fitting, converting and drawing back: the sign shows exactly the fitted picture.

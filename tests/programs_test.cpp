@@ -86,7 +86,8 @@ TEST(Programs, EveryParameterThatCanBeBadHasItsMessage) {
       ++checked;
     }
   }
-  EXPECT_EQ(checked, 21U);  // style, scale; size, fit, colours, threshold, background; the text program's fourteen
+  EXPECT_EQ(checked, 22U);  // style, scale; size, fit, colours, threshold, background, frame; the text program's
+                            // fourteen
 }
 
 }  // namespace

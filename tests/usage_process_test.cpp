@@ -43,7 +43,8 @@ const std::string kFitUsage =
     "\tfit=contain|cover|stretch|none (default: contain)\r\n"
     "\tcolours=threshold|diffuse|ordered (default: threshold)\r\n"
     "\tthreshold=N       (1-255, default 128)\r\n"
-    "\tbackground=RRGGBB (default: 000000)\r\n";
+    "\tbackground=RRGGBB (default: 000000)\r\n"
+    "\tframe=N           (1-1000000, default 1)\r\n";
 
 const std::string kTextUsage =
     "NAME\r\n"

@@ -55,6 +55,20 @@ inline constexpr std::u16string_view kBmpFileLimit = u"BMP ファイルは 21474
 // The preview picture.
 inline constexpr std::u16string_view kPictureTooLargeTemplate = u"プレビュー画像 %d x %d ピクセルは大きすぎます。%s";
 
+// Animated pictures (GIF, WebP) and the reasons of their readers, after
+// kPictureBadTemplate below. frame= past the last frame: the frame asked for, the count
+// (1 for a still picture).
+inline constexpr std::u16string_view kPictureNoFrameTemplate = u"frame=%d はありません。この画像のフレームは %d 枚です";
+inline constexpr std::u16string_view kPictureEmpty = u"画像の幅か高さが 0 です";
+// A file read whole (WebP): the format, its limit in bytes.
+inline constexpr std::u16string_view kPictureFileTooLargeTemplate = u"%s ファイルが大きすぎます。%d バイトまでです";
+// GIF: a frame (from 1) with neither its own colour table nor the file's.
+inline constexpr std::u16string_view kGifNoColourTableTemplate = u"フレーム %d に色表がありません";
+// WebP: libwebp gives codes, not words.
+inline constexpr std::u16string_view kWebpBitstream = u"画像データが正しくありません";
+inline constexpr std::u16string_view kWebpUnsupported = u"libwebp が対応していない機能が使われています";
+inline constexpr std::u16string_view kWebpAnimation = u"アニメーションのフレームを組み立てられません";
+
 // The programs' parameters. The unknown-name message lists the program's own names,
 // filled in from its parameter table.
 inline constexpr std::u16string_view kUnknownParameterTemplate = u"パラメータ \"%s\" は使えません。使えるのは %s です";

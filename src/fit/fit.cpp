@@ -26,10 +26,10 @@ TRgbPicture ResampleRgba(std::span<const std::uint8_t> rgba, std::int32_t width,
 // fewer pixels than the resampler takes.
 static_assert(kMaxBmpBytes / 3 < kMaxSourcePixels);
 
-TRgbPicture ResamplePicture(TByteReader& reader, const TFitOptions& options, std::int32_t frame) {
+TRgbPicture ResamplePicture(TByteReader& reader, const TFitOptions& options) {
   TResampler resampler(options.width, options.height, options.mode, options.background);
   TPictureRequest request;
-  request.frame = frame;
+  request.frame = options.frame;
   request.shownSize = [&options](TPictureSize size) {
     const TPlacement place = PlacePicture(size.width, size.height, options.width, options.height, options.mode);
     return TPictureSize{static_cast<std::int32_t>(std::min<std::int64_t>(place.width, INT32_MAX)),
@@ -43,8 +43,8 @@ TRgbPicture FitBmp(TByteReader& reader, const TFitOptions& options) {
   return ApplyColours(ResampleBmp(reader, options), options.colours, options.threshold);
 }
 
-TRgbPicture FitPicture(TByteReader& reader, const TFitOptions& options, std::int32_t frame) {
-  return ApplyColours(ResamplePicture(reader, options, frame), options.colours, options.threshold);
+TRgbPicture FitPicture(TByteReader& reader, const TFitOptions& options) {
+  return ApplyColours(ResamplePicture(reader, options), options.colours, options.threshold);
 }
 
 }  // namespace zeltra

@@ -46,6 +46,7 @@ struct TFitOptions {
   TFitColours colours = fcThreshold;
   std::uint8_t threshold = 128;         // 1-255, for fcThreshold
   std::uint32_t background = 0x000000;  // 0xRRGGBB, under transparent pixels and around the picture
+  std::int32_t frame = 1;               // of an animated picture, from 1, as it is shown then
 };
 
 // The picture scaled into the target, before the colour step. A BMP file with the
@@ -57,12 +58,12 @@ TRgbPicture ResampleRgba(std::span<const std::uint8_t> rgba, std::int32_t width,
                          const TFitOptions& options);
 
 // The same from a picture of any format the picture layer reads (picture/picture.h),
-// `frame` of an animated one (from 1). A JPEG is decoded at the fraction of its size
+// options.frame of an animated one (from 1). A JPEG is decoded at the fraction of its size
 // that the placement leaves room for (shrink-on-load).
-TRgbPicture ResamplePicture(TByteReader& reader, const TFitOptions& options, std::int32_t frame = 1);
+TRgbPicture ResamplePicture(TByteReader& reader, const TFitOptions& options);
 
 // Both steps at once: what the sign shows.
 TRgbPicture FitBmp(TByteReader& reader, const TFitOptions& options);
-TRgbPicture FitPicture(TByteReader& reader, const TFitOptions& options, std::int32_t frame = 1);
+TRgbPicture FitPicture(TByteReader& reader, const TFitOptions& options);
 
 }  // namespace zeltra

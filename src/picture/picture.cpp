@@ -4,9 +4,12 @@
 #include <array>
 
 #include "base/errors.h"
+#include "picture/picture_checks.h"
 #if !defined(ZELTRA_PICTURE_BMP_ONLY)
+#include "picture/gif_reader.h"
 #include "picture/jpeg_reader.h"
 #include "picture/png_reader.h"
+#include "picture/webp_reader.h"
 #endif
 
 namespace zeltra {
@@ -16,6 +19,8 @@ struct TPictureReader {
   TPictureFormat format;
   // Whether a file starting with `head` is of this kind.
   bool (*matches)(std::span<const std::uint8_t> head);
+  // Whether the kind has frames; one that has not has frame 1 alone.
+  bool animated;
   void (*decode)(TByteReader& reader, const TPictureRequest& request, TColourRowSink& sink);
 };
 
@@ -34,6 +39,7 @@ void DecodeBmp(TByteReader& reader, const TPictureRequest& /*request*/, TColourR
 constexpr std::array<TPictureReader, 1> kReaders{{
     {.format = pfBmp,
      .matches = [](std::span<const std::uint8_t> head) { return StartsWith(head, kBmpSignature); },
+     .animated = false,
      .decode = DecodeBmp},
 }};
 #else
@@ -41,14 +47,32 @@ void DecodePngPicture(TByteReader& reader, const TPictureRequest& /*request*/, T
   DecodePng(reader, sink);
 }
 
-constexpr std::array<TPictureReader, 3> kReaders{{
+bool IsWebp(std::span<const std::uint8_t> head) {
+  return StartsWith(head, kRiffSignature) && head.size() >= kWebpSignatureOffset + kWebpSignature.size() &&
+         StartsWith(head.subspan(kWebpSignatureOffset), kWebpSignature);
+}
+
+constexpr std::array<TPictureReader, 5> kReaders{{
     {.format = pfBmp,
      .matches = [](std::span<const std::uint8_t> head) { return StartsWith(head, kBmpSignature); },
+     .animated = false,
      .decode = DecodeBmp},
-    {.format = pfPng, .matches = IsPng, .decode = DecodePngPicture},
-    {.format = pfJpeg, .matches = IsJpeg, .decode = DecodeJpeg},
+    {.format = pfPng, .matches = IsPng, .animated = false, .decode = DecodePngPicture},
+    {.format = pfJpeg, .matches = IsJpeg, .animated = false, .decode = DecodeJpeg},
+    {.format = pfGif,
+     .matches = [](std::span<const std::uint8_t> head) { return StartsWith(head, kGifSignature); },
+     .animated = true,
+     .decode = DecodeGif},
+    {.format = pfWebp, .matches = IsWebp, .animated = true, .decode = DecodeWebp},
 }};
 #endif
+
+// A kind without frames has frame 1 alone: anything else is refused before it is read.
+void RequireFirstFrame(const TPictureRequest& request) {
+  if (request.frame != 1) {
+    RaiseNoSuchFrame(request.frame, 1);
+  }
+}
 
 // A picture held whole, a row at a time.
 class TRgbaCollector final : public TColourRowSink {
@@ -86,10 +110,14 @@ void DecodePicture(TByteReader& reader, const TPictureRequest& request, TColourR
   const TPictureFormat format = PictureFormatOf(peeked);
   for (const TPictureReader& row : kReaders) {
     if (row.format == format) {
+      if (!row.animated) {
+        RequireFirstFrame(request);
+      }
       row.decode(reader, request, sink);
       return;
     }
   }
+  RequireFirstFrame(request);
   DecodeBmp(reader, request, sink);
 }
 

@@ -41,9 +41,13 @@ struct TPictureSize {
   std::int32_t height = 0;
 };
 
+// The last frame= asked for: more than any animation shown on a sign holds (at 100
+// frames a second, close to three hours), and each frame before it is composed.
+inline constexpr std::int32_t kMaxPictureFrame = 1000000;
+
 struct TPictureRequest {
   // The frame of an animated GIF or WebP, from 1, as it is shown at that point; a
-  // picture of one frame has only frame 1.
+  // picture of one frame has only frame 1. Past the last: EParameterError naming the count.
   std::int32_t frame = 1;
   // The size a picture of the given size takes on the sign, for a reader that can
   // decode at a fraction of the size (JPEG); empty: always the full size.

@@ -13,6 +13,7 @@
 #include "convert/bitmap.h"
 #include "convert/column_encoder.h"
 #include "io/files.h"
+#include "picture/picture.h"
 #include "tool/picture_file.h"
 
 namespace zeltra::fit_program {
@@ -21,6 +22,8 @@ namespace {
 // A word's index is its mode or colour step (fit/fit.h).
 constexpr std::array<TIntegerRange, 1> kThreshold{
     {{.min = kMinThreshold, .max = kMaxThreshold, .defaultValue = TFitOptions{}.threshold}}};
+constexpr std::array<TIntegerRange, 1> kFrames{
+    {{.min = 1, .max = kMaxPictureFrame, .defaultValue = TFitOptions{}.frame}}};
 // Any side a number holds: a size too large for a BMP file has a message of its own,
 // which names the size, rather than the size message.
 constexpr std::int32_t kMaxSide = std::numeric_limits<std::int32_t>::max();
@@ -45,7 +48,7 @@ constexpr std::array<TWordDoc, 3> kColoursDocs{{
      .pageLabel = u"組織的ディザ"},
 }};
 
-constexpr std::array<TParameterSpec, 8> kSpecs{{
+constexpr std::array<TParameterSpec, 9> kSpecs{{
     {.name = u"i",
      .target = Into<&TRequest::inputFileName>(),
      .missingMessage = messages::kFitNoInputParameter,
@@ -118,6 +121,14 @@ constexpr std::array<TParameterSpec, 8> kSpecs{{
      .placeholder = u"RRGGBB",
      .about = u"the colour under transparent pixels and around a picture that does not fill the target, red "
               u"first (`000000` is black, an unlit LED)"},
+    {.name = u"frame",
+     .target = Into<&TRequest::options, &TFitOptions::frame>(),
+     .kind = pkInteger,
+     .ranges = kFrames,
+     .about = u"the frame of an animated GIF or WebP to fit, from 1, as it is shown at that point",
+     .details = u"Every frame before it is composed as the file says (its disposal, blending and transparency). "
+                u"A picture of one frame, and every BMP, PNG or JPEG, has frame 1 alone; a frame past the last "
+                u"is an error that says how many there are."},
 }};
 
 constexpr TParameterTable kTable{
