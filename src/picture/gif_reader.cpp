@@ -15,7 +15,7 @@
 #include "base/text.h"
 #include "convert/colour_decoder.h"
 #include "convert/rgba_pixel.h"
-#include "picture/picture_checks.h"
+#include "picture/picture_errors.h"
 
 namespace zeltra {
 
@@ -39,17 +39,17 @@ int ReadGifBytes(GifFileType* gif, GifByteType* out, int count) {
 
 [[noreturn]] void Fail(int error, const TGifSource& source) {
   if (source.ranOut && error != D_GIF_ERR_NOT_ENOUGH_MEM) {
-    RaisePictureError(kGif, messages::kPictureCutShort);
+    FailPicture(kGif, messages::kPictureCutShort);
   }
   switch (error) {
     case D_GIF_ERR_READ_FAILED:
     case D_GIF_ERR_EOF_TOO_SOON:
-      RaisePictureError(kGif, messages::kPictureCutShort);
+      FailPicture(kGif, messages::kPictureCutShort);
     case D_GIF_ERR_NOT_ENOUGH_MEM:
       Raise(EOutOfMemory());
     default: {
       const char* text = GifErrorString(error);
-      RaisePictureLibraryError(kGif, u"giflib", text != nullptr ? text : "?", error);
+      FailPictureLibrary(kGif, u"giflib", text != nullptr ? text : "?", error);
     }
   }
 }
@@ -146,7 +146,7 @@ class TGifDecoder {
     if (!gif_) {
       Fail(error, source_);
     }
-    CheckCanvasSize(kGif, gif_->SWidth, gif_->SHeight);
+    CheckPictureSize(kGif, SideOf(gif_->SWidth), SideOf(gif_->SHeight));
   }
 
   void Decode(TColourRowSink& sink) {
@@ -176,7 +176,7 @@ class TGifDecoder {
         }
         control = {};
       } else if (record == TERMINATE_RECORD_TYPE) {
-        RaiseNoSuchFrame(wanted_, frames);
+        FailNoSuchFrame(wanted_, frames);
       }
     }
   }
@@ -228,7 +228,7 @@ class TGifDecoder {
     const GifImageDesc& image = gif_->Image;
     const ColorMapObject* map = image.ColorMap != nullptr ? image.ColorMap : gif_->SColorMap;
     if (map == nullptr) {
-      RaisePictureError(kGif, FillTemplate(messages::kGifNoColourTableTemplate, {DecimalText(frame)}));
+      FailPicture(kGif, FillTemplate(messages::kGifNoColourTableTemplate, {DecimalText(frame)}));
     }
     if (image.Width <= 0 || image.Height <= 0) {
       SkipPixels();

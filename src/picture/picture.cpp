@@ -4,7 +4,7 @@
 #include <array>
 
 #include "base/errors.h"
-#include "picture/picture_checks.h"
+#include "picture/picture_errors.h"
 #if !defined(ZELTRA_PICTURE_BMP_ONLY)
 #include "picture/gif_reader.h"
 #include "picture/jpeg_reader.h"
@@ -70,7 +70,7 @@ constexpr std::array<TPictureReader, 5> kReaders{{
 // A kind without frames has frame 1 alone: anything else is refused before it is read.
 void RequireFirstFrame(const TPictureRequest& request) {
   if (request.frame != 1) {
-    RaiseNoSuchFrame(request.frame, 1);
+    FailNoSuchFrame(request.frame, 1);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "picture/picture_errors.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
 #include <string>
 
 #include "base/errors.h"
@@ -48,6 +51,9 @@ namespace {
 }  // namespace
 
 void CheckPictureSize(TPictureFormatName format, std::uint64_t width, std::uint64_t height) {
+  if (width == 0 || height == 0) {
+    FailPicture(format, messages::kPictureEmpty);
+  }
   if (!PictureSizeAllowed(width, height)) {
     FailSize(format, width, height, messages::kPictureInputLimit);
   }
@@ -60,6 +66,22 @@ void CheckHeldPictureSize(TPictureFormatName format, std::uint64_t width, std::u
       bytes > kMaxHeldPictureBytes) {
     FailSize(format, width, height, messages::kPictureHeldLimit);
   }
+}
+
+void FailNoSuchFrame(std::int32_t frame, std::int64_t frameCount) {
+  Raise(
+      EParameterError(FillTemplate(messages::kPictureNoFrameTemplate, {DecimalText(frame), DecimalText(frameCount)})));
+}
+
+std::unique_ptr<std::uint8_t[]> AllocatePictureBytes(std::uint64_t count) {
+  if (count > SIZE_MAX) {
+    Raise(EOutOfMemory());
+  }
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[std::max<std::size_t>(count, 1)]());
+  if (!bytes) {
+    Raise(EOutOfMemory());
+  }
+  return bytes;
 }
 
 }  // namespace zeltra

@@ -16,7 +16,7 @@
 #include "convert/byte_reader.h"
 #include "convert/colour_decoder.h"
 #include "convert/rgba_pixel.h"
-#include "picture/picture_checks.h"
+#include "picture/picture_errors.h"
 
 namespace zeltra {
 
@@ -33,7 +33,7 @@ constexpr std::size_t kReadPieceBytes = std::size_t{1} << 20U;
 std::vector<std::uint8_t> ReadWebpFile(TByteReader& reader) {
   std::vector<std::uint8_t> bytes(kRiffHeaderBytes);
   if (reader.ReadUpTo(bytes) != kRiffHeaderBytes) {
-    RaisePictureError(kWebp, messages::kPictureCutShort);
+    FailPicture(kWebp, messages::kPictureCutShort);
   }
   const std::uint64_t total = kRiffSizeBase + TFieldReader(bytes).U32(kRiffSizeOffset);
   if (total > kMaxWebpBytes) {
@@ -41,14 +41,14 @@ std::vector<std::uint8_t> ReadWebpFile(TByteReader& reader) {
                                        {kWebp, DecimalText(static_cast<std::int64_t>(kMaxWebpBytes))})));
   }
   if (total < kRiffHeaderBytes) {
-    RaisePictureError(kWebp, messages::kWebpBitstream);
+    FailPicture(kWebp, messages::kWebpBitstream);
   }
   while (bytes.size() < total) {
     const std::size_t had = bytes.size();
     const std::size_t piece = std::min<std::size_t>(kReadPieceBytes, static_cast<std::size_t>(total) - had);
     bytes.resize(had + piece);
     if (reader.ReadUpTo(std::span(bytes).subspan(had)) != piece) {
-      RaisePictureError(kWebp, messages::kPictureCutShort);
+      FailPicture(kWebp, messages::kPictureCutShort);
     }
   }
   return bytes;
@@ -59,11 +59,11 @@ std::vector<std::uint8_t> ReadWebpFile(TByteReader& reader) {
     case VP8_STATUS_OUT_OF_MEMORY:
       Raise(EOutOfMemory());
     case VP8_STATUS_NOT_ENOUGH_DATA:
-      RaisePictureError(kWebp, messages::kPictureCutShort);
+      FailPicture(kWebp, messages::kPictureCutShort);
     case VP8_STATUS_UNSUPPORTED_FEATURE:
-      RaisePictureError(kWebp, messages::kWebpUnsupported);
+      FailPicture(kWebp, messages::kWebpUnsupported);
     default:
-      RaisePictureError(kWebp, messages::kWebpBitstream);
+      FailPicture(kWebp, messages::kWebpBitstream);
   }
 }
 
@@ -92,7 +92,7 @@ struct TAnimDecoderDeleter {
 void DecodeAnimation(std::span<const std::uint8_t> file, std::int32_t frame, TColourRowSink& sink) {
   WebPAnimDecoderOptions options;
   if (WebPAnimDecoderOptionsInit(&options) == 0) {
-    RaisePictureError(kWebp, messages::kWebpAnimation);
+    FailPicture(kWebp, messages::kWebpAnimation);
   }
   options.color_mode = MODE_RGBA;  // straight alpha
   options.use_threads = 0;
@@ -100,16 +100,16 @@ void DecodeAnimation(std::span<const std::uint8_t> file, std::int32_t frame, TCo
   const std::unique_ptr<WebPAnimDecoder, TAnimDecoderDeleter> decoder(WebPAnimDecoderNew(&data, &options));
   WebPAnimInfo info{};
   if (!decoder || WebPAnimDecoderGetInfo(decoder.get(), &info) == 0) {
-    RaisePictureError(kWebp, messages::kWebpAnimation);
+    FailPicture(kWebp, messages::kWebpAnimation);
   }
   if (static_cast<std::uint32_t>(frame) > info.frame_count) {
-    RaiseNoSuchFrame(frame, info.frame_count);
+    FailNoSuchFrame(frame, info.frame_count);
   }
   std::uint8_t* canvas = nullptr;
   for (std::int32_t i = 0; i < frame; ++i) {
     int timestamp = 0;
     if (WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) == 0) {
-      RaisePictureError(kWebp, messages::kWebpAnimation);
+      FailPicture(kWebp, messages::kWebpAnimation);
     }
   }
   const auto width = static_cast<std::int32_t>(info.canvas_width);
@@ -123,20 +123,20 @@ void DecodeWebp(TByteReader& reader, const TPictureRequest& request, TColourRowS
   const std::vector<std::uint8_t> file = ReadWebpFile(reader);
   WebPDecoderConfig config;
   if (WebPInitDecoderConfig(&config) == 0) {
-    RaisePictureError(kWebp, messages::kWebpUnsupported);
+    FailPicture(kWebp, messages::kWebpUnsupported);
   }
   const VP8StatusCode status = WebPGetFeatures(file.data(), file.size(), &config.input);
   if (status != VP8_STATUS_OK) {
     Fail(status);
   }
   // The canvas, before anything of its size is made.
-  CheckCanvasSize(kWebp, config.input.width, config.input.height);
+  CheckPictureSize(kWebp, SideOf(config.input.width), SideOf(config.input.height));
   if (config.input.has_animation != 0) {
     DecodeAnimation(file, request.frame, sink);
     return;
   }
   if (request.frame != 1) {
-    RaiseNoSuchFrame(request.frame, 1);
+    FailNoSuchFrame(request.frame, 1);
   }
   DecodeStill(file, config, sink);
 }
