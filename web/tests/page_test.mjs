@@ -818,13 +818,14 @@ for (const { kind, file, settings } of fitCases) {
 
 section('fit: a format the command line cannot read');
 {
-  // An icon file holding the drawn PNG: the browser opens it, img_zeltra_fit does not.
-  const png = fs.readFileSync(browserFiles.png.file);
+  // An icon file holding a drawn PNG (an icon's side is at most 256): the browser opens
+  // it, img_zeltra_fit does not.
+  const { file: png } = await browserPicture('image/png', 200, 60, true);
   const head = Buffer.alloc(6 + 16);
   head.writeUInt16LE(1, 2);
   head.writeUInt16LE(1, 4);
-  head[6] = browserFiles.png.width % 256;
-  head[7] = browserFiles.png.height % 256;
+  head[6] = 200;
+  head[7] = 60;
   head.writeUInt16LE(1, 10);
   head.writeUInt16LE(32, 12);
   head.writeUInt32LE(png.length, 14);
@@ -834,7 +835,8 @@ section('fit: a format the command line cannot read');
   check(runTool(FIT, [`i=${input}`, `o=${path.join(nativeOut, 'ico.bmp')}`]).status !== 0, 'ico: img_zeltra_fit refuses it');
   const settings = { size: '256x24', fit: 'contain', colours: 'threshold', threshold: 128, background: '000000' };
   const state = await loadFile(page, 'fit', input);
-  if (check(state === 'done', 'ico: fitted by the browser\'s decoder', `${state}: ${await panelText(page, '#fit-status')}`)) {
+  if (check(state === 'done', 'ico: fitted by the browser\'s decoder',
+    `${state}: ${await panelText(page, '#fit-status')} ${await panelText(page, '#fit-error .error-message')}`)) {
     await setFit(page, settings);
     check(await page.$eval('#fit', (s) => s.dataset.reader) === 'browser', 'ico: read by the browser');
     check(await page.$eval('#fit-browser-note', (e) => !e.hidden && e.textContent.includes('コマンドラインでは読めません') &&
