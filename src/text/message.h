@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/byte_reader.h"
 #include "text/font_chain.h"
 #include "text/font_family.h"
 #include "text/font_file.h"
@@ -59,7 +60,17 @@ struct TFontRequest {
 struct TMessageFonts {
   std::vector<std::unique_ptr<const TFontFiles>> files;
   std::vector<std::unique_ptr<const TFont>> made;
+  // What the message is laid out in: the chain, or fsAuto's candidates (smallest first).
+  std::vector<const TFont*> drawn;
+  bool automatic = false;
 };
+
+// The fonts of a request made, `rows` (the picture's height) choosing the strike of a
+// font file without dots=: read once, a message after another may be planned in them (the
+// page, at every keystroke). Raises what LayOutMessage raises for the font files.
+[[nodiscard]] std::unique_ptr<const TMessageFonts> MakeMessageFonts(const TFontRequest& font, std::int32_t rows);
+// The message planned in fonts made for a picture of the same height (options.height).
+[[nodiscard]] TTextPlan PlanInFonts(const TMarkedText& text, const TMessageFonts& fonts, const TTextOptions& options);
 
 // The same laid out but not drawn, with the fonts that it draws in.
 class TMessagePlan {
@@ -74,5 +85,10 @@ class TMessagePlan {
   TTextPlan plan_;
 };
 [[nodiscard]] TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, const TTextOptions& options);
+
+// A picture of the message read (any kind picture/picture.h reads, its first frame) into
+// `picture`'s dots. Raises the picture reader's errors, and ETextError where the text's
+// pictures would have more than kMaxMessagePictureDots together (inline_picture.h).
+void ReadMessagePicture(TByteReader& reader, const TMarkedText& text, TMessagePicture& picture);
 
 }  // namespace zeltra::text
