@@ -368,9 +368,9 @@ for (const [name, bytes] of fitPictures) {
   // BMP file), or decoded by the browser.
   const { reader, startMs } = await page.evaluate(() =>
     ({ reader: document.getElementById('fit').dataset.reader, startMs: window.zeltraPictureStartMs }));
-  const decoded = reader !== 'browser'
-    ? `read by the module's ${reader} reader${reader === 'BMP' ? '' : `, its module started in ${startMs.toFixed(0)} ms on first use`}`
-    : `browser decode median ${median(decodes).toFixed(1)} ms`;
+  const started = reader !== 'BMP' && startMs !== undefined ? `, the picture module started in ${startMs.toFixed(0)} ms on first use` : '';
+  const decoded = (reader !== 'browser' ? `read by the module's ${reader} reader` : `browser decode median ${median(decodes).toFixed(1)} ms`) +
+    started;
   console.log(`fit ${name} to 256 x 24 (${decoded}): fitted median ${median(fits).toFixed(1)} ms ` +
     `(min ${Math.min(...fits).toFixed(1)}, max ${Math.max(...fits).toFixed(1)}; target 500); ` +
     `threshold moved and redrawn median ${median(steps).toFixed(2)} ms (max ${Math.max(...steps).toFixed(2)}; target 50)`);
