@@ -2,10 +2,11 @@
 # order they run, each joined to the part its folder names: worker/ the worker's script,
 # start/ run first, page/ run once the panels are read), the modules' scripts (MODULES,
 # a list, for the worker: the page does not run them itself), the text module's script
-# and the built-in fonts (TEXT_MODULE and FONTS, kept until the text panel starts), all
-# four packed (base 85 text of gzip), the fonts' licences (LICENCES, a list) and the
+# and the built-in fonts (TEXT_MODULE and FONTS, kept until the text panel starts), the
+# picture module's script (PICTURE_MODULE, kept until the first picture that is not a
+# BMP file), all five packed (base 85 text of gzip), the fonts' licences (LICENCES, a list) and the
 # libraries' (LIBRARY_LICENCES, a list) in place
-# of @PAGE_CSS@, @PAGE_START_JS@, @PAGE_JS@, @PAGE_WORKER@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@, @PAGE_FONTS@,
+# of @PAGE_CSS@, @PAGE_START_JS@, @PAGE_JS@, @PAGE_WORKER@, @PAGE_MODULES@, @PAGE_TEXT_MODULE@, @PAGE_PICTURE_MODULE@, @PAGE_FONTS@,
 # @PAGE_FONT_LICENCES@ and @PAGE_LIBRARY_LICENCES@, and the version in place of @PROJECT_VERSION@. Fails when the
 # page has grown past its budget, or when a part would end its <script> or <style> early.
 # A folder's name compared as it is, never as a variable of that name.
@@ -32,6 +33,7 @@ foreach(script IN LISTS SCRIPTS)
 endforeach()
 file(READ "${FONTS}" fonts)
 file(READ "${TEXT_MODULE}" text_module)
+file(READ "${PICTURE_MODULE}" picture_module)
 set(modules "")
 foreach(module IN LISTS MODULES)
   file(READ "${module}" text)
@@ -44,7 +46,7 @@ foreach(module IN LISTS MODULES)
   string(REGEX REPLACE "^img_zeltra_" "" kind "${kind}")
   string(APPEND modules "<script type=\"application/octet-stream\" id=\"module-${kind}\">${text}</script>\n")
 endforeach()
-foreach(part IN ITEMS css start_js js worker fonts text_module)
+foreach(part IN ITEMS css start_js js worker fonts text_module picture_module)
   string(FIND "${${part}}" "</s" early)
   if(NOT early EQUAL -1)
     message(FATAL_ERROR "${part} holds </s and cannot be put inside the page")
@@ -77,6 +79,7 @@ string(REPLACE "@PAGE_START_JS@" "${start_js}" page "${page}")
 string(REPLACE "@PAGE_WORKER@" "${worker}" page "${page}")
 string(REPLACE "@PAGE_MODULES@" "${modules}" page "${page}")
 string(REPLACE "@PAGE_TEXT_MODULE@" "${text_module}" page "${page}")
+string(REPLACE "@PAGE_PICTURE_MODULE@" "${picture_module}" page "${page}")
 string(REPLACE "@PAGE_FONTS@" "${fonts}" page "${page}")
 file(WRITE "${OUT}" "${page}")
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/byte_source.h"
@@ -21,6 +22,7 @@
 #include "convert/colour_decoder.h"
 #include "convert/column_encoder.h"
 #include "fit/fit.h"
+#include "web/page_fit_options.h"
 #include "web/page_io.h"
 #include "web/page_pictures.h"
 
@@ -34,11 +36,6 @@ TDisplayData EmitDisplayData(const TBitmap& bitmap) {
   EmitText(lines);
   return lines;
 }
-
-// The sizes the fit panel takes: a side at most this long keeps the picture, its file
-// and its text well inside the page's memory.
-constexpr std::int32_t kFitMaxSide = 4096;
-static_assert(kFitMaxSide % kFitHeightStep == 0);
 
 // The fit panel's choices, named and ordered as the fitting program's parameters.
 template <std::size_t N>
@@ -55,21 +52,6 @@ val Names(const std::array<std::u16string_view, N>& choices) {
 std::optional<TRgbPicture> gFitLevels;
 // The fitted picture as RGBA, for the page's canvas; valid until the next colour step.
 std::vector<std::uint8_t> gFitRgba;
-
-// The options the page chose; a choice it could not have offered is a slip of the page.
-TFitOptions FitOptions(std::int32_t width, std::int32_t height, std::int32_t mode, double background) {
-  if (width < 1 || width > kFitMaxSide || height < kFitHeightStep || height > kFitMaxSide ||
-      height % kFitHeightStep != 0 || mode < 0 || mode >= static_cast<std::int32_t>(kFitModeNames.size()) ||
-      !(background >= 0 && background <= 0xFFFFFF)) {
-    throw Exception(u"no such fit");
-  }
-  TFitOptions options;
-  options.width = width;
-  options.height = height;
-  options.mode = static_cast<TFitMode>(mode);
-  options.background = static_cast<std::uint32_t>(background);
-  return options;
-}
 
 val Fitted(std::int32_t sourceWidth, std::int32_t sourceHeight) {
   val result = val::object();
@@ -111,6 +93,29 @@ val PageFitRgba(double size, std::int32_t sourceWidth, std::int32_t sourceHeight
     }
     gFitLevels = ResampleRgba(rgba, sourceWidth, sourceHeight, options);
     return Fitted(sourceWidth, sourceHeight);
+  });
+}
+
+// A picture the picture module scaled into the target (page_picture.cpp), from the
+// page's script: its levels, width x height x 3 bytes, kept for the colour step.
+val PageFitLevels(double size, std::int32_t width, std::int32_t height) {
+  gFitLevels.reset();
+  return Guarded([=] {
+    TScriptSource source(size);
+    const std::uint64_t count = source.Size().value_or(0);
+    if (width < 1 || width > kFitMaxSide || height < 1 || height > kFitMaxSide ||
+        count != static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * kChannels) {
+      throw Exception(u"no such levels");
+    }
+    TRgbPicture levels{
+        .width = width, .height = height, .rgb = std::vector<std::uint8_t>(static_cast<std::size_t>(count))};
+    if (source.Read(levels.rgb) != levels.rgb.size()) {
+      throw std::logic_error("levels cut short");
+    }
+    gFitLevels = std::move(levels);
+    val result = val::object();
+    result.set("ok", true);
+    return result;
   });
 }
 
@@ -188,5 +193,6 @@ val FitLimits() {
 EMSCRIPTEN_BINDINGS(zeltra_page_fit) {
   emscripten::function("fitBitmap", &zeltra::page::PageFitBitmap);
   emscripten::function("fitRgba", &zeltra::page::PageFitRgba);
+  emscripten::function("fitLevels", &zeltra::page::PageFitLevels);
   emscripten::function("fitColours", &zeltra::page::PageFitColours);
 }

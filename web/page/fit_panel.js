@@ -1,10 +1,13 @@
 'use strict';
-// The fit panel: any picture the browser opens, scaled to the sign and reduced to its
-// colours by the module's fitting code. A BMP file goes to the module as it is, read by
-// the converter's colour path; any other picture the browser decodes (in the worker),
-// as stored (no colour-space conversion, straight alpha), and its RGBA goes to the
-// module. The picture and its scaled copy stay in the worker, so that the colour mode
-// and the threshold redo only the colour step.
+// The fit panel: any picture, scaled to the sign and reduced to its colours by the
+// module's fitting code. A BMP file goes to the module as it is, read by the converter's
+// colour path; a picture of another kind img_zeltra_fit reads goes to the picture
+// module (started on the first such picture: web/worker/fit_handlers.js), read by the
+// same readers, so that both give the same bytes; any other picture the browser decodes
+// (in the worker), as stored (no colour-space conversion, straight alpha), and its RGBA
+// goes to the module, with a note that the command line cannot read it. The picture and
+// its scaled copy stay in the worker, so that the colour mode and the threshold redo
+// only the colour step.
 
 window.zeltraFitTimings = [];
 
@@ -23,8 +26,10 @@ class FitPanel {
     this.limits = limits.fit;
     this.scale = scale;
     this.pictures = pictures;
-    // { file, name, bmp, sourceWidth, sourceHeight, bmpName, csvName, result } of the picture shown.
+    // { file, name, bmp, reader, sourceWidth, sourceHeight, bmpName, csvName, result } of the
+    // picture shown (`reader`: the module's reader by name, null for the browser's).
     this.state = null;
+    this.picturesStarted = null;
     this.preview = new LedPreview('fit-preview', 'fit-preview-note', limits.rowsPerGroup);
     // Every change of the panel asks for a run; a run scales the picture again when a
     // change since the last asked for it (a new picture, size, fit or background), then
@@ -43,6 +48,7 @@ class FitPanel {
     $('fit-height').addEventListener('input', () => this.onSide());
     $('fit-mode').addEventListener('change', resample);
     $('fit-background').addEventListener('input', resample);
+    $('fit-frame').addEventListener('input', resample);
     $('fit-colours').addEventListener('change', colours);
     $('fit-threshold').addEventListener('input', colours);
     $('fit-download-bmp').addEventListener('click', () => {
@@ -68,7 +74,12 @@ class FitPanel {
     $('fit-width').setAttribute('aria-invalid', String(!widthOk));
     $('fit-height').setAttribute('aria-invalid', String(!heightOk));
     $('fit-size-rule').classList.toggle('wrong', !(widthOk && heightOk));
-    if (!widthOk || !heightOk) return null;
+    // The frame where the fitting program has the parameter, else the first.
+    const frames = FIT_PARAMETERS.frame;
+    const frame = frames ? Number($('fit-frame').value) : 1;
+    const frameOk = !frames || (Number.isInteger(frame) && frame >= frames.min && frame <= frames.max);
+    $('fit-frame').setAttribute('aria-invalid', String(!frameOk));
+    if (!widthOk || !heightOk || !frameOk) return null;
     return {
       width,
       height,
@@ -76,6 +87,7 @@ class FitPanel {
       colours: f.colours.indexOf($('fit-colours').value),
       threshold: Number($('fit-threshold').value),
       background: parseInt($('fit-background').value.slice(1), 16),
+      frame,
     };
   }
 
@@ -107,6 +119,9 @@ class FitPanel {
     if (!state || !settings) return false;
     if (this.wantsResample) {
       this.wantsResample = false;
+      // A BMP file's later frames are the picture module's to refuse, as the program's readers do.
+      if (settings.frame !== 1 && !(await this.startPictures())) return false;
+      if (this.state !== state) return false;
       const start = performance.now();
       const result = await this.engine.call('fitResample', [settings]);
       if (this.state !== state) return false;
@@ -139,9 +154,11 @@ class FitPanel {
       `${state.name} fitted to ${result.width} x ${result.height}`);
     $('fit-name').textContent = state.name;
     $('fit-source-size').textContent = `${state.sourceWidth} x ${state.sourceHeight}`;
-    $('fit-decoder').textContent = state.bmp
-      ? 'BMP (変換ツールと同じ読み方) / BMP, read as the tools read it'
+    $('fit-decoder').textContent = state.reader
+      ? `${state.reader} (変換ツールと同じ読み方) / ${state.reader}, read as the tools read it`
       : 'ブラウザ / the browser';
+    $('fit-browser-note').hidden = Boolean(state.reader);
+    $('fit').dataset.reader = state.reader ?? 'browser';
     $('fit-lines').textContent =
       `${result.lines} 行 x ${result.valuesPerLine} 値 / ${result.lines} lines of ${result.valuesPerLine} values`;
     $('fit-bmp-name').textContent = state.result.bmpName;
@@ -175,10 +192,29 @@ class FitPanel {
     }
   }
 
+  // The picture module, started in the page's worker the first time a picture needs it
+  // (one that is not a BMP file, or a later frame); false, with the failure shown, when
+  // it cannot start (it is tried again for the next picture).
+  startPictures() {
+    this.picturesStarted ??= this.engine.call('startPictures', [$('picture-module').textContent.trim()]).then(
+      (ms) => {
+        window.zeltraPictureStartMs ??= ms;
+        return true;
+      },
+      (failure) => {
+        this.picturesStarted = null;
+        this.showFailure({ errorClass: 'Error', errorMessage: failure.message });
+        return false;
+      });
+    return this.picturesStarted;
+  }
+
   async load(file) {
     this.state = null;
     const bmp = isBmpFile(file, new Uint8Array(await file.slice(0, 2).arrayBuffer()));
-    // A BMP file for the module, any other picture for the browser's decoder.
+    // A BMP file for the module; any other picture for the picture module, which says
+    // whether it reads it, else for the browser's decoder.
+    if (!bmp && !(await this.startPictures())) return false;
     const source = await this.engine.call('fitSource', [file, file.name, bmp]);
     if (!source.ok) {
       this.showFailure(source);
@@ -188,6 +224,7 @@ class FitPanel {
       file,
       name: file.name,
       bmp,
+      reader: source.reader,
       resampleMs: 0,
       sourceWidth: source.sourceWidth,
       sourceHeight: source.sourceHeight,
@@ -240,6 +277,11 @@ class FitPanel {
     }
     $('fit-threshold-value').value = String(f.defaultThreshold);
     $('fit-background').value = hexColour(f.defaultBackground);
+    const frames = FIT_PARAMETERS.frame;
+    if (frames) {
+      Object.assign($('fit-frame'), { min: String(frames.min), max: String(frames.max), step: '1', value: String(frames.default) });
+      $('fit-frame-control').hidden = false;
+    }
     $('fit-size-rule').textContent =
       `幅 ${f.minWidth}–${f.maxWidth}、高さ ${f.minHeight}–${f.maxHeight} (${f.heightStep} の倍数) / ` +
       `width ${f.minWidth}–${f.maxWidth}, height ${f.minHeight}–${f.maxHeight}, a multiple of ${f.heightStep}`;

@@ -1,7 +1,8 @@
 // How long the page takes, in headless Chromium, from a file's bytes in hand to its
 // display data ready for download and its LED preview drawn (the page's own timing),
 // and the longest stretch the page's main thread was blocked; and for the fit panel,
-// a 12-megapixel picture fitted to 256 x 24 once decoded (at most 500 ms) and a move
+// a 12-megapixel picture fitted to 256 x 24 once decoded (at most 500 ms; the picture
+// module's start on first use told beside) and a move
 // of the threshold redrawn (at most 50 ms); for the text panel, the page's load (to its
 // inputs usable and its first paint, whichever is later: against ZELTRA_BASELINE_PAGE,
 // another build of the page, if given, at most 10 % slower), the built-in fonts unpacked on first use (at most 300 ms), a
@@ -363,7 +364,13 @@ for (const [name, bytes] of fitPictures) {
       return (await drawn) - start;
     }, 20 + ((round * 47) % 220)));
   }
-  const decoded = name.endsWith('.bmp') ? 'read by the module' : `browser decode median ${median(decodes).toFixed(1)} ms`;
+  // Read by the module's readers (the picture module's started on the first that is not a
+  // BMP file), or decoded by the browser.
+  const { reader, startMs } = await page.evaluate(() =>
+    ({ reader: document.getElementById('fit').dataset.reader, startMs: window.zeltraPictureStartMs }));
+  const started = reader !== 'BMP' && startMs !== undefined ? `, the picture module started in ${startMs.toFixed(0)} ms on first use` : '';
+  const decoded = (reader !== 'browser' ? `read by the module's ${reader} reader` : `browser decode median ${median(decodes).toFixed(1)} ms`) +
+    started;
   console.log(`fit ${name} to 256 x 24 (${decoded}): fitted median ${median(fits).toFixed(1)} ms ` +
     `(min ${Math.min(...fits).toFixed(1)}, max ${Math.max(...fits).toFixed(1)}; target 500); ` +
     `threshold moved and redrawn median ${median(steps).toFixed(2)} ms (max ${Math.max(...steps).toFixed(2)}; target 50)`);

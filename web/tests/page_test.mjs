@@ -600,7 +600,7 @@ section('drop');
     'a dropped BMP downloads the tool\'s output');
 }
 
-section('fit: pictures the browser decodes, and BMP files, against img_zeltra_fit');
+section('fit: pictures of every kind, against img_zeltra_fit');
 
 // A 32-bit BMP with an alpha mask (108-byte header, bit fields), rows from the top: the
 // RGBA the page decoded, as img_zeltra_fit reads it.
@@ -771,6 +771,7 @@ for (const [kind, width, height] of [['png', 300, 90], ['jpeg', 320, 120]]) {
   fs.writeFileSync(file, made.file);
   browserFiles[kind] = { file, pixels: made.pixels, width, height };
 }
+const READER_NAMES = { bmp: 'BMP', png: 'PNG', jpeg: 'JPEG' };
 let fitShownName = '';
 for (const { kind, file, settings } of fitCases) {
   const input = file ?? browserFiles[kind].file;
@@ -782,7 +783,15 @@ for (const { kind, file, settings } of fitCases) {
   check(await page.$eval('#fit', (s) => s.dataset.state) === 'done', `${what}: done after the settings`,
     await panelText(page, '#fit-status'));
   let nativeInput = input;
-  if (kind !== 'bmp') {
+  // A picture img_zeltra_fit reads the page reads with the same readers (its own file then
+  // the program's input); any other the browser decodes, and the page says so.
+  const programReads = kind === 'bmp' || runTool(FIT, [`i=${input}`, `o=${path.join(nativeOut, 'reads.bmp')}`]).status === 0;
+  const reader = await page.$eval('#fit', (s) => s.dataset.reader);
+  check(reader === (programReads ? READER_NAMES[kind] : 'browser'),
+    `${what}: read as img_zeltra_fit reads it (${programReads ? 'its reader' : 'it cannot: the browser'})`, reader);
+  check(await page.$eval('#fit-browser-note', (e) => e.hidden) === programReads,
+    `${what}: the note that the command line cannot read it only when it cannot`);
+  if (!programReads) {
     const decoded = await decodedRgba();
     const made = browserFiles[kind];
     check(decoded.width === made.width && decoded.height === made.height && decoded.rgba.length === made.width * made.height * 4,
@@ -805,6 +814,71 @@ for (const { kind, file, settings } of fitCases) {
     (await panelText(page, '#fit-decoder')).includes('BMP') === (kind === 'bmp'), `${what}: read by the right decoder`);
   await compareFit(what, nativeInput, settings, name.slice(0, name.lastIndexOf('.')));
   fitShownName = name;
+}
+
+section('fit: a format the command line cannot read');
+{
+  // An icon file holding a drawn PNG (an icon's side is at most 256): the browser opens
+  // it, img_zeltra_fit does not.
+  const { file: png } = await browserPicture('image/png', 200, 60, true);
+  const head = Buffer.alloc(6 + 16);
+  head.writeUInt16LE(1, 2);
+  head.writeUInt16LE(1, 4);
+  head[6] = 200;
+  head[7] = 60;
+  head.writeUInt16LE(1, 10);
+  head.writeUInt16LE(32, 12);
+  head.writeUInt32LE(png.length, 14);
+  head.writeUInt32LE(head.length, 18);
+  const input = path.join(inputs, 'drawn.ico');
+  fs.writeFileSync(input, Buffer.concat([head, png]));
+  check(runTool(FIT, [`i=${input}`, `o=${path.join(nativeOut, 'ico.bmp')}`]).status !== 0, 'ico: img_zeltra_fit refuses it');
+  const settings = { size: '256x24', fit: 'contain', colours: 'threshold', threshold: 128, background: '000000' };
+  const state = await loadFile(page, 'fit', input);
+  if (check(state === 'done', 'ico: fitted by the browser\'s decoder',
+    `${state}: ${await panelText(page, '#fit-status')} ${await panelText(page, '#fit-error .error-message')}`)) {
+    await setFit(page, settings);
+    check(await page.$eval('#fit', (s) => s.dataset.reader) === 'browser', 'ico: read by the browser');
+    check(await page.$eval('#fit-browser-note', (e) => !e.hidden && e.textContent.includes('コマンドラインでは読めません') &&
+      e.textContent.includes('The command line cannot read this format')), 'ico: the note says the command line cannot read it');
+    check(await panelText(page, '#fit-decoder') === 'ブラウザ / the browser', 'ico: the browser named as the reader');
+    const decoded = await decodedRgba();
+    const nativeInput = path.join(inputs, 'drawn.ico.rgba.bmp');
+    fs.writeFileSync(nativeInput, makeRgbaBmp(decoded.width, decoded.height, decoded.rgba));
+    await compareFit('ico', nativeInput, settings, 'drawn');
+  }
+}
+
+section('fit: the frame, where img_zeltra_fit has it');
+{
+  const frames = await page.evaluate(() => FIT_PARAMETERS.frame ?? null);
+  check(await page.$eval('#fit-frame-control', (e) => e.hidden) === (frames === null),
+    'the frame is offered exactly when the program has frame=', JSON.stringify(frames));
+  if (frames) {
+    check(await page.$eval('#fit-frame', (e) => [e.value, e.min, e.max].join()) === [frames.default, frames.min, frames.max].join(),
+      'the frame\'s default and range are the program\'s');
+    // A BMP file has one frame: the second is refused as the program refuses it.
+    const input = path.join(suite, 'g', 'rgb24.bmp');
+    await loadFile(page, 'fit', input);
+    await page.$eval('#fit-frame', (e) => {
+      e.value = '2';
+      e.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await settled(page);
+    const run = runTool(FIT, [`i=${input}`, `o=${path.join(nativeOut, 'frame2.bmp')}`, 'frame=2']);
+    if (run.status === 0) {
+      check(await page.$eval('#fit', (s) => s.dataset.state) === 'done', 'frame=2 of a BMP: fitted as the program fits it');
+    } else {
+      check(await page.$eval('#fit', (s) => s.dataset.state) === 'error' &&
+        await panelText(page, '#fit-error .error-message') === reportOf(run.stderr).errorMessage,
+        'frame=2 of a BMP: the program\'s refusal', await panelText(page, '#fit-error .error-message'));
+    }
+    await page.$eval('#fit-frame', (e) => {
+      e.value = '1';
+      e.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await settled(page);
+  }
 }
 
 section('fit: the threshold alone redraws');

@@ -10,12 +10,9 @@ function moduleHost() {
   const moduleOptions = { print: (text) => console.log(text), printErr: (text) => console.warn(text) };
 
   const handlers = {
-    // A module: its script, packed, run here as a <script> of the page would run it (it
-    // defines the factory named), and the module made; the page's modules say their limits.
+    // A module, from its packed script; the page's modules say their limits.
     async start(packedModule, factory) {
-      const source = await gunzip(base85Bytes(packedModule));
-      (0, eval)(new TextDecoder().decode(source));
-      link.module = await self[factory](moduleOptions);
+      link.module = await unpackModule(packedModule, factory, moduleOptions);
       return { limits: typeof link.module.pageLimits === 'function' ? link.module.pageLimits() : null };
     },
     // Asked for right after the start: a file chosen meanwhile waits for it at worst.
@@ -30,7 +27,7 @@ function moduleHost() {
     preview: (slot, scale) => previews.render(slot, scale),
     browserPicture,
     ...convertHandlers(link),
-    ...fitHandlers(link),
+    ...fitHandlers(link, moduleOptions),
     ...textHandlers(link, previews),
   };
 

@@ -26,3 +26,11 @@ async function gunzip(bytes) {
   const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
+
+// A module from its script as the page holds it, packed: run as a <script> of the page
+// would run it (it defines the factory named), and the module made.
+async function unpackModule(packedModule, factory, options) {
+  const source = await gunzip(base85Bytes(packedModule));
+  (0, eval)(new TextDecoder().decode(source));
+  return self[factory](options);
+}
