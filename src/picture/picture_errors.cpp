@@ -77,7 +77,8 @@ std::unique_ptr<std::uint8_t[]> AllocatePictureBytes(std::uint64_t count) {
   if (count > SIZE_MAX) {
     Raise(EOutOfMemory());
   }
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[std::max<std::size_t>(count, 1)]());
+  const auto size = static_cast<std::size_t>(count);
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[std::max<std::size_t>(size, 1)]());
   if (!bytes) {
     Raise(EOutOfMemory());
   }
