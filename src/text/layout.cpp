@@ -256,7 +256,7 @@ void TTextPlan::DrawRows(std::int32_t first, std::int32_t count, std::span<std::
     const TSignColour outline = *s.options.outline;
     eachCharacter([&](std::uint32_t index, std::int64_t pen, std::int64_t top, TSignColour) {
       if (s.glyphs.boxed[index]) {
-        painter.BoxOutline(pen, top, s.glyphs.glyphs[index].advance, s.glyphs.lineHeight, outline);
+        painter.BoxOutline(pen, top, s.glyphs.glyphs[index].advance, s.glyphs.lineHeight, s.glyphs.boxDot, outline);
       } else {
         painter.Glyph(s.outlines[index], pen, top + s.glyphs.ascent, outline);
       }
@@ -265,7 +265,7 @@ void TTextPlan::DrawRows(std::int32_t first, std::int32_t count, std::span<std::
   eachCharacter([&](std::uint32_t index, std::int64_t pen, std::int64_t top, TSignColour colour) {
     const TGlyph& glyph = s.glyphs.glyphs[index];
     if (s.glyphs.boxed[index]) {
-      painter.Box(pen, top, glyph.advance, s.glyphs.lineHeight, colour);
+      painter.Box(pen, top, glyph.advance, s.glyphs.lineHeight, s.glyphs.boxDot, colour);
     } else {
       painter.Glyph(glyph, pen, top + s.glyphs.ascent, colour);
     }
