@@ -19,6 +19,11 @@ std::vector<std::uint8_t> ReadWholeInputFile(const std::u16string& path, std::si
   constexpr std::size_t kReadPieceBytes = 64 * 1024;
   std::vector<std::uint8_t> bytes;
   ReadInputFile(path, [&](TByteReader& reader) {
+    // Room for the whole of a file of known size at once, and for the last piece that
+    // finds its end: no copy as it grows, every fresh page touched once.
+    if (const std::optional<std::uint64_t> size = reader.SourceSize(); size && *size <= limit) {
+      bytes.reserve(static_cast<std::size_t>(*size) + kReadPieceBytes);
+    }
     for (;;) {
       const std::size_t had = bytes.size();
       bytes.resize(had + kReadPieceBytes);

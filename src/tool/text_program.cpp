@@ -367,26 +367,32 @@ std::vector<std::uint8_t> FontFileBytes(const std::u16string& fileName) {
   return ReadWholeInputFile(fileName, text::kMaxFontFileBytes, [] { text::FailFontFileTooLarge(); });
 }
 
-text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked) {
+// The font files' bytes, kept as long as the fonts read from them: a TrueType font reads
+// its file as its glyphs are drawn, and need not copy bytes that stay.
+struct TFontFileBytes {
+  std::vector<std::uint8_t> font;
+  std::vector<std::vector<std::uint8_t>> fallback;
+};
+
+text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked, TFontFileBytes& bytes) {
   text::TFontRequest font{.source = request.font,
                           .size = request.fontSize,
                           .file = {},
                           .fallback = {},
                           .scale = request.scale,
                           .load = request.fontLoad};
-  std::vector<std::uint8_t> bytes;
+  font.load.kept = true;
   if (request.font == text::fsFile) {
-    bytes = FontFileBytes(request.fontFileName);
-    font.file = bytes;
+    bytes.font = FontFileBytes(request.fontFileName);
+    font.file = bytes.font;
   }
-  // The files' bytes are needed only while the fonts are read.
-  std::vector<std::vector<std::uint8_t>> fallbackBytes(request.fallback.size());
+  bytes.fallback.resize(request.fallback.size());
   std::vector<text::TFallbackFont> fallback(request.fallback.size());
   for (std::size_t i = 0; i < request.fallback.size(); ++i) {
     fallback[i].size = request.fallback[i].size;
     if (request.fallback[i].size == 0) {
-      fallbackBytes[i] = FontFileBytes(request.fallback[i].fileName);
-      fallback[i].file = fallbackBytes[i];
+      bytes.fallback[i] = FontFileBytes(request.fallback[i].fileName);
+      fallback[i].file = bytes.fallback[i];
     }
   }
   font.fallback = fallback;
@@ -410,7 +416,8 @@ void Run(const TParameters& parameters) {
   // file is touched: a failure leaves old files of those names as they were. The
   // picture is drawn as the BMP is written, and the display data's planes painted then.
   const text::TMarkedText marked = text::ParseMarkup(MessageText(request), request.options.colour);
-  const text::TMessagePlan message = Plan(request, marked);
+  TFontFileBytes fontBytes;  // before the plan, whose fonts may read them
+  const text::TMessagePlan message = Plan(request, marked, fontBytes);
   const text::TTextPlan& plan = message.Plan();
   text::TPlanBmp bmp(plan);
   std::optional<TBitPlanes> planes;
