@@ -172,8 +172,7 @@ class TFreeTypeFont final : public TFileFont {
   mutable std::unordered_map<char32_t, std::optional<TDrawn>> drawn_;
 };
 
-TFreeTypeFont::TFreeTypeFont(std::span<const std::uint8_t> bytes, const TFontLoadOptions& options)
-    : bytes_(bytes) {
+TFreeTypeFont::TFreeTypeFont(std::span<const std::uint8_t> bytes, const TFontLoadOptions& options) : bytes_(bytes) {
   if (!options.kept) {
     own_.assign(bytes.begin(), bytes.end());
     bytes_ = own_;

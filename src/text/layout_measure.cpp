@@ -73,8 +73,9 @@ TFontGlyphs Resolve(const TFlatText& text, const TFont& font) {
     if (!halfWidth) {
       std::int32_t own = AdvanceOf(boxFont, U'0');
       if (own == 0) own = AdvanceOf(boxFont, U' ');
-      halfWidth =
-          own > 0 ? own : static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(halfLine, 1), kMaxTextPictureDots));
+      halfWidth = own > 0 ? own
+                          : static_cast<std::int32_t>(
+                                std::min<std::int64_t>(std::max<std::int64_t>(halfLine, 1), kMaxTextPictureDots));
     }
     return *halfWidth;
   };
