@@ -346,7 +346,7 @@ constexpr TParameterTable kTable{
 
 static_assert(kTable.BindsTo<TRequest>());
 
-std::string_view CharsOf(const std::vector<std::uint8_t>& bytes) {
+std::string_view CharsOf(std::span<const std::uint8_t> bytes) {
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the file's bytes as text
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
@@ -357,21 +357,21 @@ std::u32string MessageText(const TRequest& request) {
     return text::DecodeMessageText(platform::ParameterUtf8(request.text), text::toCommandLine);
   }
   // A larger file has more than kMaxMessageChars characters whatever it holds: refused unread.
-  const std::vector<std::uint8_t> bytes = ReadWholeInputFile(
-      request.textFileName, text::MaxTextFileBytes(request.encoding),
-      [] { Raise(ETextError(FillTemplate(messages::kTextTooLongTemplate, {DecimalText(text::kMaxMessageChars)}))); });
-  return text::DecodeTextFile(CharsOf(bytes), request.encoding);
+  const TFileBytes bytes = ReadWholeInputFile(request.textFileName, text::MaxTextFileBytes(request.encoding), [] {
+    Raise(ETextError(FillTemplate(messages::kTextTooLongTemplate, {DecimalText(text::kMaxMessageChars)})));
+  });
+  return text::DecodeTextFile(CharsOf(bytes.Bytes()), request.encoding);
 }
 
-std::vector<std::uint8_t> FontFileBytes(const std::u16string& fileName) {
+TFileBytes FontFileBytes(const std::u16string& fileName) {
   return ReadWholeInputFile(fileName, text::kMaxFontFileBytes, [] { text::FailFontFileTooLarge(); });
 }
 
 // The font files' bytes, kept as long as the fonts read from them: a TrueType font reads
 // its file as its glyphs are drawn, and need not copy bytes that stay.
 struct TFontFileBytes {
-  std::vector<std::uint8_t> font;
-  std::vector<std::vector<std::uint8_t>> fallback;
+  TFileBytes font;
+  std::vector<TFileBytes> fallback;
 };
 
 text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked, TFontFileBytes& bytes) {
@@ -384,7 +384,7 @@ text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked
   font.load.kept = true;
   if (request.font == text::fsFile) {
     bytes.font = FontFileBytes(request.fontFileName);
-    font.file = bytes.font;
+    font.file = bytes.font.Bytes();
   }
   bytes.fallback.resize(request.fallback.size());
   std::vector<text::TFallbackFont> fallback(request.fallback.size());
@@ -392,7 +392,7 @@ text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked
     fallback[i].size = request.fallback[i].size;
     if (request.fallback[i].size == 0) {
       bytes.fallback[i] = FontFileBytes(request.fallback[i].fileName);
-      fallback[i].file = bytes.fallback[i];
+      fallback[i].file = bytes.fallback[i].Bytes();
     }
   }
   font.fallback = fallback;
