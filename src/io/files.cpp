@@ -29,26 +29,27 @@ TFileBytes ReadWholeInputFile(const std::u16string& path, std::size_t limit, con
   // a known size in which the read finds the end (or a file that has grown).
   constexpr std::size_t kReadPieceBytes = 64 * 1024;
   TFileBytes file;
-  ReadInputFile(path, [&](TByteReader& reader) {
-    // Room for the whole of a file of known size at once: no copy as it comes in.
-    const std::optional<std::uint64_t> size = reader.SourceSize();
-    file.Reserve(size && *size <= limit ? static_cast<std::size_t>(*size) + kReadPieceBytes : kReadPieceBytes);
-    for (;;) {
-      if (file.size_ == file.capacity_) {
-        // Doubled: the reading stops just past `limit`, far below an overflow.
-        file.Reserve(file.capacity_ * 2);
-      }
-      const std::size_t got =
-          reader.ReadUpTo(std::span<std::uint8_t>(file.block_.get() + file.size_, file.capacity_ - file.size_));
-      file.size_ += got;
-      if (file.size_ > limit) {
-        tooLarge();
-      }
-      if (got == 0) {
-        break;
-      }
+  // Read straight into its room, on this thread: nothing is done beside the reading, so
+  // a thread reading ahead would only add a copy.
+  platform::TInputFile input(path);
+  // Room for the whole of a file of known size at once: no copy as it comes in.
+  const std::optional<std::uint64_t> size = input.Size();
+  file.Reserve(size && *size <= limit ? static_cast<std::size_t>(*size) + kReadPieceBytes : kReadPieceBytes);
+  for (;;) {
+    if (file.size_ == file.capacity_) {
+      // Doubled: the reading stops just past `limit`, far below an overflow.
+      file.Reserve(file.capacity_ * 2);
     }
-  });
+    const std::size_t got =
+        input.Read(std::span<std::uint8_t>(file.block_.get() + file.size_, file.capacity_ - file.size_));
+    file.size_ += got;
+    if (file.size_ > limit) {
+      tooLarge();
+    }
+    if (got == 0) {
+      break;
+    }
+  }
   return file;
 }
 
