@@ -356,18 +356,19 @@ for part in "${parts[@]}"; do
         continue
       fi
       fitted=(size=256x24 fit=contain colours=diffuse)
+      reads_png=no
       for kind in jpg png; do
         "$python" "$bench_dir/make_photo.py" 4000 3000 "$work/photo.$kind"
         sync
         # Until the reader of the kind is built in, the program refuses the file: said,
         # and nothing timed.
         if ! refusal=$("$fit" "i=$work/photo.$kind" "o=$work/out.bmp" "${fitted[@]}" 2>&1); then
-          echo "4000x3000 $kind: img_zeltra_fit does not read it yet ($(echo "$refusal" | tr '\n' ' ')): not measured"
+          echo "4000x3000 $kind: img_zeltra_fit refuses it ($(echo "$refusal" | tr -s '\n' ' ')), so nothing is measured"
           rm -f "$work/photo.$kind" "$work"/out.*
           continue
         fi
         limit=1.0
-        [ "$kind" = png ] && limit=1.2
+        [ "$kind" = png ] && { limit=1.2; reads_png=yes; }
         a=("$fit" "i=$work/photo.$kind" "o=$work/out.bmp" "${fitted[@]}")
         b=("$thumbnailer" "$work/photo.$kind" -s 256 -o "$work/out.thumb.png")
         alternate "${RUNS_BIG:-11}"
@@ -378,13 +379,13 @@ for part in "${parts[@]}"; do
         rm -f "$work/photo.$kind"
       done
       # Rows stream through the resampler: memory follows the target, not the 549 MiB of pixels.
+      if [ "$reads_png" = no ]; then
+        echo "16000x12000 png: not made, as the fit refuses a PNG"
+        continue
+      fi
       "$python" "$bench_dir/make_photo.py" 16000 12000 "$work/huge.png"
       sync
-      if ! refusal=$("$fit" "i=$work/huge.png" "o=$work/out.bmp" "${fitted[@]}" 2>&1); then
-        echo "16000x12000 png: img_zeltra_fit does not read it yet ($(echo "$refusal" | tr '\n' ' ')): not measured"
-      else
-        report_rss "16000x12000 png to 256x24" "$(peak_rss_kib "$fit" "i=$work/huge.png" "o=$work/out.bmp" "${fitted[@]}")" 64
-      fi
+      report_rss "16000x12000 png to 256x24" "$(peak_rss_kib "$fit" "i=$work/huge.png" "o=$work/out.bmp" "${fitted[@]}")" 64
       rm -f "$work"/huge.png "$work"/out.*
       ;;
     *)
