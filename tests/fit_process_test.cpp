@@ -30,7 +30,7 @@ struct TParameterCase {
 TEST(FitParameters, WhatCannotBeDoneIsAParameterErrorAndNothingIsWritten) {
   const TTempDir dir;
   WriteFile(dir / "pic.bmp", EncodeBmp(SamplePicture(16, 8), {}));
-  const std::string unknown = "\" は使えません。使えるのは i, o, size, fit, colours, threshold, background です";
+  const std::string unknown = "\" は使えません。使えるのは i, o, csv, size, fit, colours, threshold, background です";
   const std::string bad = "\" の値が正しくありません。";
   const std::string size = "size は 幅x高さ で、幅は 1 以上、高さは 8 の倍数です";
   const std::string fit = "fit は contain, cover, stretch, none のどれかです";

@@ -355,6 +355,7 @@ TEST(FitRequest, EveryValueReachesItsOption) {
   const fit_program::TRequest defaults = fit_program::ParseParameters({u"i=logo.bmp"});
   const TFitOptions nominal;
   EXPECT_EQ(Narrow(defaults.outputFileName), "logo.fit.bmp");
+  EXPECT_EQ(Narrow(defaults.csvFileName), "");  // no display data unless asked for
   EXPECT_EQ(defaults.options.width, nominal.width);
   EXPECT_EQ(defaults.options.height, nominal.height);
   EXPECT_EQ(defaults.options.mode, nominal.mode);
@@ -373,9 +374,10 @@ TEST(FitRequest, EveryValueReachesItsOption) {
     EXPECT_EQ(fit_program::ParseParameters({u"i=a", u"colours=" + word}).options.colours, colour) << Narrow(word);
   }
 
-  const fit_program::TRequest given =
-      fit_program::ParseParameters({u"i=a.bmp", u"o=b", u"size=89478482X8", u"threshold=1", u"background=80fF01"});
+  const fit_program::TRequest given = fit_program::ParseParameters(
+      {u"i=a.bmp", u"o=b", u"csv=c", u"size=89478482X8", u"threshold=1", u"background=80fF01"});
   EXPECT_EQ(Narrow(given.outputFileName), "b");
+  EXPECT_EQ(Narrow(given.csvFileName), "c");
   EXPECT_EQ(given.options.width, 89478482);  // the widest picture of 8 rows a BMP file holds
   EXPECT_EQ(given.options.height, 8);
   EXPECT_EQ(given.options.threshold, 1);

@@ -1,12 +1,20 @@
 // The text program run as a user runs it, alone and together with the converter.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "process_expectations.h"
+#include "text_picture_support.h"
 
 namespace zeltra::test {
 namespace {
@@ -522,6 +530,111 @@ TEST(TextProcess, AWidthOfZeroIsTheWidestLine) {
   const TRunResult tooNarrow = RunText({"text=OPEN", narrow, "font=24", "o=narrow.bmp"}, InDir(dir));
   EXPECT_EQ(tooNarrow.status, 1);
   EXPECT_NE(tooNarrow.err.find("ETextError"), std::string::npos) << tooNarrow.err;
+}
+
+// A picture in the message ({img=PATH}): 2 x 4 red dots in kBdf's lines of 8, at rows 2
+// to 5 ((8 - 4) / 2 = 2), before 'A' (columns 2 to 5).
+const std::vector<std::uint8_t> kIcon = SolidBmp(2, 4, 0xFF0000);
+
+void ExpectIconThenA(const std::string& picture) {
+  ExpectSignPicture(picture, 7, 8);
+  for (std::uint32_t y = 0; y < 8; ++y) {
+    const bool icon = y >= 2 && y < 6;
+    EXPECT_EQ(PixelAt(picture, 0, y), icon ? 0xFF0000U : 0U) << y;
+    EXPECT_EQ(PixelAt(picture, 1, y), icon ? 0xFF0000U : 0U) << y;
+    EXPECT_EQ(PixelAt(picture, 2, y), 0xFFFFFFU) << y;
+  }
+}
+
+TEST(TextProcess, APictureIsFoundBesideTheTextFileOrFromTheCurrentDirectory) {
+  const TTempDir dir;
+  std::filesystem::create_directory(dir / "sub");
+  WriteFile(dir / "block.bdf", kBdf);
+  WriteFile(dir / "sub" / "icon.bmp", kIcon);
+  WriteFile(dir / "sub" / "note.txt", "{img=icon.bmp}A");
+  const TRunResult fromFile = RunText({"file=sub/note.txt", "font=block.bdf", "size=0x8", "o=file.bmp"}, InDir(dir));
+  ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+  ExpectIconThenA(ReadFile(dir / "file.bmp"));
+  const TRunResult fromText =
+      RunText({"text={img=sub/icon.bmp}A", "font=block.bdf", "size=0x8", "o=text.bmp"}, InDir(dir));
+  ASSERT_EQ(fromText.status, 0) << fromText.err;
+  EXPECT_EQ(ReadFile(dir / "text.bmp"), ReadFile(dir / "file.bmp"));
+  // An absolute path is taken as it is.
+  const std::string absolute = (dir / "sub" / "icon.bmp").string();
+  WriteFile(dir / "absolute.txt", "{img=" + absolute + "}A");
+  ASSERT_EQ(RunText({"file=absolute.txt", "font=block.bdf", "size=0x8", "o=absolute.bmp"}, InDir(dir)).status, 0);
+  EXPECT_EQ(ReadFile(dir / "absolute.bmp"), ReadFile(dir / "file.bmp"));
+}
+
+TEST(TextProcess, AMissingOrBadPictureIsNamedAndNothingIsWritten) {
+  const TTempDir dir;
+  std::filesystem::create_directory(dir / "sub");
+  WriteFile(dir / "block.bdf", kBdf);
+  WriteFile(dir / "old.bmp", kOldPicture);
+  WriteFile(dir / "cut.bmp", "BM not a picture");
+  WriteFile(dir / "bad.bmp", std::string(64, 'x'));
+  WriteFile(dir / "tall.bmp", SolidBmp(1, 9, 0xFF0000));
+  WriteFile(dir / "sub" / "note.txt", "A{img=none.bmp}");
+  const std::vector<std::string> common{"font=block.bdf", "size=0x8", "o=old.bmp"};
+  const auto run = [&](std::vector<std::string> parameters) {
+    parameters.insert(parameters.end(), common.begin(), common.end());
+    return RunText(parameters, InDir(dir));
+  };
+  ExpectTextReport(run({"text=A{img=none.bmp}"}), "ETextError",
+                   "テキストの \"{img=none.bmp}\" のファイル \"none.bmp\" がありません");
+  ExpectTextReport(run({"file=sub/note.txt"}), "ETextError",
+                   "テキストの \"{img=none.bmp}\" のファイル \"sub/none.bmp\" がありません");
+  ExpectTextReport(
+      run({"text=A{img=cut.bmp}"}), "ETextError",
+      "テキストの \"{img=cut.bmp}\" の画像ファイル \"cut.bmp\" を使えません。ストリームからの読み取りエラー");
+  ExpectTextReport(
+      run({"text=A{img=bad.bmp}"}), "ETextError",
+      "テキストの \"{img=bad.bmp}\" の画像ファイル \"bad.bmp\" を使えません。ビットマップイメージが不正です");
+  ExpectTextReport(run({"text=A{img=tall.bmp}"}), "ETextError",
+                   "テキストの \"{img=tall.bmp}\" の画像は高さ 9 ドットで、行の高さ 8 ドットに収まりません。"
+                   "大きいフォントか低い画像を指定してください");
+  EXPECT_EQ(ReadFile(dir / "old.bmp"), kOldPicture);
+}
+
+// The picture is a named pipe, which gives its bytes once: a second read would wait for
+// a writer, who comes (and counts it) only once the run should long have ended.
+TEST(TextProcess, ThePictureIsReadOnceHoweverOftenItStands) {
+  if (UnderLauncher()) {
+    GTEST_SKIP() << "named pipes are POSIX's";
+  }
+  const TTempDir dir;
+  WriteFile(dir / "block.bdf", kBdf);
+  const std::filesystem::path pipe = dir / "icon.bmp";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::atomic<bool> done = false;
+  std::atomic<int> opens = 0;
+  std::thread writer([&] {
+    const int fd = ::open(pipe.c_str(), O_WRONLY);  // waits for the program's open
+    if (fd < 0) return;
+    ++opens;
+    (void)!::write(fd, kIcon.data(), kIcon.size());
+    ::close(fd);
+    const auto late = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (std::chrono::steady_clock::now() < late) continue;
+      // A reader still there: one that opened the pipe again, let go with nothing.
+      const int again = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (again >= 0) {
+        ++opens;
+        ::close(again);
+      }
+    }
+  });
+  const TRunResult result =
+      RunText({"text={img=icon.bmp}A{img=icon.bmp}", "font=block.bdf", "size=0x8", "o=twice.bmp"}, InDir(dir));
+  done = true;
+  writer.join();
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(opens, 1);
+  const std::string picture = ReadFile(dir / "twice.bmp");
+  ExpectSignPicture(picture, 9, 8);
+  EXPECT_EQ(PixelAt(picture, 7, 3), 0xFF0000U);  // the second one, after 'A'
 }
 
 }  // namespace

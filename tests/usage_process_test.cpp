@@ -38,6 +38,7 @@ const std::string kFitUsage =
     "\r\n"
     "\ti=input_filename  BMP\r\n"
     "\to=output_filename BMP (default: input.fit.bmp)\r\n"
+    "\tcsv=csv_filename  CSV\r\n"
     "\tsize=WxH          (default: 256x24)\r\n"
     "\tfit=contain|cover|stretch|none (default: contain)\r\n"
     "\tcolours=threshold|diffuse|ordered (default: threshold)\r\n"

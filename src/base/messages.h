@@ -118,6 +118,19 @@ inline constexpr std::u16string_view kTextNoFontFitsTemplate =
 inline constexpr std::u16string_view kTextPictureTooLargeTemplate =
     u"テキストの画像 %d x %d ドットは大きすぎます。画像は %d ドットまでです";
 inline constexpr std::u16string_view kTextNoFonts = u"使えるフォントがありません";
+// A picture of the message ({img=PATH}): the markup as written, quoted, comes first.
+inline constexpr std::u16string_view kTextPictureNoPathTemplate =
+    u"テキストの \"%s\" に画像ファイルの名前がありません。画像は {img=ファイル名} と書きます";
+inline constexpr std::u16string_view kTextPictureTooTallTemplate =
+    u"テキストの \"%s\" の画像は高さ %d ドットで、行の高さ %d ドットに収まりません。大きいフォントか低い画像を"
+    u"指定してください";
+inline constexpr std::u16string_view kTextPictureNotReadTemplate =
+    u"テキストの \"%s\" の画像は読み込まれていません。画像は img_zeltra_text で使えます";
+inline constexpr std::u16string_view kTextNoPictureFileTemplate = u"テキストの \"%s\" のファイル \"%s\" がありません";
+// The reason (the picture reader's message, or the limit below) follows.
+inline constexpr std::u16string_view kTextBadPictureTemplate =
+    u"テキストの \"%s\" の画像ファイル \"%s\" を使えません。%s";
+inline constexpr std::u16string_view kTextPicturesTooLargeTemplate = u"テキストの画像は合わせて %d ドットまでです";
 // The text program's parameters beside the table's (above).
 inline constexpr std::u16string_view kTextNoTextParameter =
     u"パラメータ text も file もありません。text=テキスト か file=テキストファイル を指定してください";

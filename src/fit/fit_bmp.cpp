@@ -19,26 +19,27 @@ bool FitPictureFits(std::int64_t width, std::int64_t height) {
          Bmp24FileBytes(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) <= kMaxBmpBytes;
 }
 
+TBmpRowWriter FitRows(const TRgbPicture& picture) {
+  return [&picture](std::int32_t y, TChunkWriter& out) {
+    const auto width = static_cast<std::size_t>(picture.width);
+    const std::uint8_t* pixel = picture.Pixel(0, y);
+    for (std::size_t done = 0; done < width;) {
+      const std::size_t count = std::min(kPiecePixels, width - done);
+      std::uint8_t* to = out.Reserve(kChannels * count);
+      for (std::size_t x = 0; x < count; ++x, pixel += kChannels, to += kChannels) {
+        to[0] = pixel[2];  // blue, green, red
+        to[1] = pixel[1];
+        to[2] = pixel[0];
+      }
+      out.Commit(kChannels * count);
+      done += count;
+    }
+  };
+}
+
 void WriteFitBmp(const TRgbPicture& picture, const TByteSink& sink, TChunkBuffers buffers) {
   ZELTRA_ASSERT(FitPictureFits(picture.width, picture.height));
-  const auto width = static_cast<std::size_t>(picture.width);
-  WriteBmp24(
-      picture.width, picture.height, sink,
-      [&picture, width](std::int32_t y, TChunkWriter& out) {
-        const std::uint8_t* pixel = picture.Pixel(0, y);
-        for (std::size_t done = 0; done < width;) {
-          const std::size_t count = std::min(kPiecePixels, width - done);
-          std::uint8_t* to = out.Reserve(kChannels * count);
-          for (std::size_t x = 0; x < count; ++x, pixel += kChannels, to += kChannels) {
-            to[0] = pixel[2];  // blue, green, red
-            to[1] = pixel[1];
-            to[2] = pixel[0];
-          }
-          out.Commit(kChannels * count);
-          done += count;
-        }
-      },
-      std::move(buffers));
+  WriteBmp24(picture.width, picture.height, sink, FitRows(picture), std::move(buffers));
 }
 
 }  // namespace zeltra

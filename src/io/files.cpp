@@ -69,6 +69,19 @@ void WriteOutputFile(const std::u16string& path, std::uint64_t bytes, const TOut
   file.Finish();
 }
 
+void WriteOutputFiles(std::span<const TOutput> outputs) {
+  std::vector<std::unique_ptr<TWriteBehindFile>> files;
+  files.reserve(outputs.size());
+  for (const TOutput& output : outputs) {
+    files.push_back(std::make_unique<TWriteBehindFile>(output.path, output.bytes));
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    TWriteBehindFile& file = *files[i];
+    outputs[i].make([&file](std::span<const std::uint8_t> piece) { file.Write(piece); }, file.Buffers());
+    file.Finish();
+  }
+}
+
 TReadAheadFile::TReadAheadFile(const std::u16string& path) : owned_(std::in_place, path), file_(*owned_) { Start(); }
 
 TReadAheadFile::TReadAheadFile(platform::TInputFile& file, std::uint64_t offset) : file_(file), offset_(offset) {

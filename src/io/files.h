@@ -64,6 +64,19 @@ using TOutputMaker = std::function<void(const TByteSink& sink, TChunkBuffers buf
 // is not known.
 void WriteOutputFile(const std::u16string& path, std::uint64_t bytes, const TOutputMaker& make);
 
+// One output file as WriteOutputFile takes it.
+struct TOutput {
+  std::u16string path;
+  std::uint64_t bytes = 0;
+  TOutputMaker make;
+};
+
+// Several output files, each written as WriteOutputFile writes it, but every one of them
+// created (or truncated) first, in order, before a byte of any is written: a file that
+// cannot be created (EFCreateError) ends the run with the later ones untouched and the
+// earlier ones empty, never with one file written and another not.
+void WriteOutputFiles(std::span<const TOutput> outputs);
+
 // An input file of which a second thread reads the pieces while the reader takes the
 // ones before. Only a regular file of some size is read ahead: a pipe or a device might
 // never end, and the thread could not be stopped. Where no thread can be had, the

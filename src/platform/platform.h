@@ -40,6 +40,10 @@ void WriteStandardError(std::u16string_view text) noexcept;
 // the extension starts at the last of them when that one is a dot.
 extern const std::u16string_view kExtensionDelimiters;
 
+// `path` as seen from the directory of the file `beside`: `path` itself where it is
+// absolute or `beside` names no directory (a bare name, for the current one).
+std::u16string PathBeside(const std::u16string& beside, const std::u16string& path);
+
 // True when the path names something that exists and is not a directory.
 bool InputFilePresent(const std::u16string& path);
 

@@ -22,11 +22,16 @@ namespace {
 
 std::u16string Number(std::int64_t value) { return DecimalText(value); }
 
-// One character past what is quoted tells QuotedText that there is more.
+// One character past what is quoted tells QuotedText that there is more. A picture is
+// quoted as its markup.
 std::u16string QuotedWord(const TFlatText& text, TRow word) {
   std::u32string chars;
   for (std::size_t i = word.begin; i < word.end && chars.size() <= kMaxQuotedChars; ++i) {
-    chars.push_back(text.chars[i].codePoint);
+    if (const TMessagePicture* picture = text.PictureAt(i)) {
+      chars += PictureMarkup(*picture);
+    } else {
+      chars.push_back(text.chars[i].codePoint);
+    }
   }
   return QuotedText(chars);
 }
@@ -131,6 +136,31 @@ void CheckOptions(const TTextOptions& options) {
   }
 }
 
+void RequirePicturesRead(const TFlatText& text) {
+  for (const TMessagePicture& picture : text.pictures) {
+    if (!picture.dots) {
+      Raise(ETextError(FillTemplate(messages::kTextPictureNotReadTemplate, {QuotedText(PictureMarkup(picture))})));
+    }
+  }
+}
+
+const TMessagePicture* TallestPicture(const TFlatText& text) {
+  const TMessagePicture* tallest = nullptr;
+  for (const TMessagePicture& picture : text.pictures) {
+    ZELTRA_ASSERT(picture.dots.has_value());
+    if (tallest == nullptr || picture.dots->height > tallest->dots->height) {
+      tallest = &picture;
+    }
+  }
+  return tallest;
+}
+
+void RaisePictureTooTall(const TMessagePicture& picture, std::int64_t lineHeight) {
+  Raise(
+      ETextError(FillTemplate(messages::kTextPictureTooTallTemplate,
+                              {QuotedText(PictureMarkup(picture)), Number(picture.dots->height), Number(lineHeight)})));
+}
+
 [[noreturn]] void RaiseMissing(std::span<const char32_t> missing) {
   Raise(ETextError(FillTemplate(messages::kTextMissingTemplate, {MissingListText(missing)})));
 }
@@ -180,9 +210,13 @@ TTextPlan MakePlan(TFlatText text, TFontGlyphs glyphs, TMeasure measure, const T
 TTextPlan PlanText(const TMarkedText& text, const TFont& font, const TTextOptions& options) {
   CheckOptions(options);
   TFlatText flat = Flatten(text);
+  RequirePicturesRead(flat);
   TFontGlyphs glyphs = Resolve(flat, font);
   if (!glyphs.missing.empty() && options.missing == mgError) {
     RaiseMissing(glyphs.missing);
+  }
+  if (const TMessagePicture* tallest = TallestPicture(flat); !PicturesFit(tallest, glyphs)) {
+    RaisePictureTooTall(*tallest, glyphs.lineHeight);
   }
   const TMeasurer measurer(flat, glyphs, options);
   const TMeasure measure = measurer.Measure();
@@ -237,7 +271,8 @@ void TTextPlan::DrawRows(std::int32_t first, std::int32_t count, std::span<std::
       firstLine += step;
     }
   }
-  // Each character of the lines with ink in the band, as `draw` paints it.
+  // Each character of the lines with ink in the band, as `draw` paints it (its glyph's
+  // index, the pen, the line's top and the character).
   const auto eachCharacter = [&](auto draw) {
     for (std::size_t line = firstLine; line < lines && (!downwards || topOf(line) + s.ink.above < end); ++line) {
       const std::int64_t top = topOf(line);
@@ -246,15 +281,19 @@ void TTextPlan::DrawRows(std::int32_t first, std::int32_t count, std::span<std::
       std::int64_t pen = s.options.align == taLeft ? 0 : s.options.align == taCentre ? HalfDown(space) : space;
       for (std::size_t i = row.begin; i < row.end; ++i) {
         const std::uint32_t index = s.glyphs.glyphOf[i];
-        draw(index, pen, top, s.text.chars[i].colour);
+        draw(index, pen, top, i);
         pen += static_cast<std::int64_t>(s.glyphs.glyphs[index].advance) + s.options.spacing;
       }
     }
   };
   if (s.options.outline) {
-    // Every outline before any ink: no outline covers another glyph's ink.
+    // Every outline before any ink: no outline covers another glyph's ink. A picture's
+    // dots are no ink: it keeps its own look, drawn over the outlines beside it.
     const TSignColour outline = *s.options.outline;
-    eachCharacter([&](std::uint32_t index, std::int64_t pen, std::int64_t top, TSignColour) {
+    eachCharacter([&](std::uint32_t index, std::int64_t pen, std::int64_t top, std::size_t i) {
+      if (s.text.PictureAt(i) != nullptr) {
+        return;
+      }
       if (s.glyphs.boxed[index]) {
         painter.BoxOutline(pen, top, s.glyphs.glyphs[index].advance, s.glyphs.lineHeight, s.glyphs.boxDot, outline);
       } else {
@@ -262,9 +301,14 @@ void TTextPlan::DrawRows(std::int32_t first, std::int32_t count, std::span<std::
       }
     });
   }
-  eachCharacter([&](std::uint32_t index, std::int64_t pen, std::int64_t top, TSignColour colour) {
+  eachCharacter([&](std::uint32_t index, std::int64_t pen, std::int64_t top, std::size_t i) {
     const TGlyph& glyph = s.glyphs.glyphs[index];
-    if (s.glyphs.boxed[index]) {
+    const TSignColour colour = s.text.chars[i].colour;
+    if (const TMessagePicture* picture = s.text.PictureAt(i)) {
+      // Its own colours, in the middle of the line (the upper of two middles).
+      const TPictureDots& own = *picture->dots;
+      painter.Picture(own, pen, top + (s.glyphs.lineHeight - own.height) / 2);
+    } else if (s.glyphs.boxed[index]) {
       painter.Box(pen, top, glyph.advance, s.glyphs.lineHeight, s.glyphs.boxDot, colour);
     } else {
       painter.Glyph(glyph, pen, top + s.glyphs.ascent, colour);

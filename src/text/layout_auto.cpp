@@ -19,6 +19,8 @@ TTextPlan PlanTextAuto(const TMarkedText& text, std::span<const TFont* const> ca
     Raise(ETextError(std::u16string(messages::kTextNoFonts)));
   }
   TFlatText flat = Flatten(text);
+  RequirePicturesRead(flat);
+  const TMessagePicture* tallest = TallestPicture(flat);
   struct TCandidate {
     std::size_t index = 0;
     TFontGlyphs glyphs;
@@ -32,7 +34,11 @@ TTextPlan PlanTextAuto(const TMarkedText& text, std::span<const TFont* const> ca
     const TMeasurer measurer(flat, glyphs, options);
     TMeasure measure = measurer.Measure();
     const bool complete = glyphs.missing.empty();
-    const bool fits = Fits(measure, options);
+    // A candidate whose line is lower than a picture holds no message with it.
+    const bool fits = Fits(measure, options) && PicturesFit(tallest, glyphs);
+    if (i + 1 == candidates.size() && !PicturesFit(tallest, glyphs)) {
+      RaisePictureTooTall(*tallest, glyphs.lineHeight);  // nor any smaller one
+    }
     if (complete && fits) {
       return MakePlan(std::move(flat), std::move(glyphs), std::move(measure), options, i);
     }

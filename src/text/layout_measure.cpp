@@ -43,6 +43,7 @@ TFlatText Flatten(const TMarkedText& text) {
     flat.chars.insert(flat.chars.end(), line.begin(), line.end());
   }
   flat.lineStarts.push_back(flat.chars.size());
+  flat.pictures = text.pictures;
   if (flat.lineStarts.size() == 1) {
     flat.lineStarts.push_back(0);  // no line at all is one empty line
   }
@@ -87,7 +88,13 @@ TFontGlyphs Resolve(const TFlatText& text, const TFont& font) {
   for (const TStyledChar& c : text.chars) {
     const auto [entry, added] = indexOf.try_emplace(c.codePoint, static_cast<std::uint32_t>(resolved.glyphs.size()));
     if (added) {
-      if (const std::optional<TGlyph> glyph = font.Find(c.codePoint)) {
+      if (IsPictureCode(c.codePoint)) {
+        const TMessagePicture& picture = text.pictures[PictureIndexOf(c.codePoint)];
+        TGlyph place;  // inkless: the picture is drawn by the painter's Picture
+        place.advance = picture.dots ? picture.dots->width : 0;
+        resolved.glyphs.push_back(place);
+        resolved.boxed.push_back(false);
+      } else if (const std::optional<TGlyph> glyph = font.Find(c.codePoint)) {
         resolved.glyphs.push_back(Checked(*glyph));
         resolved.boxed.push_back(false);
       } else {

@@ -17,10 +17,17 @@
 namespace zeltra::text {
 
 // The message's characters one after another, and where each line starts in them
-// (one more entry than there are lines: the end).
+// (one more entry than there are lines: the end); the pictures its picture codes stand
+// for (markup.h), kept with it.
 struct TFlatText {
   std::vector<TStyledChar> chars;
   std::vector<std::size_t> lineStarts;
+  std::vector<TMessagePicture> pictures;
+
+  // The picture that character i stands for, or null for a character of the font.
+  [[nodiscard]] const TMessagePicture* PictureAt(std::size_t i) const {
+    return IsPictureCode(chars[i].codePoint) ? &pictures[PictureIndexOf(chars[i].codePoint)] : nullptr;
+  }
 };
 
 // The marked text's lines run together; no line at all is one empty line.
@@ -39,7 +46,8 @@ struct TFontGlyphs {
   std::vector<char32_t> missing;          // in the order of first use
 };
 
-// The characters' glyphs in `font`, a box standing in for each one it lacks.
+// The characters' glyphs in `font`, a box standing in for each one it lacks; a picture's
+// glyph is inkless, as wide as the picture (0 while it is not read).
 [[nodiscard]] TFontGlyphs Resolve(const TFlatText& text, const TFont& font);
 
 // One line of the picture: characters [begin, end) of the text.

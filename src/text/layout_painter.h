@@ -1,4 +1,4 @@
-// The layout's drawing half: glyphs and missing-character boxes painted into a band of
+// The layout's drawing half: glyphs, pictures and missing-character boxes painted into a band of
 // the picture's rows, a byte of a glyph's dots at a time. Kept whole in this header, as it
 // was beside the layout: its calls, one a glyph, stay inline in the drawing of a band.
 #pragma once
@@ -76,6 +76,24 @@ class TPainter {
           if (((byte >> (7 - (c - b * 8))) & 1U) != 0) {
             row[left + c] = colour;
           }
+        }
+      }
+    }
+  }
+
+  // A message's picture with its top left dot at (left, top): every dot that is not
+  // clear set to its own colour.
+  void Picture(const TPictureDots& picture, std::int64_t left, std::int64_t top) {
+    const std::int64_t c0 = std::max<std::int64_t>(0, -left);
+    const std::int64_t c1 = std::min<std::int64_t>(picture.width, width_ - left);
+    const std::int64_t r0 = std::max<std::int64_t>(0, first_ - top);
+    const std::int64_t r1 = std::min<std::int64_t>(picture.height, end_ - top);
+    for (std::int64_t r = r0; r < r1; ++r) {
+      std::uint8_t* row = Row(top + r);
+      const std::uint8_t* dots = picture.dots.data() + r * std::int64_t{picture.width};
+      for (std::int64_t c = c0; c < c1; ++c) {
+        if (dots[c] != kClearDot) {
+          row[left + c] = dots[c];
         }
       }
     }

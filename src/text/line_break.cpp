@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "text/markup.h"
+
 namespace zeltra::text {
 namespace {
 
@@ -59,7 +61,7 @@ constexpr std::array<TRange, 15> kFullWidthRanges{{
 
 bool IsBreakSpace(char32_t c) { return c == U' ' || c == 0x3000; }
 
-bool IsCjk(char32_t c) { return InRanges(kCjkRanges, c); }
+bool IsCjk(char32_t c) { return IsPictureCode(c) || InRanges(kCjkRanges, c); }
 
 bool IsClosingMark(char32_t c) { return kClosingMarks.find(c) != std::u32string_view::npos; }
 

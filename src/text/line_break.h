@@ -8,7 +8,8 @@ namespace zeltra::text {
 [[nodiscard]] bool IsBreakSpace(char32_t c);
 
 // Kana (with the half-width katakana), CJK ideographs, full-width forms and CJK symbols
-// and punctuation: between two characters of which one is of these, a line may break.
+// and punctuation, and a message's pictures (markup.h's picture codes): between two
+// characters of which one is of these, a line may break.
 [[nodiscard]] bool IsCjk(char32_t c);
 
 // A mark that never begins a line (、。，．」』）】〕！？ー・, the small kana and the

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 
 #include "base/errors.h"
 #include "base/messages.h"
@@ -45,7 +46,47 @@ std::optional<TSignColour> ParseColour(std::basic_string_view<TChar> text) {
   return static_cast<TSignColour>(colour);
 }
 
+// {img=PATH}: the name's first four characters, img in either case.
+constexpr std::u32string_view kPictureName = U"img=";
+
+bool IsPictureName(std::u32string_view name) {
+  if (name.size() < kPictureName.size()) {
+    return false;
+  }
+  for (std::size_t k = 0; k < kPictureName.size(); ++k) {
+    if (LowerAscii(name[k]) != kPictureName[k]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The pictures of a message, each path recorded at its first use.
+class TPictureCodes {
+ public:
+  explicit TPictureCodes(TMarkedText& marked) : marked_(marked) {}
+
+  // The code that stands for the picture at `path` (a view into the message's text).
+  char32_t CodeOf(std::u32string_view path) {
+    const auto [entry, added] = indexOf_.try_emplace(path, marked_.pictures.size());
+    if (added) {
+      marked_.pictures.push_back({.path = std::u32string(path), .dots = std::nullopt});
+    }
+    // At most one picture per kPictureName.size() + 2 characters of a message of at
+    // most kMaxMessageChars: far from the end of char32_t.
+    return kFirstPictureCode + static_cast<char32_t>(entry->second);
+  }
+
+ private:
+  TMarkedText& marked_;
+  std::unordered_map<std::u32string_view, std::size_t> indexOf_;
+};
+
 }  // namespace
+
+std::u32string PictureMarkup(const TMessagePicture& picture) {
+  return U"{" + std::u32string(kPictureName) + picture.path + U"}";
+}
 
 std::optional<TSignColour> ParseSignColour(std::u16string_view text) { return ParseColour(text); }
 std::optional<TSignColour> ParseSignColour(std::u32string_view text) { return ParseColour(text); }
@@ -54,6 +95,7 @@ TMarkedText ParseMarkup(std::u32string_view text, TSignColour defaultColour) {
   TMarkedText marked;
   marked.lines.emplace_back();
   TSignColour colour = defaultColour;
+  TPictureCodes pictures(marked);
   std::size_t i = 0;
   while (i < text.size()) {
     const char32_t c = text[i];
@@ -81,7 +123,14 @@ TMarkedText ParseMarkup(std::u32string_view text, TSignColour defaultColour) {
       Raise(ETextError(FillTemplate(messages::kTextUnclosedBraceTemplate, {QuotedText(text.substr(i, close - i))})));
     }
     const std::u32string_view name = text.substr(i + 1, close - i - 1);
-    if (name == U"/") {
+    if (IsPictureName(name)) {
+      const std::u32string_view path = name.substr(kPictureName.size());
+      if (path.empty()) {
+        Raise(ETextError(
+            FillTemplate(messages::kTextPictureNoPathTemplate, {QuotedText(text.substr(i, close + 1 - i))})));
+      }
+      marked.lines.back().push_back({pictures.CodeOf(path), colour});
+    } else if (name == U"/") {
       colour = defaultColour;
     } else if (const std::optional<TSignColour> named = ParseColour(name)) {
       colour = *named;

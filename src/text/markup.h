@@ -1,10 +1,13 @@
-// The sign's eight colours, and the message's colour markup: {red} or {FF0000} switches
-// the colour of the text that follows, {/} returns to the default, {{ is a literal {.
+// The sign's eight colours, and the message's markup: {red} or {FF0000} switches the
+// colour of the text that follows, {/} returns to the default, {img=PATH} places a
+// picture, {{ is a literal {.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,17 +51,48 @@ struct TStyledChar {
 
 using TStyledLine = std::vector<TStyledChar>;
 
+// A picture of the message ({img=PATH}) stands in its line as one character of a code
+// past Unicode's last, the first picture's code first: the layout measures, wraps and
+// draws it where a character would be.
+inline constexpr char32_t kFirstPictureCode = 0x110000;
+[[nodiscard]] constexpr bool IsPictureCode(char32_t c) { return c >= kFirstPictureCode; }
+[[nodiscard]] constexpr std::size_t PictureIndexOf(char32_t c) { return c - kFirstPictureCode; }
+
+// A picture's dots: a TSignColour code each, or kClearDot where the background (or what
+// was drawn before) shows through; rows from the top, each from the left.
+inline constexpr std::uint8_t kClearDot = 0xFF;
+struct TPictureDots {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> dots;
+};
+
+// A picture the markup names: its path as written, and its dots once the program (or
+// whoever reads the files) has read it.
+struct TMessagePicture {
+  std::u32string path;
+  std::optional<TPictureDots> dots;
+};
+
+// The markup that names the picture, {img=PATH}, as its messages quote it.
+[[nodiscard]] std::u32string PictureMarkup(const TMessagePicture& picture);
+
 // The message's lines, the markup taken out. There is always at least one line
 // (an empty text is one empty line).
 struct TMarkedText {
   std::vector<TStyledLine> lines;
+  // Each PATH that {img=PATH} names, once, in the order of first use: picture i stands
+  // in the lines as kFirstPictureCode + i.
+  std::vector<TMessagePicture> pictures;
 };
 
 // The decoded text (DecodeMessageText: lines apart by kLineBreak) with its markup read,
 // `defaultColour` where no markup says otherwise. A colour stays across line breaks
 // until the next switch. Raises ETextError at a name in braces that is no colour
-// (naming the braces and what they hold) and at a { that its line does not close
-// (naming the rest of the line from it). A } alone is a literal }.
+// (naming the braces and what they hold), at {img=} without a path and at a { that its
+// line does not close (naming the rest of the line from it). A } alone is a literal }.
+// {img=PATH} (img in either case) records the path, which runs to the next }: the
+// pictures are read by the caller (message.h ReadMessagePicture).
 [[nodiscard]] TMarkedText ParseMarkup(std::u32string_view text, TSignColour defaultColour);
 
 }  // namespace zeltra::text

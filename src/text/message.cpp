@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "base/assert.h"
+#include "picture/picture.h"
 #include "text/builtin_fonts.h"
 #include "text/font_chain.h"
 #include "text/font_family.h"
+#include "text/inline_picture.h"
 
 namespace zeltra::text {
 namespace {
@@ -78,6 +80,12 @@ TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, cons
   const TFont* drawn = maker.Chain(std::move(chain));
   TTextPlan plan = PlanText(text, *drawn, options);
   return {maker.Fonts(), std::move(plan)};
+}
+
+void ReadMessagePicture(TByteReader& reader, const TMarkedText& text, TMessagePicture& picture) {
+  TPictureDotsSink sink(kMaxMessagePictureDots - PictureDotsUsed(text));
+  DecodePicture(reader, TPictureRequest{}, sink);
+  picture.dots = sink.Take();
 }
 
 }  // namespace zeltra::text

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/byte_reader.h"
 #include "text/font_chain.h"
 #include "text/font_family.h"
 #include "text/font_file.h"
@@ -74,5 +75,10 @@ class TMessagePlan {
   TTextPlan plan_;
 };
 [[nodiscard]] TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, const TTextOptions& options);
+
+// A picture of the message read (any kind picture/picture.h reads, its first frame) into
+// `picture`'s dots. Raises the picture reader's errors, and ETextError where the text's
+// pictures would have more than kMaxMessagePictureDots together (inline_picture.h).
+void ReadMessagePicture(TByteReader& reader, const TMarkedText& text, TMessagePicture& picture);
 
 }  // namespace zeltra::text

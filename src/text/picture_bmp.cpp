@@ -118,18 +118,19 @@ std::span<const std::uint8_t> TPlanBmp::Row(std::int32_t y) {
   return {memory_.get() + static_cast<std::size_t>(y - first) * width_, width_};
 }
 
-void TPlanBmp::Write(TBitPlanes* planes, const TByteSink& sink, TChunkBuffers buffers) {
+TBmpRowWriter TPlanBmp::Rows(TBitPlanes* planes) {
   ZELTRA_ASSERT(planes == nullptr || (planes->Width() == plan_.Width() && planes->Height() == plan_.Height()));
-  WriteBmp24(
-      plan_.Width(), plan_.Height(), sink,
-      [this, planes](std::int32_t y, TChunkWriter& out) {
-        const std::span<const std::uint8_t> row = Row(y);
-        if (planes != nullptr && planes->Keeps(y)) {
-          planes->Paint(y, 0, row);
-        }
-        WriteRow(row, out);
-      },
-      std::move(buffers));
+  return [this, planes](std::int32_t y, TChunkWriter& out) {
+    const std::span<const std::uint8_t> row = Row(y);
+    if (planes != nullptr && planes->Keeps(y)) {
+      planes->Paint(y, 0, row);
+    }
+    WriteRow(row, out);
+  };
+}
+
+void TPlanBmp::Write(TBitPlanes* planes, const TByteSink& sink, TChunkBuffers buffers) {
+  WriteBmp24(plan_.Width(), plan_.Height(), sink, Rows(planes), std::move(buffers));
 }
 
 }  // namespace zeltra::text

@@ -9,6 +9,7 @@
 
 #include "base/chunk_writer.h"
 #include "convert/bit_planes.h"
+#include "convert/bmp_format.h"
 #include "text/layout.h"
 
 namespace zeltra::text {
@@ -28,6 +29,11 @@ class TPlanBmp {
   // Writes the file. Where `planes` is given (the picture's size, unlit), the rows the
   // sign shows are painted into it as PictureBitmap paints them.
   void Write(TBitPlanes* planes, const TByteSink& sink, TChunkBuffers buffers = {});
+  // The rows of that file for any picture file's writer (convert/bmp_format.h), each
+  // drawn once in whatever order it asks for them, `planes` painted as they are: a
+  // writer of rows from the top draws each group of rows once too. Neither this object
+  // nor `planes` may go before the writer.
+  [[nodiscard]] TBmpRowWriter Rows(TBitPlanes* planes);
 
  private:
   [[nodiscard]] std::span<const std::uint8_t> Row(std::int32_t y);

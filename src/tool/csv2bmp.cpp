@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "preview/display_data_reader.h"
 #include "tool/parameters.h"
+#include "tool/picture_file.h"
 
 namespace zeltra::csv2bmp {
 
@@ -42,9 +43,11 @@ constexpr std::array<TParameterSpec, 4> kSpecs{{
      .defaultPath = {.from = u"i", .extension = u".preview.bmp"},
      .placeholder = u"output_filename",
      .note = u"BMP",
-     .about = u"the picture to write; without it (or with `o=` alone) the input path with its extension replaced "
+     .about = u"the picture to write: a PNG when the name ends in `.png` (in any case), else a BMP; without it (or "
+              u"with `o=` alone) the input path with its extension replaced "
               u"by `.preview.bmp`, so that `banner.csv` never replaces your `banner.bmp`",
-     .details = u"The path is used exactly as given: no `.bmp` is added to it.",
+     .details = u"The path is used exactly as given: no `.bmp` is added to it. A PNG is 8-bit RGB of the same "
+                u"pixels as the BMP.",
      .synopsisValue = u"banner.preview.bmp"},
     {.name = u"style",
      .target = Into<&TRequest::options, &TPreviewOptions::style>(),
@@ -73,10 +76,8 @@ void Run(const TParameters& parameters) {
   TBitPlanes planes;
   ReadInputFile(request.inputFileName, [&planes](TByteReader& input) { planes = ReadDisplayData(input); });
   const TPreview preview(std::move(planes), request.options);
-  WriteOutputFile(
-      request.outputFileName,
-      Bmp24FileBytes(static_cast<std::uint64_t>(preview.Width()), static_cast<std::uint64_t>(preview.Height())),
-      [&preview](const TByteSink& sink, TChunkBuffers buffers) { WriteBmp(preview, sink, std::move(buffers)); });
+  WritePictureFile(request.outputFileName, preview.Width(), preview.Height(),
+                   [&preview](std::int32_t y, TChunkWriter& out) { preview.RenderRow(y, out); });
 }
 
 constexpr TProgram kProgram{

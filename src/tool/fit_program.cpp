@@ -1,12 +1,19 @@
 #include "tool/fit_program.h"
 
 #include <array>
+#include <cstdint>
 #include <limits>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
+#include "convert/bitmap.h"
+#include "convert/column_encoder.h"
 #include "io/files.h"
+#include "tool/picture_file.h"
 
 namespace zeltra::fit_program {
 
@@ -38,7 +45,7 @@ constexpr std::array<TWordDoc, 3> kColoursDocs{{
      .pageLabel = u"組織的ディザ"},
 }};
 
-constexpr std::array<TParameterSpec, 7> kSpecs{{
+constexpr std::array<TParameterSpec, 8> kSpecs{{
     {.name = u"i",
      .target = Into<&TRequest::inputFileName>(),
      .missingMessage = messages::kFitNoInputParameter,
@@ -51,10 +58,20 @@ constexpr std::array<TParameterSpec, 7> kSpecs{{
      .defaultPath = {.from = u"i", .extension = u".fit.bmp"},
      .placeholder = u"output_filename",
      .note = u"BMP",
-     .about = u"the picture to write; without it (or with `o=` alone) the input path with its extension replaced "
+     .about = u"the picture to write: a PNG when the name ends in `.png` (in any case), else a BMP; without it (or "
+              u"with `o=` alone) the input path with its extension replaced "
               u"by `.fit.bmp`",
-     .details = u"The path is used exactly as given: no `.bmp` is added to it.",
+     .details = u"The path is used exactly as given: no `.bmp` is added to it. A PNG is 8-bit RGB of the same "
+                u"pixels as the BMP. It is written with `csv=` too.",
      .synopsisValue = u"logo.fit.bmp"},
+    {.name = u"csv",
+     .target = Into<&TRequest::csvFileName>(),
+     .placeholder = u"csv_filename",
+     .note = u"CSV",
+     .about = u"also the display data of the fitted picture, the same bytes as `img_zeltra_bmp2csv` makes of its BMP",
+     .details = u"Without it no display data are written. Both files are written only once the whole picture is "
+                u"fitted, and neither where that fails.",
+     .synopsisValue = u"logo.csv"},
     {.name = u"size",
      .target = Into<&TRequest::options>(),
      .kind = pkSize,
@@ -100,6 +117,18 @@ constexpr TParameterTable kTable{
     .specs = kSpecs, .unknownMessage = messages::kUnknownParameterTemplate, .usageColumn = 18};
 static_assert(kTable.BindsTo<TRequest>());
 
+// The fitted picture as the converter reads its BMP file.
+TBitmap ConvertedBmp(const TRgbPicture& picture) {
+  std::vector<std::uint8_t> bytes;
+  WriteFitBmp(picture,
+              [&bytes](std::span<const std::uint8_t> piece) { bytes.insert(bytes.end(), piece.begin(), piece.end()); });
+  TMemorySource source(bytes);
+  TByteReader reader(source);
+  TBitmap bitmap;
+  bitmap.LoadFromReader(reader);
+  return bitmap;
+}
+
 void Run(const TParameters& parameters) {
   const TRequest request = ParseParameters(parameters);
   RequireInputFile(u"i", request.inputFileName);
@@ -107,9 +136,22 @@ void Run(const TParameters& parameters) {
   // leaves an old file of that name as it was.
   TRgbPicture picture;
   ReadInputFile(request.inputFileName, [&](TByteReader& reader) { picture = FitBmp(reader, request.options); });
-  // Written as it comes: the sign's picture is small.
-  WriteOutputFile(request.outputFileName, 0,
-                  [&picture](const TByteSink& sink, TChunkBuffers /*buffers*/) { WriteFitBmp(picture, sink); });
+  const TOutput pictureFile = PictureOutput(request.outputFileName, picture.width, picture.height, FitRows(picture));
+  if (request.csvFileName.empty()) {
+    WriteOutputFile(pictureFile.path, pictureFile.bytes, pictureFile.make);
+    return;
+  }
+  // The converter's own reading of the fitted picture's BMP, so that the display data are
+  // its bytes; both files made in full before either is touched, the display data's
+  // created first: a path that cannot be written leaves the picture's as it was.
+  TDisplayData lines;
+  EncodeColumns(lines, ConvertedBmp(picture));
+  const std::array<TOutput, 2> outputs{
+      {{.path = request.csvFileName,
+        .bytes = lines.TextBytes(),
+        .make = [&lines](const TByteSink& sink, TChunkBuffers buffers) { lines.WriteText(sink, std::move(buffers)); }},
+       pictureFile}};
+  WriteOutputFiles(outputs);
 }
 
 constexpr TProgram kProgram{

@@ -1,6 +1,8 @@
 // The fitting program's driver: the command line, the usage screen and the fitted picture.
 #pragma once
 
+#include <string>
+
 #include "fit/fit.h"
 #include "tool/parameters.h"
 #include "tool/program.h"
@@ -10,7 +12,12 @@ namespace zeltra::fit_program {
 // What the command line asks for: the output's path, where o= is not given, the input
 // path with its extension replaced by ".fit.bmp", so that the fitted picture of
 // logo.bmp never replaces logo.bmp itself.
-using TRequest = TFileRequest<TFitOptions>;
+struct TRequest {
+  std::u16string inputFileName;
+  std::u16string outputFileName;
+  std::u16string csvFileName;  // the display data too; empty: none
+  TFitOptions options;
+};
 
 // The request of a command line with parameters. Raises EParameterError for a name it
 // does not know, a missing i, a bad value or a picture too large for a BMP file.

@@ -22,7 +22,9 @@
 #include "text/font_file.h"
 #include "text/markup.h"
 #include "text/message.h"
+#include "text/quoted_text.h"
 #include "text/utf8_text.h"
+#include "tool/picture_file.h"
 
 namespace zeltra::text_program {
 
@@ -189,8 +191,10 @@ constexpr std::array<TParameterSpec, 20> kSpecs{{
      .placeholder = u"message",
      .note = u"UTF-8 (or file=)",
      .about = u"the message: `\\n` breaks a line, `\\\\` is one backslash; `{red}` and the other colour names, or "
-              u"`{FF0000}`, switch the colour of what follows, `{/}` returns to `colour=`, `{{` is a `{`",
-     .details = u"Exactly one of `text=` and `file=` is given.",
+              u"`{FF0000}`, switch the colour of what follows, `{/}` returns to `colour=`, `{img=PATH}` places a "
+              u"picture, `{{` is a `{`",
+     .details = u"Exactly one of `text=` and `file=` is given. A picture's relative *PATH* is taken from the "
+                u"directory of `file=`, or from the current one for `text=`.",
      .docPlaceholder = u"MESSAGE",
      .synopsisValue = u"message",
      .orNext = true},
@@ -207,9 +211,11 @@ constexpr std::array<TParameterSpec, 20> kSpecs{{
      .defaultPath = {.from = u"file", .extension = u".bmp", .otherwise = u"text.bmp"},
      .placeholder = u"output_filename",
      .note = u"BMP",
-     .about = u"the picture to write; without it (or with `o=` alone) `text.bmp`, or with `file=` the text file's "
+     .about = u"the picture to write: a PNG when the name ends in `.png` (in any case), else a BMP; without it (or "
+              u"with `o=` alone) `text.bmp`, or with `file=` the text file's "
               u"path with its extension replaced by `.bmp`",
-     .details = u"The path is used exactly as given: no `.bmp` is added to it.",
+     .details = u"The path is used exactly as given: no `.bmp` is added to it. A PNG is 8-bit RGB of the same "
+                u"pixels as the BMP.",
      .synopsisValue = u"sign.bmp"},
     {.name = u"csv",
      .target = Into<&TRequest::csvFileName>(),
@@ -367,6 +373,28 @@ TFileBytes FontFileBytes(const std::u16string& fileName) {
   return ReadWholeInputFile(fileName, text::kMaxFontFileBytes, [] { text::FailFontFileTooLarge(); });
 }
 
+// The message's pictures, each read once: a relative path from the directory of file=,
+// or from the current one for text=. The reader's complaint about a picture is named
+// after its markup and its file.
+void ReadPictures(const TRequest& request, text::TMarkedText& marked) {
+  for (text::TMessagePicture& picture : marked.pictures) {
+    const std::u16string path = platform::PathBeside(request.textFileName, text::Utf16Of(picture.path));
+    const std::u16string markup = text::QuotedText(text::PictureMarkup(picture));
+    if (!platform::InputFilePresent(path)) {
+      Raise(ETextError(FillTemplate(messages::kTextNoPictureFileTemplate, {markup, path})));
+    }
+    try {
+      ReadInputFile(path, [&](TByteReader& reader) { text::ReadMessagePicture(reader, marked, picture); });
+    } catch (const EHeapException&) {
+      throw;
+    } catch (const EFileStreamError&) {
+      throw;  // the file that cannot be opened is named already
+    } catch (const Exception& error) {
+      Raise(ETextError(FillTemplate(messages::kTextBadPictureTemplate, {markup, path, error.Message()})));
+    }
+  }
+}
+
 // The font files' bytes, kept as long as the fonts read from them: a TrueType font reads
 // its file as its glyphs are drawn, and need not copy bytes that stay.
 struct TFontFileBytes {
@@ -415,7 +443,8 @@ void Run(const TParameters& parameters) {
   // The whole message is laid out, and the memory to draw it in had, before any output
   // file is touched: a failure leaves old files of those names as they were. The
   // picture is drawn as the BMP is written, and the display data's planes painted then.
-  const text::TMarkedText marked = text::ParseMarkup(MessageText(request), request.options.colour);
+  text::TMarkedText marked = text::ParseMarkup(MessageText(request), request.options.colour);
+  ReadPictures(request, marked);
   TFontFileBytes fontBytes;  // before the plan, whose fonts may read them
   const text::TMessagePlan message = Plan(request, marked, fontBytes);
   const text::TTextPlan& plan = message.Plan();
@@ -424,11 +453,7 @@ void Run(const TParameters& parameters) {
   if (!request.csvFileName.empty()) {
     planes.emplace(plan.Width(), plan.Height());
   }
-  WriteOutputFile(request.outputFileName,
-                  Bmp24FileBytes(static_cast<std::uint64_t>(plan.Width()), static_cast<std::uint64_t>(plan.Height())),
-                  [&bmp, &planes](const TByteSink& sink, TChunkBuffers buffers) {
-                    bmp.Write(planes ? &*planes : nullptr, sink, std::move(buffers));
-                  });
+  WritePictureFile(request.outputFileName, plan.Width(), plan.Height(), bmp.Rows(planes ? &*planes : nullptr));
   if (planes) {
     TDisplayData lines;
     lines.Assign(*planes);

@@ -14,6 +14,7 @@ const BMP2CSV_PARAMETERS = {
 const FIT_PARAMETERS = {
   i: { kind: 'path' },
   o: { kind: 'path', from: 'i', extension: '.fit.bmp' },
+  csv: { kind: 'path' },
   size: { kind: 'size', default: { width: 256, height: 24 } },
   fit: { kind: 'word', default: 'contain', words: ['contain', 'cover', 'stretch', 'none'],
     labels: {

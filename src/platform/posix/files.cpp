@@ -60,6 +60,14 @@ bool InputFilePresent(const std::u16string& path) {
   return NamesDirectoryEntry(name);
 }
 
+std::u16string PathBeside(const std::u16string& beside, const std::u16string& path) {
+  const std::size_t slash = beside.rfind(u'/');
+  if ((!path.empty() && path.front() == u'/') || slash == std::u16string::npos) {
+    return path;
+  }
+  return beside.substr(0, slash + 1) + path;
+}
+
 std::u16string AbsolutePath(const std::u16string& path) {
   std::u16string joined;
   if (path.empty() || path.front() != u'/') {

@@ -54,6 +54,17 @@ bool InputFilePresent(const std::u16string& path) {
   return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+std::u16string PathBeside(const std::u16string& beside, const std::u16string& path) {
+  // Absolute: from a drive's or a share's root (\\, /), or on a drive (C:).
+  const bool absolute =
+      (!path.empty() && (path.front() == u'\\' || path.front() == u'/')) || (path.size() >= 2 && path[1] == u':');
+  const std::size_t end = beside.find_last_of(u"\\/:");
+  if (absolute || end == std::u16string::npos) {
+    return path;
+  }
+  return beside.substr(0, end + 1) + path;
+}
+
 std::u16string AbsolutePath(const std::u16string& path) {
   const std::wstring name = ToWide(path);
   std::vector<wchar_t> buffer(MAX_PATH + 1);
