@@ -33,8 +33,8 @@
 #            dots): a one-line message against the same in the built-in 16-dot font
 #            (limit 2); the 20,000-character message of "text" with size=0x24 against
 #            the converter on the BMP it wrote (limit 2), and its peak memory (64 MiB).
-#   pictures img_zeltra_fit on a 4000 x 3000 JPEG (quality 90, 4:2:0) and PNG to 256 x 24
-#            against libvips' vipsthumbnail making a 256-column thumbnail of the same file
+#   pictures img_zeltra_fit on a 4000 x 3000 JPEG (quality 90, 4:2:0) and PNG to a 256 x 24
+#            PNG against libvips' vipsthumbnail making a 256-column PNG thumbnail of the same file
 #            (limits 1.0 and 1.2), and the peak memory of those and of a 16000 x 12000
 #            PNG (limit 64 MiB). The pictures are written by bench/make_photo.py (Pillow).
 #
@@ -362,18 +362,18 @@ for part in "${parts[@]}"; do
         sync
         # Until the reader of the kind is built in, the program refuses the file: said,
         # and nothing timed.
-        if ! refusal=$("$fit" "i=$work/photo.$kind" "o=$work/out.bmp" "${fitted[@]}" 2>&1); then
+        if ! refusal=$("$fit" "i=$work/photo.$kind" "o=$work/out.png" "${fitted[@]}" 2>&1); then
           echo "4000x3000 $kind: img_zeltra_fit refuses it ($(echo "$refusal" | tr -s '\n' ' ')), so nothing is measured"
           rm -f "$work/photo.$kind" "$work"/out.*
           continue
         fi
         limit=1.0
         [ "$kind" = png ] && { limit=1.2; reads_png=yes; }
-        a=("$fit" "i=$work/photo.$kind" "o=$work/out.bmp" "${fitted[@]}")
+        a=("$fit" "i=$work/photo.$kind" "o=$work/out.png" "${fitted[@]}")
         b=("$thumbnailer" "$work/photo.$kind" -s 256 -o "$work/out.thumb.png")
         alternate "${RUNS_BIG:-11}"
         report_against "4000x3000 $kind to 256x24" "fit" "vipsthumbnail" "$limit"
-        report_rss "4000x3000 $kind to 256x24" "$(peak_rss_kib "$fit" "i=$work/photo.$kind" "o=$work/out.bmp" "${fitted[@]}")" 64
+        report_rss "4000x3000 $kind to 256x24" "$(peak_rss_kib "$fit" "i=$work/photo.$kind" "o=$work/out.png" "${fitted[@]}")" 64
         printf '%-34s peak resident memory %d KiB (vipsthumbnail)\n' "4000x3000 $kind" \
           "$(peak_rss_kib "$thumbnailer" "$work/photo.$kind" -s 256 -o "$work/out.thumb.png")"
         rm -f "$work/photo.$kind"
@@ -385,7 +385,7 @@ for part in "${parts[@]}"; do
       fi
       "$python" "$bench_dir/make_photo.py" 16000 12000 "$work/huge.png"
       sync
-      report_rss "16000x12000 png to 256x24" "$(peak_rss_kib "$fit" "i=$work/huge.png" "o=$work/out.bmp" "${fitted[@]}")" 64
+      report_rss "16000x12000 png to 256x24" "$(peak_rss_kib "$fit" "i=$work/huge.png" "o=$work/out.png" "${fitted[@]}")" 64
       rm -f "$work"/huge.png "$work"/out.*
       ;;
     *)
