@@ -195,6 +195,18 @@ build_freetype() {
     windows-x64) zlib=(-DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a) ;;
     windows-x86) zlib=(-DZLIB_INCLUDE_DIR=/usr/i686-w64-mingw32/include -DZLIB_LIBRARY=/usr/i686-w64-mingw32/lib/libz.a) ;;
   esac
+  # The page draws one bit a dot, unhinted, and in colour never: its FreeType leaves out the
+  # modules that such drawing never calls (the hinters, the anti-aliasing renderer, which
+  # refuses one-bit drawing to the next, and those of SDF and SVG glyphs), so that its
+  # linker drops their code. Every font driver stays: a file is refused as the programs'
+  # FreeType refuses it.
+  if [ "$target" = web ]; then
+    local modules=$1/include/freetype/config/ftmodule.h lines
+    lines=$(wc -l <"$modules")
+    sed -i -E '/\<(autofit_module|pshinter_module|ft_smooth_renderer|ft_sdf_renderer|ft_bitmap_sdf_renderer|ft_svg_renderer)_class\>/d' \
+      "$modules"
+    [ $((lines - $(wc -l <"$modules"))) -eq 6 ] || fail "freetype: $modules does not list the six modules the page leaves out"
+  fi
   # Its installed package has its users link zlib and brotli's decoder and common part after it.
   cmake_configure "$1" "$2" -DFT_REQUIRE_ZLIB=ON -DFT_REQUIRE_BROTLI=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON "${zlib[@]}" \

@@ -39,7 +39,11 @@ class TFontMaker {
     return members.size() == 1 ? members.front() : Keep(std::make_unique<const TFontChain>(std::move(members)));
   }
 
-  std::unique_ptr<const TMessageFonts> Fonts() { return std::move(fonts_); }
+  std::unique_ptr<const TMessageFonts> Fonts(std::vector<const TFont*> drawn, bool automatic) {
+    fonts_->drawn = std::move(drawn);
+    fonts_->automatic = automatic;
+    return std::move(fonts_);
+  }
 
  private:
   const TFont* Keep(std::unique_ptr<const TFont> font) { return fonts_->made.emplace_back(std::move(font)).get(); }
@@ -54,6 +58,12 @@ TTextLayout LayOutMessage(const TMarkedText& text, const TFontRequest& font, con
 }
 
 TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, const TTextOptions& options) {
+  std::unique_ptr<const TMessageFonts> fonts = MakeMessageFonts(font, options.height);
+  TTextPlan plan = PlanInFonts(text, *fonts, options);
+  return {std::move(fonts), std::move(plan)};
+}
+
+std::unique_ptr<const TMessageFonts> MakeMessageFonts(const TFontRequest& font, std::int32_t rows) {
   TFontMaker maker;
   if (font.source == fsAuto) {
     ZELTRA_ASSERT(font.fallback.empty());
@@ -61,12 +71,11 @@ TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, cons
     for (const std::int32_t size : BuiltinFontSizes()) {
       candidates.push_back(maker.Scaled(TFontMaker::Builtin(size), font.scale));
     }
-    TTextPlan plan = PlanTextAuto(text, candidates, options);
-    return {maker.Fonts(), std::move(plan)};
+    return maker.Fonts(std::move(candidates), true);
   }
   // face= and dots= reach every file of the chain; the rows are the picture's height.
   TFontLoadOptions load = font.load;
-  load.rows = options.height;
+  load.rows = rows;
   std::vector<const TFont*> chain;
   chain.push_back(font.source == fsBuiltin ? TFontMaker::Builtin(font.size) : maker.File(font.file, load));
   TFontLoadOptions furtherLoad = load;
@@ -78,8 +87,12 @@ TMessagePlan PlanMessage(const TMarkedText& text, const TFontRequest& font, cons
     member = maker.Scaled(member, font.scale);
   }
   const TFont* drawn = maker.Chain(std::move(chain));
-  TTextPlan plan = PlanText(text, *drawn, options);
-  return {maker.Fonts(), std::move(plan)};
+  return maker.Fonts({drawn}, false);
+}
+
+TTextPlan PlanInFonts(const TMarkedText& text, const TMessageFonts& fonts, const TTextOptions& options) {
+  ZELTRA_ASSERT(!fonts.drawn.empty());
+  return fonts.automatic ? PlanTextAuto(text, fonts.drawn, options) : PlanText(text, *fonts.drawn.front(), options);
 }
 
 void ReadMessagePicture(TByteReader& reader, const TMarkedText& text, TMessagePicture& picture) {

@@ -60,7 +60,17 @@ struct TFontRequest {
 struct TMessageFonts {
   std::vector<std::unique_ptr<const TFontFiles>> files;
   std::vector<std::unique_ptr<const TFont>> made;
+  // What the message is laid out in: the chain, or fsAuto's candidates (smallest first).
+  std::vector<const TFont*> drawn;
+  bool automatic = false;
 };
+
+// The fonts of a request made, `rows` (the picture's height) choosing the strike of a
+// font file without dots=: read once, a message after another may be planned in them (the
+// page, at every keystroke). Raises what LayOutMessage raises for the font files.
+[[nodiscard]] std::unique_ptr<const TMessageFonts> MakeMessageFonts(const TFontRequest& font, std::int32_t rows);
+// The message planned in fonts made for a picture of the same height (options.height).
+[[nodiscard]] TTextPlan PlanInFonts(const TMarkedText& text, const TMessageFonts& fonts, const TTextOptions& options);
 
 // The same laid out but not drawn, with the fonts that it draws in.
 class TMessagePlan {

@@ -41,8 +41,9 @@ function otherWord(name) {
 }
 
 // The command line for `settings` (the panel's, as the module takes them, with the words
-// of align and valign: alignWord, valignWord; the colours by their codes). `fontFile`:
-// the name of the user's font.
+// of align and valign: alignWord, valignWord; the colours by their codes, outline null
+// for none; fallbackWords, the chain's fonts as fallback= names them). `fontFile`: the
+// name of the user's font.
 function textCommand(message, settings, fontFile) {
   const p = TEXT_PARAMETERS;
   const words = ['img_zeltra_text', textWord('text', textParameter(message))];
@@ -51,6 +52,9 @@ function textCommand(message, settings, fontFile) {
   } else if (settings.font !== p.font.default) {
     words.push(textWord('font', settings.font));
   }
+  if (settings.face !== p.face.default) words.push(textWord('face', settings.face));
+  if (settings.dots !== p.dots.default) words.push(textWord('dots', settings.dots));
+  if (settings.fallbackWords.length > 0) words.push(textWord('fallback', settings.fallbackWords.join(',')));
   if (settings.width !== p.size.default.width || settings.height !== p.size.default.height) {
     words.push(textWord('size', `${settings.width}x${settings.height}`));
   }
@@ -58,10 +62,13 @@ function textCommand(message, settings, fontFile) {
     const colour = p[name].names[settings[name]];
     if (colour !== p[name].default) words.push(textWord(name, colour));
   }
+  const outline = settings.outline === null ? p.outline.none : p.outline.names[settings.outline];
+  if (outline !== p.outline.default) words.push(textWord('outline', outline));
   if (settings.alignWord !== p.align.default) words.push(textWord('align', settings.alignWord));
   if (settings.valignWord !== p.valign.default) words.push(textWord('valign', settings.valignWord));
   if (settings.spacing !== p.spacing.default) words.push(textWord('spacing', settings.spacing));
   if (settings.leading !== p.leading.default) words.push(textWord('leading', settings.leading));
+  if (settings.scale !== p.scale.default) words.push(textWord('scale', settings.scale));
   if (settings.wrap) words.push(textWord('wrap', otherWord('wrap')));
   if (settings.missingBox) words.push(textWord('missing', otherWord('missing')));
   words.push(textWord('o', TEXT_FILES.bmp), textWord('csv', TEXT_FILES.csv));

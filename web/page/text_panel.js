@@ -19,6 +19,19 @@ function signColourCode(name) {
 // The font= word for the largest built-in size that fits: the program's default.
 const AUTO_FONT = TEXT_PARAMETERS.font.default;
 
+// The code of an outline= word (the module's), null for the table's word of none.
+function outlineCode(word) {
+  return word === TEXT_PARAMETERS.outline.none ? null : signColourCode(word);
+}
+
+// The module's slot of the user's font= file; fallback= files take the next ones.
+const MAIN_FONT_SLOT = 0;
+
+// The chain's fonts (TextPanel.fallback: { size } or { slot, name }) as the module takes them.
+function moduleFallback(fonts) {
+  return fonts.map((f) => (f.size ? { size: f.size } : { file: f.slot }));
+}
+
 function signColourCss(code) {
   return `rgb(${code & 1 ? 255 : 0}, ${code & 2 ? 255 : 0}, ${code & 4 ? 255 : 0})`;
 }
@@ -52,6 +65,9 @@ class TextPanel {
     // The user's font ({ name }), the colour for colour=, the last layout (and the host
     // that holds it, for the downloads).
     this.userFont = null;
+    // fallback=: the further fonts, in order, and the slot the next file takes.
+    this.fallback = [];
+    this.nextSlot = MAIN_FONT_SLOT + 1;
     this.colour = this.defaults.colour;
     this.result = null;
     this.preview = new LedPreview('text-preview', 'text-preview-note', limits.rowsPerGroup);
@@ -98,6 +114,8 @@ class TextPanel {
       font: AUTO_FONT, colour: this.defaults.colour, background: this.defaults.background, align: t.defaultAlign,
       valign: t.defaultValign, spacing: TEXT_PARAMETERS.spacing.default, leading: TEXT_PARAMETERS.leading.default,
       wrap: false, missingBox: false, width: t.defaultWidth, height: t.defaultHeight,
+      face: TEXT_PARAMETERS.face.default, dots: TEXT_PARAMETERS.dots.default, fallback: [],
+      scale: TEXT_PARAMETERS.scale.default, outline: outlineCode(TEXT_PARAMETERS.outline.default),
     };
   }
 
@@ -164,6 +182,18 @@ class TextPanel {
     return ok ? value : null;
   }
 
+  // face= and dots= (an empty box: no dots=), or null (marked wrong) where not the program's.
+  fontChoice() {
+    const { face: f, dots: d } = TEXT_PARAMETERS;
+    const face = this.number('text-face', f.min, f.max);
+    const noDots = $('text-dots').value.trim() === '';
+    const dots = noDots ? d.default : this.number('text-dots', d.min, d.max);
+    if (noDots) setInvalid($('text-dots'), false);
+    const ok = face !== null && (noDots || dots !== null);
+    $('text-font-rule').classList.toggle('wrong', !ok);
+    return ok ? { face, dots } : null;
+  }
+
   // The settings as the module takes them (with the words of align and valign too), or
   // null (and the reason shown) when a number is not one the program takes.
   settings() {
@@ -177,7 +207,9 @@ class TextPanel {
     const leading = this.number('text-leading', TEXT_PARAMETERS.leading.min, TEXT_PARAMETERS.leading.max);
     const sizeOk = width !== null && height !== null;
     $('text-size-rule').classList.toggle('wrong', !sizeOk);
-    if (!sizeOk || spacing === null || leading === null) return null;
+    const choice = this.fontChoice();
+    this.rule = $(choice ? 'text-size-rule' : 'text-font-rule').textContent;
+    if (!sizeOk || spacing === null || leading === null || !choice) return null;
     const font = $('text-font').value;
     const alignWord = $('text-align').value;
     const valignWord = $('text-valign').value;
@@ -195,13 +227,18 @@ class TextPanel {
       missingBox: $('text-missing-box').checked,
       width,
       height,
+      ...choice,
+      fallback: moduleFallback(this.fallback),
+      scale: Number($('text-scale').value),
+      outline: outlineCode($('text-outline').value),
     };
   }
 
   // The program's command line for `settings` (the module's, as the warm-up's too).
   command(message, settings) {
     const words = { alignWord: LAYOUT_CODES.align[settings.align], valignWord: LAYOUT_CODES.valign[settings.valign] };
-    return textCommand(message, { ...settings, ...words }, this.userFont?.name);
+    const fallback = this.fallback.map((f) => f.size ?? f.name);
+    return textCommand(message, { ...settings, ...words, fallbackWords: fallback }, this.userFont?.name);
   }
 
   // The characters the font lacks: listed as the program lists them, and marked in the
@@ -242,7 +279,8 @@ class TextPanel {
 
   quickHost(message, settings) {
     const quick = this.modules.quick;
-    if (!quick || settings.font === 'file' || message.length > QUICK_MESSAGE_LENGTH) return null;
+    if (!quick || settings.font === 'file' || settings.fallback.some((f) => 'file' in f) ||
+        message.length > QUICK_MESSAGE_LENGTH) return null;
     return quick;
   }
 
@@ -273,7 +311,7 @@ class TextPanel {
     const message = $('text-message').value;
     let waiting = '';
     if (!settings) {
-      waiting = $('text-size-rule').textContent;
+      waiting = this.rule;
     } else if (settings.font === 'file' && !this.userFont) {
       waiting = 'フォントファイルを選んでください。 / Choose a font file.';
     } else if (message === '') {
@@ -358,24 +396,86 @@ class TextPanel {
     this.redraw();
   }
 
-  // A user's font: a .pcf.gz (or any gzip file) unpacked by the browser first (in the
-  // worker), then read by the module once.
+  // A font file's refusal (reading it, not drawing): the program's report, no picture.
+  refuseFont(result) {
+    showReport($('text-error'), result);
+    this.showResult(true);
+    $('text').dataset.state = 'error';
+    $('text').dataset.draws = String(Number($('text').dataset.draws) + 1);
+  }
+
+  // A user's font file handed to the module's `slot`: a .pcf.gz (or any gzip file)
+  // unpacked by the browser first (in the worker), then read for the panel's settings
+  // as they would be with it (`withFile`). The module keeps a font file that it could
+  // not read so (result.kept): another face or size may read it.
+  async keepFontFile(slot, file, withFile) {
+    await this.fonts();
+    const settings = this.settings();
+    return this.modules.engine.call('keepFontFile', [slot, file, file.name, settings && withFile(settings)]);
+  }
+
+  // The font= file.
   async loadFontFile(file) {
     this.userFont = null;
     $('text-font-name').textContent = file.name;
-    await this.fonts();
-    const result = await this.modules.engine.call('loadTextFont', [file, file.name]);
+    const result = await this.keepFontFile(MAIN_FONT_SLOT, file, (settings) => ({ ...settings, font: 'file' }));
     $('text-font').value = 'file';
+    if (result.kept) this.userFont = { name: file.name };
+    else $('text-font-name').textContent = '';
     if (!result.ok) {
-      $('text-font-name').textContent = '';
-      showReport($('text-error'), result);
-      this.showResult(true);
-      $('text').dataset.state = 'error';
-      $('text').dataset.draws = String(Number($('text').dataset.draws) + 1);
+      this.refuseFont(result);
       return;
     }
-    this.userFont = { name: file.name };
     this.redraw();
+  }
+
+  // A fallback= file, after the chain's fonts.
+  async addFallbackFile(file) {
+    const entry = { slot: this.nextSlot++, name: file.name };
+    const chain = [...this.fallback, entry];
+    const result = await this.keepFontFile(entry.slot, file,
+      (settings) => ({ ...settings, fallback: moduleFallback(chain) }));
+    if (result.kept) this.setFallback(chain);
+    if (!result.ok) {
+      this.refuseFont(result);
+      return;
+    }
+    this.redraw();
+  }
+
+  // The chain's list shown, each font with its button that takes it out.
+  setFallback(fonts) {
+    this.fallback = fonts;
+    const list = $('text-fallback-list');
+    list.replaceChildren(...fonts.map((font, k) => {
+      const item = document.createElement('li');
+      const name = font.size ? `${font.size} ドット / ${font.size} dots` : font.name;
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = '×';
+      remove.setAttribute('aria-label', `${name} を外す / Remove ${name}`);
+      remove.addEventListener('click', () => this.removeFallback(font));
+      item.append(`${k + 1}. ${name}`, remove);
+      return item;
+    }));
+  }
+
+  removeFallback(font) {
+    this.setFallback(this.fallback.filter((f) => f !== font));
+    // The worker answers in order: the file is gone before the next layout.
+    if (font.slot) this.modules.engine.call('forgetFontFile', [font.slot]);
+    this.redraw();
+  }
+
+  onFallbackAdd() {
+    const chosen = $('text-fallback-add').value;
+    $('text-fallback-add').value = '';
+    if (chosen === 'file') {
+      $('text-fallback-file').click();
+    } else if (chosen !== '') {
+      this.setFallback([...this.fallback, { size: Number(chosen) }]);
+      this.redraw();
+    }
   }
 
   onSize() {
@@ -412,6 +512,22 @@ class TextPanel {
     ], AUTO_FONT);
     fillSelect($('text-background'), SIGN_COLOURS.map(([name, label], code) => [code, `${label} / ${name}`]),
       this.defaults.background);
+    fillSelect($('text-fallback-add'), [
+      ['', '追加… / Add…'],
+      ...t.fontSizes.map((size) => [size, `${size} ドット / ${size} dots`]),
+      ['file', 'フォントファイル… / a font file…'],
+    ], '');
+    const { scale, outline, face, dots } = TEXT_PARAMETERS;
+    const scales = Array.from({ length: scale.max - scale.min + 1 }, (_, k) => scale.min + k);
+    fillSelect($('text-scale'), scales.map((n) => [n, n === 1 ? `${n} 倍 (そのまま) / x${n}` : `${n} 倍 / x${n}`]),
+      scale.default);
+    fillSelect($('text-outline'), [[outline.none, `なし / ${outline.none}`], ...SIGN_COLOURS.map(([name, label]) =>
+      [name, `${label} / ${name}`])], outline.default);
+    Object.assign($('text-face'), { min: String(face.min), max: String(face.max), step: '1', value: String(face.default) });
+    Object.assign($('text-dots'), { min: String(dots.min), max: String(dots.max), step: '1', value: '',
+      placeholder: 'なし' });
+    $('text-font-rule').textContent = `大きさ ${dots.min}〜${dots.max} (空: 指定なし)、フェイス ${face.min}〜${face.max} / ` +
+      `dots ${dots.min} to ${dots.max} (empty: none), face ${face.min} to ${face.max}`;
     fillSelect($('text-align'), labelled('align'), TEXT_PARAMETERS.align.default);
     fillSelect($('text-valign'), labelled('valign'), TEXT_PARAMETERS.valign.default);
     fillSelect($('text-size'), [
@@ -459,10 +575,17 @@ class TextPanel {
     const box = $('text-message');
     box.addEventListener('input', redraw);
     box.addEventListener('scroll', () => { $('text-marks').scrollTop = box.scrollTop; });
-    for (const id of ['text-background', 'text-align', 'text-valign', 'text-wrap', 'text-missing-box']) {
+    for (const id of ['text-background', 'text-align', 'text-valign', 'text-wrap', 'text-missing-box', 'text-scale',
+      'text-outline']) {
       $(id).addEventListener('change', redraw);
     }
-    for (const id of ['text-spacing', 'text-leading']) $(id).addEventListener('input', redraw);
+    for (const id of ['text-spacing', 'text-leading', 'text-dots', 'text-face']) $(id).addEventListener('input', redraw);
+    $('text-fallback-add').addEventListener('change', () => this.onFallbackAdd());
+    $('text-fallback-file').addEventListener('change', () => {
+      const file = $('text-fallback-file').files[0];
+      $('text-fallback-file').value = '';
+      if (file) this.addFallbackFile(file);
+    });
     $('text-width').addEventListener('input', () => this.onSide());
     $('text-height').addEventListener('input', () => this.onSide());
     $('text-size').addEventListener('change', () => this.onSize());

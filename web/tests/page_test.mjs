@@ -983,14 +983,15 @@ function commandWords(line) {
 }
 
 // img_zeltra_text with the panel's command line, in a folder of its own (with the
-// user's font, if any, under the name the line gives it): its two files.
+// user's font files, if any: one or a list, under the names the line gives them): its
+// two files.
 let textRuns = 0;
-function nativeText(line, fontFile = null) {
+function nativeText(line, fontFiles = []) {
   const words = commandWords(line);
   if (words[0] !== 'img_zeltra_text') throw new Error(`not the text program's line: ${line}`);
   const dir = path.join(nativeOut, `text${++textRuns}`);
   fs.mkdirSync(dir);
-  if (fontFile) fs.copyFileSync(fontFile, path.join(dir, path.basename(fontFile)));
+  for (const file of [fontFiles].flat().filter(Boolean)) fs.copyFileSync(file, path.join(dir, path.basename(file)));
   const run = spawnSync(TEXT, words.slice(1), { env: TOOL_ENV, encoding: 'utf8', cwd: dir });
   if (run.error) throw run.error;
   const read = (name) => (fs.existsSync(path.join(dir, name)) ? fs.readFileSync(path.join(dir, name)) : null);
@@ -1028,9 +1029,9 @@ async function setTextControl(target, id, value) {
 }
 
 // The downloads, the names and the preview against the program run with the shown line.
-async function compareText(what, target, fontFile = null) {
+async function compareText(what, target, fontFiles = []) {
   const line = await target.$eval('#text-command', (e) => e.value);
-  const native = nativeText(line, fontFile);
+  const native = nativeText(line, fontFiles);
   if (!check(native.status === 0, `${what}: the program takes the shown line`, `${line}: ${native.stderr}`)) return native;
   const bmp = await download(target, '#text-download-bmp');
   const csv = await download(target, '#text-download-csv');
@@ -1199,6 +1200,109 @@ section('text: the user\'s BDF font');
   await setTextControl(page, 'text-font', 'auto');
 }
 
+// The panel's error report against the program's for the same line.
+async function sameReport(target, line, fontFiles) {
+  const refused = reportOf(nativeText(line, fontFiles).stderr);
+  const shown = { errorClass: await panelText(target, '#text-error .error-class'),
+    errorMessage: await panelText(target, '#text-error .error-message') };
+  return { same: shown.errorClass === refused.errorClass && shown.errorMessage === refused.errorMessage &&
+    refused.errorMessage !== '', detail: `${JSON.stringify(shown)} / ${JSON.stringify(refused)}` };
+}
+
+const commandLine = (target) => target.$eval('#text-command', (e) => e.value);
+
+section('text: TrueType and OpenType fonts, a chain, scale, outline');
+{
+  const fixture = (name) => path.join(options.source, 'tests', 'data', 'fonts', name);
+  const input = await page.$('#text-font-file');
+  const upload = async (control, file) => {
+    const before = await textDraws(page);
+    await control.uploadFile(file);
+    return textDrawn(page, before);
+  };
+  await setMessage(page, 'Ag j\u3042');
+  // An outline font without dots=: the program's message, and the file kept for dots=.
+  check(await upload(input, fixture('grid.ttf')) === 'error', 'text: an outline font without dots= is refused');
+  const noDots = await sameReport(page, 'img_zeltra_text text=A font=grid.ttf o=text.bmp', fixture('grid.ttf'));
+  check(noDots.same, 'text: an outline font without dots= is the program\'s report', noDots.detail);
+  check(await page.$eval('#text-font', (e) => e.value) === 'file' && await panelText(page, '#text-font-name') === 'grid.ttf',
+    'text: the outline font stays chosen');
+  check(await setTextControl(page, 'text-dots', 8) === 'done', 'text: with dots= the outline font is drawn');
+  check((await commandLine(page)).includes('font=grid.ttf dots=8'), 'text: dots= on the command line', await commandLine(page));
+  await compareText('text: grid.ttf at dots=8', page, fixture('grid.ttf'));
+  await setTextControl(page, 'text-dots', 16);
+  await compareText('text: grid.ttf at dots=16', page, fixture('grid.ttf'));
+  await setTextControl(page, 'text-dots', 8);
+  // The same glyphs in every format FreeType reads, chosen by the contents.
+  for (const name of ['grid.otf', 'grid.woff', 'grid.woff2']) {
+    check(await upload(input, fixture(name)) === 'done', `text: ${name} is drawn`);
+    await compareText(`text: ${name} at dots=8`, page, fixture(name));
+  }
+  // Bigger dots and an outline.
+  await setTextControl(page, 'text-scale', 2);
+  check((await commandLine(page)).includes('scale=2'), 'text: scale= on the command line', await commandLine(page));
+  await compareText('text: grid.woff2, scale 2', page, fixture('grid.woff2'));
+  await setTextControl(page, 'text-outline', 'red');
+  check((await commandLine(page)).includes('outline=red'), 'text: outline= on the command line', await commandLine(page));
+  await compareText('text: grid.woff2, scale 2, a red outline', page, fixture('grid.woff2'));
+  await setTextControl(page, 'text-scale', 1);
+  await setMessage(page, '営業 OPEN');
+  await setTextControl(page, 'text-font', 12);
+  await compareText('text: the built-in 12 with a red outline', page);
+  await setTextControl(page, 'text-outline', 'none');
+  // A chain: grid.ttf, the user's BDF (its B), the built-in 12 (the kanji).
+  await setMessage(page, 'Ag');
+  check(await upload(input, fixture('grid.ttf')) === 'done', 'text: grid.ttf again');
+  await setMessage(page, 'AB営g');
+  check(await page.$eval('#text-missing-list', (e) => e.textContent) !== '', 'text: grid.ttf alone lacks B and 営');
+  const bdf = path.join(inputs, 'tiny.bdf');
+  check(await upload(await page.$('#text-fallback-file'), bdf) === 'error', 'text: a fallback font added, 営 still missing');
+  check(await setTextControl(page, 'text-fallback-add', 12) === 'done', 'text: the chain has every character');
+  check((await commandLine(page)).includes('fallback=tiny.bdf,12'), 'text: fallback= on the command line in order',
+    await commandLine(page));
+  check(await page.$eval('#text-fallback-list', (e) => e.children.length) === 2, 'text: the chain listed');
+  await compareText('text: grid.ttf, tiny.bdf, 12', page, [fixture('grid.ttf'), bdf]);
+  await setTextControl(page, 'text-scale', 2);
+  await compareText('text: the chain at scale 2', page, [fixture('grid.ttf'), bdf]);
+  await setTextControl(page, 'text-scale', 1);
+  // Taken out of the chain: the B from the built-in 12 then.
+  const removed = await textDraws(page);
+  await page.click('#text-fallback-list li:first-child button');
+  check(await textDrawn(page, removed) === 'done' && (await commandLine(page)).includes('dots=8 fallback=12 '),
+    'text: the font taken out of the chain', await commandLine(page));
+  await compareText('text: grid.ttf, 12', page, fixture('grid.ttf'));
+  check(await panelText(page, '#text-fallback-list') === '1. 12 ドット / 12 dots×', 'text: and out of the list',
+    await panelText(page, '#text-fallback-list'));
+  const emptied = await textDraws(page);
+  await page.click('#text-fallback-list li:first-child button');
+  await textDrawn(page, emptied);
+  // A chain needs a font of its own first: with font=auto the program's refusal.
+  await setTextControl(page, 'text-fallback-add', 8);
+  check(await setTextControl(page, 'text-font', 'auto') === 'error', 'text: fallback with font=auto is refused');
+  const withAuto = await sameReport(page, 'img_zeltra_text text=A fallback=8 o=text.bmp');
+  check(withAuto.same, 'text: fallback with font=auto is the program\'s report', withAuto.detail);
+  const last = await textDraws(page);
+  await page.click('#text-fallback-list li:first-child button');
+  await textDrawn(page, last);
+  // A face of a collection, and one past it.
+  await setMessage(page, 'Ag');
+  check(await upload(input, fixture('pair.ttc')) === 'done', 'text: a collection is drawn (face 0)');
+  await compareText('text: pair.ttc face 0', page, fixture('pair.ttc'));
+  await setTextControl(page, 'text-face', 1);
+  check((await commandLine(page)).includes('face=1 dots=8'), 'text: face= on the command line', await commandLine(page));
+  await compareText('text: pair.ttc face 1', page, fixture('pair.ttc'));
+  check(await setTextControl(page, 'text-face', 5) === 'error', 'text: a face past the collection is refused');
+  const noFace = await sameReport(page, 'img_zeltra_text text=A font=pair.ttc face=5 dots=8 o=text.bmp', fixture('pair.ttc'));
+  check(noFace.same, 'text: a face past the collection is the program\'s report', noFace.detail);
+  check(await setTextControl(page, 'text-dots', 999) === 'waiting' &&
+    await page.$eval('#text-dots', (e) => e.getAttribute('aria-invalid')) === 'true', 'text: dots out of range is marked wrong');
+  await setTextControl(page, 'text-face', 0);
+  await setTextControl(page, 'text-dots', '');
+  await setTextControl(page, 'text-font', 'auto');
+  check(!(await commandLine(page)).match(/face=|dots=|fallback=|scale=|outline=/), 'text: the defaults leave the line as it was',
+    await commandLine(page));
+}
+
 section('scrolling previews');
 {
   await setTextControl(page, 'text-size', 'text');
@@ -1259,7 +1363,8 @@ section('keyboard and text alternatives');
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
   }
-  for (const id of ['scale', 'text-message', 'text-background', 'text-font', 'text-font-file', 'text-size',
+  for (const id of ['scale', 'text-message', 'text-background', 'text-font', 'text-font-file', 'text-dots', 'text-face',
+    'text-fallback-add', 'text-scale', 'text-outline', 'text-size',
     'text-align', 'text-valign', 'text-wrap', 'text-missing-box', 'fit-file', 'fit-size', 'fit-width', 'fit-height', 'fit-mode', 'fit-colours',
     'fit-threshold', 'fit-background', 'fit-download-bmp', 'fit-download-csv', 'bmp-file', 'bmp-to-fit',
     'bmp-download', 'csv-file']) {
@@ -1275,7 +1380,8 @@ section('keyboard and text alternatives');
   check(finished.length > seen, 'Enter on the download button downloads');
   const labels = await page.evaluate(() => ['bmp-file', 'csv-file', 'scale', 'fit-file', 'fit-size', 'fit-width',
     'fit-height', 'fit-mode', 'fit-colours', 'fit-threshold', 'fit-background', 'bmp-mark', 'text-message',
-    'text-background', 'text-font', 'text-font-file', 'text-size', 'text-width', 'text-height', 'text-align',
+    'text-background', 'text-font', 'text-font-file', 'text-dots', 'text-face', 'text-fallback-add', 'text-scale',
+    'text-outline', 'text-size', 'text-width', 'text-height', 'text-align',
     'text-valign', 'text-spacing', 'text-leading', 'text-wrap', 'text-missing-box'].map(
     (id) => document.querySelector(`label[for="${id}"]`)?.textContent.trim() ?? ''));
   check(labels.every((t) => t.length > 0), 'every control has a label', JSON.stringify(labels));

@@ -1,6 +1,6 @@
 'use strict';
 // The text panel's requests, to the text module: the built-in fonts, a message laid out
-// and its preview, a user's font, the downloads.
+// and its preview, a user's font files, the downloads.
 function textHandlers(link, previews) {
   return {
     // The built-in fonts: packed as they lie in the page, or already unpacked by another
@@ -46,17 +46,23 @@ function textHandlers(link, previews) {
       }
       return performance.now() - start;
     },
-    // A user's font, unpacked first when gzip packed it (a .pcf.gz).
-    async loadTextFont(file, name) {
+    // A user's font file kept in `slot` (0: font=, others fallback=), unpacked first when
+    // gzip packed it (a .pcf.gz), and read for `settings` (null: not yet right).
+    async keepFontFile(slot, file, name, settings) {
       let bytes = new Uint8Array(await file.arrayBuffer());
       if (bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b) {
         try {
           bytes = await gunzip(bytes);
         } catch (failure) {
+          link.module.forgetFontFile(slot);
           return { ok: false, errorClass: 'EFontError', errorMessage: `${name}: ${failure.message}` };
         }
       }
-      return link.withInput(bytes, (size) => link.module.loadTextFont(size));
+      return link.withInput(bytes, (size) => link.module.keepFontFile(slot, size, settings));
+    },
+    forgetFontFile(slot) {
+      link.module.forgetFontFile(slot);
+      return { ok: true };
     },
     textBmp() {
       const result = link.module.textBmp();
