@@ -264,3 +264,81 @@ TEST(FitErrors, AFullDiskIsAWriteError) {
 
 }  // namespace
 }  // namespace zeltra::test
+
+namespace zeltra::test {
+namespace {
+
+std::string Picture(const std::string& name) {
+  return ReadFile(std::filesystem::path(ZELTRA_SOURCE_DIR) / "tests" / "data" / "pictures" / name);
+}
+
+// A PNG and a JPEG fit to the bytes their BMPs fit to, known by their first bytes, not
+// their names.
+TEST(FitPictures, APngAndAJpegFitAsTheirBmps) {
+  const TTempDir dir;
+  for (const std::string stem : {"rgba8", "palette4", "rgb16", "interlaced-rgba8"}) {
+    WriteFile(dir / (stem + ".png"), Picture(stem + ".png"));
+    WriteFile(dir / (stem + ".bmp"), Picture(stem + ".bmp"));
+  }
+  for (const std::string stem : {"baseline", "progressive", "cmyk-adobe", "orientation6"}) {
+    WriteFile(dir / (stem + ".jpg"), Picture(stem + ".jpg"));
+    WriteFile(dir / (stem + ".bmp"), Picture(stem + ".bmp"));
+  }
+  WriteFile(dir / "named.bmp", Picture("baseline.jpg"));
+  const std::vector<std::pair<std::string, std::string>> pairs{
+      {"rgba8.png", "rgba8.bmp"},
+      {"palette4.png", "palette4.bmp"},
+      {"interlaced-rgba8.png", "interlaced-rgba8.bmp"},
+      {"baseline.jpg", "baseline.bmp"},
+      {"progressive.jpg", "progressive.bmp"},
+      {"cmyk-adobe.jpg", "cmyk-adobe.bmp"},
+      {"orientation6.jpg", "orientation6.bmp"},
+      {"named.bmp", "baseline.bmp"},
+  };
+  for (const auto& [picture, bmp] : pairs) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"size=64x16", "fit=stretch", "colours=diffuse", "background=FF8000"}}) {
+      std::vector<std::string> fromPicture{"i=" + picture, "o=a.bmp"};
+      std::vector<std::string> fromBmp{"i=" + bmp, "o=b.bmp"};
+      fromPicture.insert(fromPicture.end(), options.begin(), options.end());
+      fromBmp.insert(fromBmp.end(), options.begin(), options.end());
+      const TRunResult result = RunFit(fromPicture, InDir(dir));
+      ASSERT_EQ(result.status, 0) << picture << result.err;
+      ASSERT_EQ(RunFit(fromBmp, InDir(dir)).status, 0);
+      EXPECT_EQ(ReadFile(dir / "a.bmp"), ReadFile(dir / "b.bmp")) << picture;
+    }
+  }
+}
+
+// A cut or corrupt PNG or JPEG, and one too large to read, are reported with their
+// format and what is wrong; the old picture stays.
+TEST(FitPictures, ABadPictureIsReportedAndNothingIsWritten) {
+  const TTempDir dir;
+  const std::string png = Picture("rgba8.png");
+  const std::string jpeg = Picture("baseline.jpg");
+  std::string corrupt = jpeg;
+  corrupt[corrupt.size() - 40] = '\xFF';
+  corrupt[corrupt.size() - 39] = '\xD9';
+  WriteFile(dir / "cut.png", png.substr(0, png.size() / 2));
+  WriteFile(dir / "cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+  WriteFile(dir / "corrupt.jpg", corrupt);
+  WriteFile(dir / "huge.png", Picture("huge.png"));
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"cut.png", "PNG ファイルが正しくありません。ファイルが途中で終わっています"},
+      {"cut.jpg", "JPEG ファイルが正しくありません。ファイルが途中で終わっています"},
+      {"corrupt.jpg",
+       "JPEG ファイルが正しくありません。libjpeg: Corrupt JPEG data: premature end of data segment (エラー 117)"},
+      {"huge.png",
+       "PNG ファイルの画像 100000 x 100000 ピクセルは大きすぎます。読める画像は、24 ビットの BMP "
+       "ファイルにして画素が 2147483647 バイトまでの大きさです"},
+  };
+  for (const auto& [name, message] : cases) {
+    const std::string stem = name.substr(0, name.find('.'));
+    WriteFile(dir / (stem + ".fit.bmp"), kOldPicture);
+    ExpectFitReport(RunFit({"i=" + name}, InDir(dir)), "EInvalidGraphic", message);
+    EXPECT_EQ(ReadFile(dir / (stem + ".fit.bmp")), kOldPicture) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zeltra::test

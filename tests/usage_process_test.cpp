@@ -36,7 +36,7 @@ const std::string kFitUsage =
     "DESCRIPTION\r\n"
     "\tBMPファイルを表示板の大きさと色に合わせたBMPに変換します。\r\n"
     "\r\n"
-    "\ti=input_filename  BMP\r\n"
+    "\ti=input_filename  BMP, PNG, JPEG, GIF, WebP\r\n"
     "\to=output_filename BMP (default: input.fit.bmp)\r\n"
     "\tcsv=csv_filename  CSV\r\n"
     "\tsize=WxH          (default: 256x24)\r\n"

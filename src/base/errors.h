@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zeltra {
 
@@ -94,6 +95,8 @@ class EOutOfMemory : public EHeapException {
 class EInvalidGraphic : public Exception {
  public:
   EInvalidGraphic();
+  // A picture of another format, with what is wrong with it (messages::kPictureBadTemplate).
+  explicit EInvalidGraphic(std::u16string message) : Exception(std::move(message)) {}
   ZELTRA_ERROR_CLASS_NAME(EInvalidGraphic)
 };
 

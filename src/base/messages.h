@@ -82,6 +82,20 @@ inline constexpr std::u16string_view kTextSizeTemplate =
 // The fitted picture too large for a BMP file.
 inline constexpr std::u16string_view kFitPictureTooLargeTemplate = u"画像 %d x %d ピクセルは大きすぎます。%s";
 
+// A picture of another format than BMP (picture/): the format's name, then what is
+// wrong; the library's own text (in English, with its code) where it found it.
+inline constexpr std::u16string_view kPictureBadTemplate = u"%s ファイルが正しくありません。%s";
+inline constexpr std::u16string_view kPictureLibraryTemplate = u"%s: %s (エラー %d)";
+inline constexpr std::u16string_view kPictureCutShort = u"ファイルが途中で終わっています";
+inline constexpr std::u16string_view kInputPictureTooLargeTemplate =
+    u"%s ファイルの画像 %d x %d ピクセルは大きすぎます。%s";
+// The limit of every picture read, that of the BMP input, filled in as the last field above.
+inline constexpr std::u16string_view kPictureInputLimit =
+    u"読める画像は、24 ビットの BMP ファイルにして画素が 2147483647 バイトまでの大きさです";
+// The same for a picture held whole while it is read (an interlaced PNG, a JPEG turned by its EXIF orientation).
+inline constexpr std::u16string_view kPictureHeldLimit =
+    u"インターレースの PNG と EXIF の向きで回す JPEG は、画素を RGBA で 2147483647 バイトまで読めます";
+
 // The usage screens' description lines.
 inline constexpr std::u16string_view kBmp2csvDescription = u"\tBMPファイルをZELTRA用データ(CSV)に変換します。";
 inline constexpr std::u16string_view kCsv2bmpDescription =

@@ -123,7 +123,9 @@ std::span<const std::uint8_t> TByteReader::Peek(std::span<std::uint8_t> out) {
   while (end_ - pos_ < out.size() && Refill()) {
   }
   const std::size_t count = std::min(out.size(), end_ - pos_);
-  std::memcpy(out.data(), data_ + pos_, count);
+  if (count != 0) {  // an empty source may have no bytes at all to point at
+    std::memcpy(out.data(), data_ + pos_, count);
+  }
   return out.first(count);
 }
 

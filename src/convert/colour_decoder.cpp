@@ -260,6 +260,12 @@ class TColourRunPixels {
 };
 }  // namespace
 
+void TColourRowSink::Row16(std::int32_t y, std::span<const std::uint16_t> rgba) {
+  rounded_.resize(rgba.size());
+  std::transform(rgba.begin(), rgba.end(), rounded_.begin(), Level8Of16);
+  Row(y, rounded_);
+}
+
 void DecodeBmpColours(TByteReader& reader, TColourRowSink& sink) {
   TBmpHeader header;
   if (!ReadBmpHeader(reader, header)) {

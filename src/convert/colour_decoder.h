@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "convert/byte_reader.h"
 #include "convert/rgba_pixel.h"
@@ -20,6 +21,11 @@ struct TColourImageInfo {
   bool bottomUp = false;
   // Some pixel may be less than opaque; without, every alpha byte is 255.
   bool hasAlpha = false;
+  // The size of the picture the rows were decoded from where they are a reduction of it
+  // (a JPEG decoded at 1/2, 1/4 or 1/8): the picture is placed as one of this size. Zero:
+  // the rows are the picture at its own size.
+  std::int32_t fullWidth = 0;
+  std::int32_t fullHeight = 0;
 };
 
 // Where the rows go. Every row arrives exactly once, in the order the file stores them.
@@ -34,7 +40,19 @@ class TColourRowSink {
   virtual void Begin(const TColourImageInfo& info) = 0;
   // Row y of the picture (0 is the top): width x kRgbaBytes bytes, valid during the call.
   virtual void Row(std::int32_t y, std::span<const std::uint8_t> rgba) = 0;
+  // The same of 16-bit channels (0-65535, alpha 65535 opaque), width x kRgbaBytes values,
+  // for a sink that keeps their precision; by default each is rounded to the nearest
+  // 8-bit level (v x 255 / 65535) and handed to Row.
+  virtual void Row16(std::int32_t y, std::span<const std::uint16_t> rgba);
+
+ private:
+  std::vector<std::uint8_t> rounded_;  // Row16's default: the row in 8 bits
 };
+
+// A 16-bit level rounded to the nearest 8-bit one.
+[[nodiscard]] constexpr std::uint8_t Level8Of16(std::uint16_t level) {
+  return static_cast<std::uint8_t>((std::uint32_t{level} * 255U + 32767U) / 65535U);
+}
 
 // Decodes a whole BMP file with the converter's checks and errors (EReadError,
 // EInvalidGraphic) and its rules for data that end early or leave pixels out: those

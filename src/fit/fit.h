@@ -1,6 +1,6 @@
-// Fitting a picture to the sign: any BMP file the converter reads, or an RGBA picture
-// from memory, scaled into a target of a given size and reduced to the channels an LED
-// shows, every one 0 or 255.
+// Fitting a picture to the sign: any BMP file the converter reads, a PNG or a JPEG (any
+// picture the picture layer reads), or an RGBA picture from memory, scaled into a target of a given size and reduced to
+// the channels an LED shows, every one 0 or 255.
 //
 //   TFitOptions options;                        // 256 x 24, contain, threshold 128
 //   if (!FitPictureFits(options.width, options.height)) { /* EParameterError */ }
@@ -56,7 +56,13 @@ TRgbPicture ResampleBmp(TByteReader& reader, const TFitOptions& options);
 TRgbPicture ResampleRgba(std::span<const std::uint8_t> rgba, std::int32_t width, std::int32_t height,
                          const TFitOptions& options);
 
+// The same from a picture of any format the picture layer reads (picture/picture.h),
+// `frame` of an animated one (from 1). A JPEG is decoded at the fraction of its size
+// that the placement leaves room for (shrink-on-load).
+TRgbPicture ResamplePicture(TByteReader& reader, const TFitOptions& options, std::int32_t frame = 1);
+
 // Both steps at once: what the sign shows.
 TRgbPicture FitBmp(TByteReader& reader, const TFitOptions& options);
+TRgbPicture FitPicture(TByteReader& reader, const TFitOptions& options, std::int32_t frame = 1);
 
 }  // namespace zeltra

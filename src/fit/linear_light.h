@@ -56,4 +56,12 @@ inline constexpr std::array<std::uint16_t, 255> kLevelThresholds{
 // The sRGB level nearest (in sRGB) to a linear value of at most kLinearFull.
 std::uint8_t LevelOfLinear(std::uint32_t linear);
 
+// The linear value of a 16-bit sRGB level (a PNG's 16-bit channel): round(kLinearFull x
+// sRGB-decoded(level / 65535)), by the rule kLinearOfLevel was made by, so that level
+// 257 k gives kLinearOfLevel[k]. The 65,536 of them are made once, in double precision,
+// on first use (tests pin their digest, so that a build whose pow differs shows).
+std::uint16_t LinearOfLevel16(std::uint16_t level);
+// All of them, indexed by the level, for the resampler's inner loops.
+const std::array<std::uint16_t, 65536>& LinearOfLevel16Table();
+
 }  // namespace zeltra

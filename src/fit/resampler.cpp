@@ -11,8 +11,17 @@
 namespace zeltra {
 
 namespace {
-// In 32 bits, for the compositing.
-constexpr std::uint32_t kFullAlpha = kOpaque;
+// The opaque alpha of a channel's precision, for the compositing.
+template <class TLevel>
+struct TLevels;
+template <>
+struct TLevels<std::uint8_t> {
+  static constexpr std::uint32_t kFullAlpha = kOpaque;
+};
+template <>
+struct TLevels<std::uint16_t> {
+  static constexpr std::uint32_t kFullAlpha = 65535;
+};
 
 // floor(a x b / c) for a result that fits in 64 bits, through a 128-bit product made of
 // 32-bit halves: 32-bit builds have no 128-bit integers, and the factors of a cover
@@ -143,7 +152,12 @@ class TResampler::TImpl {
     if (static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height) > kMaxSourcePixels) {
       Raise(EInvalidGraphic());
     }
-    const TPlacement place = PlacePicture(info.width, info.height, picture_.width, picture_.height, mode_);
+    // A reduced picture is placed as the picture it was reduced from, and its rows
+    // spread over that placement.
+    const bool reduced = info.fullWidth != 0 && info.fullHeight != 0;
+    const TPlacement place =
+        PlacePicture(reduced ? info.fullWidth : info.width, reduced ? info.fullHeight : info.height, picture_.width,
+                     picture_.height, mode_);
     if (place.width == 0 || place.height == 0) {
       return;
     }
@@ -153,10 +167,14 @@ class TResampler::TImpl {
     rowSums_ = Zeroed<std::uint64_t>(static_cast<std::size_t>(columns_.End() - columns_.First()) * kChannels);
   }
 
-  void Row(std::int32_t y, std::span<const std::uint8_t> rgba) {
+  template <class TLevel>
+  void Row(std::int32_t y, std::span<const TLevel> rgba) {
     std::int32_t t = rows_.FirstTaking(y);
     if (t >= rows_.End() || rows_.Low(t) > y) {
       return;  // no target row takes this one
+    }
+    if constexpr (sizeof(TLevel) == 2) {
+      linear16_ = &LinearOfLevel16Table();
     }
     SumColumns(rgba);
     for (; t < rows_.End() && rows_.Low(t) <= y; ++t) {
@@ -175,22 +193,31 @@ class TResampler::TImpl {
   };
 
   // A source pixel composited over the background, in linear light: red, green, blue.
-  [[nodiscard]] std::array<std::uint32_t, kChannels> Linear(const std::uint8_t* pixel) const {
-    const std::uint32_t alpha = pixel[3];
+  // 8-bit levels through their table, 16-bit ones through theirs, alpha at the
+  // channels' own precision.
+  template <class TLevel>
+  [[nodiscard]] std::array<std::uint32_t, kChannels> Linear(const TLevel* pixel) const {
+    constexpr std::uint64_t kFull = TLevels<TLevel>::kFullAlpha;
+    const std::uint64_t alpha = pixel[3];
     std::array<std::uint32_t, kChannels> linear{};
     for (std::size_t c = 0; c < kChannels; ++c) {
-      linear[c] = kLinearOfLevel[pixel[c]];
-      if (alpha != kFullAlpha) {
-        linear[c] = (alpha * linear[c] + (kFullAlpha - alpha) * backgroundLinear_[c] + kFullAlpha / 2) / kFullAlpha;
+      linear[c] = LinearOf(pixel[c]);
+      if (alpha != kFull) {
+        linear[c] = static_cast<std::uint32_t>(
+            (alpha * linear[c] + (kFull - alpha) * backgroundLinear_[c] + kFull / 2) / kFull);
       }
     }
     return linear;
   }
 
+  [[nodiscard]] static std::uint32_t LinearOf(std::uint8_t level) { return kLinearOfLevel[level]; }
+  [[nodiscard]] std::uint32_t LinearOf(std::uint16_t level) const { return (*linear16_)[level]; }
+
   // The source row's weighted sums for every target column that the picture covers:
   // the pixels at either end of a column with their own weights, those between, which
   // all weigh the same, summed first and weighted once.
-  void SumColumns(std::span<const std::uint8_t> rgba) {
+  template <class TLevel>
+  void SumColumns(std::span<const TLevel> rgba) {
     std::uint64_t* out = rowSums_.data();
     const auto pixel = [&rgba](std::int64_t i) { return rgba.data() + static_cast<std::size_t>(i) * kRgbaBytes; };
     for (std::int32_t t = columns_.First(); t < columns_.End(); ++t, out += kChannels) {
@@ -220,28 +247,27 @@ class TResampler::TImpl {
   // The linear values of the pixels from `first` to `end` summed, channel by channel.
   // Without alpha every pixel is opaque and goes straight through the table.
   // Summed in 32 bits a block at a time: a block's sum stays below 2^32.
-  template <bool kAlpha>
-  [[nodiscard]] std::array<std::uint64_t, kChannels> InnerSum(const std::uint8_t* first,
-                                                              const std::uint8_t* end) const {
+  template <bool kAlpha, class TLevel>
+  [[nodiscard]] std::array<std::uint64_t, kChannels> InnerSum(const TLevel* first, const TLevel* end) const {
     constexpr std::size_t kBlockPixels = std::size_t{1} << 16U;
     static_assert(kBlockPixels * kLinearFull <= std::uint64_t{1} << 32U);
     std::array<std::uint64_t, kChannels> sum{};
-    for (const std::uint8_t* block = first; block != end;) {
-      const std::uint8_t* blockEnd =
+    for (const TLevel* block = first; block != end;) {
+      const TLevel* blockEnd =
           static_cast<std::size_t>(end - block) / kRgbaBytes > kBlockPixels ? block + kBlockPixels * kRgbaBytes : end;
       std::uint32_t red = 0;
       std::uint32_t green = 0;
       std::uint32_t blue = 0;
-      for (const std::uint8_t* p = block; p != blockEnd; p += kRgbaBytes) {
+      for (const TLevel* p = block; p != blockEnd; p += kRgbaBytes) {
         if constexpr (kAlpha) {
           const auto linear = Linear(p);
           red += linear[0];
           green += linear[1];
           blue += linear[2];
         } else {
-          red += kLinearOfLevel[p[0]];
-          green += kLinearOfLevel[p[1]];
-          blue += kLinearOfLevel[p[2]];
+          red += LinearOf(p[0]);
+          green += LinearOf(p[1]);
+          blue += LinearOf(p[2]);
         }
       }
       sum[0] += red;
@@ -284,6 +310,8 @@ class TResampler::TImpl {
 
   TFitMode mode_;
   bool hasAlpha_ = false;
+  // The 16-bit levels' table, from the first 16-bit row on.
+  const std::array<std::uint16_t, 65536>* linear16_ = nullptr;
   std::array<std::uint32_t, kChannels> backgroundLinear_{};
   TRgbPicture picture_;
   TAxis columns_;
@@ -302,6 +330,8 @@ TResampler::~TResampler() = default;
 void TResampler::Begin(const TColourImageInfo& info) { impl_->Begin(info); }
 
 void TResampler::Row(std::int32_t y, std::span<const std::uint8_t> rgba) { impl_->Row(y, rgba); }
+
+void TResampler::Row16(std::int32_t y, std::span<const std::uint16_t> rgba) { impl_->Row(y, rgba); }
 
 TRgbPicture TResampler::Take() { return impl_->Take(); }
 

@@ -35,6 +35,8 @@ inline constexpr std::uint64_t kMaxSourcePixels = std::uint64_t{1} << 32U;
 // covers; an enlarging one repeats the nearest source pixel; a side of the same size
 // takes every pixel as it is. Alpha is composited over the background in linear light
 // before anything else; the averages are in linear light too, rounded back to sRGB.
+// A picture decoded at a fraction of its size (TColourImageInfo::fullWidth) is placed as
+// the whole one and its rows averaged over that place.
 class TResampler final : public TColourRowSink {
  public:
   // background: 0xRRGGBB. The target is one that FitPictureFits allows (the caller
@@ -45,6 +47,9 @@ class TResampler final : public TColourRowSink {
 
   void Begin(const TColourImageInfo& info) override;
   void Row(std::int32_t y, std::span<const std::uint8_t> rgba) override;
+  // 16-bit channels at their precision: each level to linear light exactly
+  // (LinearOfLevel16), alpha composited over the background at 16 bits.
+  void Row16(std::int32_t y, std::span<const std::uint16_t> rgba) override;
 
   // The target once every row has come in; pixels the picture does not cover are the
   // background. Takes the picture out of the resampler.

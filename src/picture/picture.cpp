@@ -4,6 +4,10 @@
 #include <array>
 
 #include "base/errors.h"
+#if !defined(ZELTRA_PICTURE_BMP_ONLY)
+#include "picture/jpeg_reader.h"
+#include "picture/png_reader.h"
+#endif
 
 namespace zeltra {
 
@@ -25,11 +29,26 @@ void DecodeBmp(TByteReader& reader, const TPictureRequest& /*request*/, TColourR
   DecodeBmpColours(reader, sink);
 }
 
+#if defined(ZELTRA_PICTURE_BMP_ONLY)
+// A build without the picture libraries (the page, for now).
 constexpr std::array<TPictureReader, 1> kReaders{{
     {.format = pfBmp,
      .matches = [](std::span<const std::uint8_t> head) { return StartsWith(head, kBmpSignature); },
      .decode = DecodeBmp},
 }};
+#else
+void DecodePngPicture(TByteReader& reader, const TPictureRequest& /*request*/, TColourRowSink& sink) {
+  DecodePng(reader, sink);
+}
+
+constexpr std::array<TPictureReader, 3> kReaders{{
+    {.format = pfBmp,
+     .matches = [](std::span<const std::uint8_t> head) { return StartsWith(head, kBmpSignature); },
+     .decode = DecodeBmp},
+    {.format = pfPng, .matches = IsPng, .decode = DecodePngPicture},
+    {.format = pfJpeg, .matches = IsJpeg, .decode = DecodeJpeg},
+}};
+#endif
 
 // A picture held whole, a row at a time.
 class TRgbaCollector final : public TColourRowSink {

@@ -50,8 +50,15 @@ constexpr std::array<TParameterSpec, 8> kSpecs{{
      .target = Into<&TRequest::inputFileName>(),
      .missingMessage = messages::kFitNoInputParameter,
      .placeholder = u"input_filename",
-     .note = u"BMP",
-     .about = u"the picture to fit: any BMP file the converter reads",
+     .note = u"BMP, PNG, JPEG, GIF, WebP",
+     .about = u"the picture to fit: any BMP file the converter reads, or a PNG, JPEG, GIF or WebP picture",
+     .details = u"The format is known by the file's first bytes, not by its name. PNG: every colour type and bit "
+                u"depth, transparency, interlacing; 16-bit channels are averaged at their full precision. JPEG: "
+                u"baseline and progressive, grey, RGB, CMYK (Adobe's inverted CMYK too); its EXIF orientation is "
+                u"applied, and a large one is decoded at 1/2, 1/4 or 1/8 of its size when that still leaves at "
+                u"least twice the size it takes on the sign (not with `fit=none`). ICC profiles and gamma are not "
+                u"applied: the pixels are taken as sRGB. A cut or corrupt file is an error, warnings of the JPEG "
+                u"library included.",
      .synopsisValue = u"logo.bmp"},
     {.name = u"o",
      .target = Into<&TRequest::outputFileName>(),
@@ -135,7 +142,7 @@ void Run(const TParameters& parameters) {
   // The whole picture is read and fitted before the output file is touched: a failure
   // leaves an old file of that name as it was.
   TRgbPicture picture;
-  ReadInputFile(request.inputFileName, [&](TByteReader& reader) { picture = FitBmp(reader, request.options); });
+  ReadInputFile(request.inputFileName, [&](TByteReader& reader) { picture = FitPicture(reader, request.options); });
   const TOutput pictureFile = PictureOutput(request.outputFileName, picture.width, picture.height, FitRows(picture));
   if (request.csvFileName.empty()) {
     WriteOutputFile(pictureFile.path, pictureFile.bytes, pictureFile.make);
