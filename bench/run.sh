@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole programs against the I/O floor, run as processes on files.
 #
-#   bench/run.sh [BUILD_DIR] [PART...]     PART: big nominal formats preview fit text (default: all six)
+#   bench/run.sh [BUILD_DIR] [PART...]     PART: big nominal formats preview fit text fonts pictures
+#                                          (default: all eight)
 #
 # The floor is bench/zeltra_io_floor: it reads the same input in 1 MiB pieces and writes
 # as many bytes as the program wrote, through the same platform layer, and does nothing
@@ -28,6 +29,14 @@
 #            24-dot font (size=0x24, about 450,000 columns) with o= and csv=, against the
 #            converter on the BMP it wrote (limit 2), whose display data must be the text
 #            program's; and that run's peak resident memory (limit 64 MiB).
+#   fonts    img_zeltra_text in a TrueType font (DotGothic16, fonts-dotgothic16, at 16
+#            dots): a one-line message against the same in the built-in 16-dot font
+#            (limit 2); the 20,000-character message of "text" with size=0x24 against
+#            the converter on the BMP it wrote (limit 2), and its peak memory (64 MiB).
+#   pictures img_zeltra_fit on a 4000 x 3000 JPEG (quality 90, 4:2:0) and PNG to a 256 x 24
+#            PNG against libvips' vipsthumbnail making a 256-column PNG thumbnail of the same file
+#            (limits 1.0 and 1.2), and the peak memory of those and of a 16000 x 12000
+#            PNG (limit 64 MiB). The pictures are written by bench/make_photo.py (Pillow).
 #
 # A program and its floor run in alternation, each with a new output file; the first
 # pair of every case only warms the caches and is not counted. Reported are medians and
@@ -40,7 +49,7 @@ set -euo pipefail
 build=${1:-build/bench}
 [ $# -gt 0 ] && shift
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(big nominal formats preview fit text)
+[ ${#parts[@]} -gt 0 ] || parts=(big nominal formats preview fit text fonts pictures)
 
 tool=$build/img_zeltra_bmp2csv
 preview=$build/img_zeltra_csv2bmp
@@ -156,6 +165,26 @@ report_rss() {
   printf '%-34s peak resident memory %d KiB = %s MiB   (limit %s MiB: %s)\n' "$name" "$rss" "$(mib "$rss")" \
     "$limit_mib" "$(verdict "$rss" $((limit_mib * 1024)))"
 }
+
+# Against another program on one input: a, b as for alternate; prints one line named
+# `name`, the two programs `a_name` and `b_name`, with the verdict on the ratio of the
+# medians against `limit`.
+report_against() {
+  local name=$1 a_name=$2 b_name=$3 limit=$4
+  printf '%-34s %s %8s ms   %s %8s ms   ratio of medians %5s   median of pair ratios %5s   (limit %s: %s)\n' \
+    "$name" "$a_name" "$(ms "$a_us")" "$b_name" "$(ms "$b_us")" "$(ratio "$a_us" "$b_us")" "$pair_ratio" "$limit" \
+    "$(verdict "$(ratio "$a_us" "$b_us")" "$limit")"
+}
+
+# The 20,000-character message of "text": 50 characters, 40 of them full-width, 400 times.
+write_long_message() {
+  local unit='本日は晴天なり。営業時間は午前十時から午後七時まで、カタカナとひらがなと漢字の電光掲示板 OPEN ' i
+  for ((i = 0; i < 400; i++)); do printf '%s' "$unit"; done >"$1"
+}
+
+python=${PYTHON:-/usr/bin/python3}  # Debian's, with python3-pil
+bench_dir=$(dirname "$0")
+dotgothic=${DOTGOTHIC:-/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf}
 
 echo "machine: $(lscpu | awk -F': +' '/^Model name/ { print $2; exit }'), $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "vector level of the programs: $("$simd_level")"
@@ -279,9 +308,7 @@ for part in "${parts[@]}"; do
         "$(verdict "$(ratio "$a_us" "$b_us")" 1.5)"
       rm -f "$work/nominal.bmp"
 
-      # 50 characters, 40 of them full-width, 400 times: 20,000 characters, one line.
-      unit='本日は晴天なり。営業時間は午前十時から午後七時まで、カタカナとひらがなと漢字の電光掲示板 OPEN '
-      for ((i = 0; i < 400; i++)); do printf '%s' "$unit"; done >"$work/message.txt"
+      write_long_message "$work/message.txt"
       "$text" "file=$work/message.txt" "o=$work/long.bmp" "csv=$work/long.csv" size=0x24
       "$tool" "i=$work/long.bmp" "o=$work/out.csv"
       cmp -s "$work/long.csv" "$work/out.csv" || { echo "the text program's display data are not the converter's" >&2; exit 1; }
@@ -297,8 +324,72 @@ for part in "${parts[@]}"; do
         "$(peak_rss_kib "$text" "file=$work/message.txt" "o=$work/out.bmp" "csv=$work/out.csv" size=0x24)" 64
       rm -f "$work"/message.txt "$work"/long.bmp
       ;;
+    fonts)
+      if [ ! -f "$dotgothic" ]; then
+        echo "fonts: $dotgothic is missing (Debian: fonts-dotgothic16; or DOTGOTHIC=PATH): not measured"
+        continue
+      fi
+      a=("$text" text=OPEN "font=$dotgothic" dots=16 "o=$work/out.bmp" "csv=$work/out.csv")
+      b=("$text" text=OPEN font=16 "o=$work/out.bmp" "csv=$work/out.csv")
+      alternate "${RUNS_NOMINAL:-51}"
+      report_against "text=OPEN, DotGothic16 at 16 dots" "TrueType" "built-in 16" 2
+
+      write_long_message "$work/message.txt"
+      long=("file=$work/message.txt" "font=$dotgothic" dots=16 size=0x24)
+      "$text" "${long[@]}" "o=$work/long.bmp" "csv=$work/long.csv"
+      "$tool" "i=$work/long.bmp" "o=$work/out.csv"
+      cmp -s "$work/long.csv" "$work/out.csv" || { echo "the text program's display data are not the converter's" >&2; exit 1; }
+      columns=$(od -An -tu4 -j18 -N4 "$work/long.bmp" | tr -d ' ')
+      rm -f "$work/long.csv"
+      a=("$text" "${long[@]}" "o=$work/out.bmp" "csv=$work/out.csv")
+      b=("$tool" "i=$work/long.bmp" "o=$work/out.csv")
+      alternate "${RUNS_BIG:-11}"
+      report_against "20,000 in DotGothic16, ${columns}x24" "text" "converter" 2
+      report_rss "20,000 in DotGothic16, ${columns}x24" \
+        "$(peak_rss_kib "$text" "${long[@]}" "o=$work/out.bmp" "csv=$work/out.csv")" 64
+      rm -f "$work"/message.txt "$work"/long.bmp
+      ;;
+    pictures)
+      thumbnailer=$(command -v vipsthumbnail || true)
+      if [ -z "$thumbnailer" ] || ! "$python" -c 'import PIL' 2>/dev/null; then
+        echo "pictures: needs vipsthumbnail (libvips-tools) and $python with Pillow (python3-pil): not measured"
+        continue
+      fi
+      fitted=(size=256x24 fit=contain colours=diffuse)
+      reads_png=no
+      for kind in jpg png; do
+        "$python" "$bench_dir/make_photo.py" 4000 3000 "$work/photo.$kind"
+        sync
+        # Until the reader of the kind is built in, the program refuses the file: said,
+        # and nothing timed.
+        if ! refusal=$("$fit" "i=$work/photo.$kind" "o=$work/out.png" "${fitted[@]}" 2>&1); then
+          echo "4000x3000 $kind: img_zeltra_fit refuses it ($(echo "$refusal" | tr -s '\n' ' ')), so nothing is measured"
+          rm -f "$work/photo.$kind" "$work"/out.*
+          continue
+        fi
+        limit=1.0
+        [ "$kind" = png ] && { limit=1.2; reads_png=yes; }
+        a=("$fit" "i=$work/photo.$kind" "o=$work/out.png" "${fitted[@]}")
+        b=("$thumbnailer" "$work/photo.$kind" -s 256 -o "$work/out.thumb.png")
+        alternate "${RUNS_BIG:-11}"
+        report_against "4000x3000 $kind to 256x24" "fit" "vipsthumbnail" "$limit"
+        report_rss "4000x3000 $kind to 256x24" "$(peak_rss_kib "$fit" "i=$work/photo.$kind" "o=$work/out.png" "${fitted[@]}")" 64
+        printf '%-34s peak resident memory %d KiB (vipsthumbnail)\n' "4000x3000 $kind" \
+          "$(peak_rss_kib "$thumbnailer" "$work/photo.$kind" -s 256 -o "$work/out.thumb.png")"
+        rm -f "$work/photo.$kind"
+      done
+      # Rows stream through the resampler: memory follows the target, not the 549 MiB of pixels.
+      if [ "$reads_png" = no ]; then
+        echo "16000x12000 png: not made, as the fit refuses a PNG"
+        continue
+      fi
+      "$python" "$bench_dir/make_photo.py" 16000 12000 "$work/huge.png"
+      sync
+      report_rss "16000x12000 png to 256x24" "$(peak_rss_kib "$fit" "i=$work/huge.png" "o=$work/out.png" "${fitted[@]}")" 64
+      rm -f "$work"/huge.png "$work"/out.*
+      ;;
     *)
-      echo "unknown part: $part (big, nominal, formats, preview, fit, text)" >&2
+      echo "unknown part: $part (big, nominal, formats, preview, fit, text, fonts, pictures)" >&2
       exit 2
       ;;
   esac

@@ -184,6 +184,37 @@ TEST(TextScale, SpacingAndLeadingStayInThePicturesDots) {
                                               }));
 }
 
+TEST(TextScale, AMissingCharactersBoxIsTheUnscaledBoxWithBiggerDots) {
+  struct TCase {
+    std::string_view text;
+    std::int32_t scale;
+    bool halfWidthAdvance;  // the font has '0' (3 wide), else the box is half the line
+  };
+  for (const TCase& c : {TCase{"x", 2, true}, TCase{"x", 3, true}, TCase{"x", 4, true}, TCase{"漢", 2, true},
+                         TCase{"x", 2, false}, TCase{"x漢", 3, false}}) {
+    SCOPED_TRACE(testing::Message() << c.text << " at " << c.scale << (c.halfWidthAdvance ? "" : ", no '0'"));
+    TTestFont font(4, 1);  // a line of 5: full-width boxes 5 wide, half-width 3
+    if (c.halfWidthAdvance) {
+      font.AddBlank(U'0', 3);
+    }
+    const TScaledFont scaled(font, c.scale);
+    TTextOptions options = Options(0, 5);
+    options.missing = mgBox;
+    const TRows unscaled = Drawn(c.text, font, options);
+    TRows expected;
+    const auto side = static_cast<std::size_t>(c.scale);
+    for (const std::string& row : unscaled) {
+      std::string wide;
+      for (const char dot : row) {
+        wide.append(side, dot);
+      }
+      expected.insert(expected.end(), side, wide);
+    }
+    options.height = 5 * c.scale;
+    EXPECT_EQ(Drawn(c.text, scaled, options), expected);
+  }
+}
+
 // A single dot as a glyph, its outline the eight dots around it.
 const TTestFont& Dots() {
   static const auto* font = [] {
@@ -265,6 +296,29 @@ TEST(TextOutline, BoxesAreOutlinedAsInk) {
                                                             "......",
                                                             "......",
                                                         }));
+}
+
+TEST(TextOutline, AScaledBoxIsOutlinedAsItsInk) {
+  // A box of 3 x 3 dots at scale 2: lines two dots thick, the hole between them outline.
+  TTestFont font(5, 0);
+  font.AddBlank(U'0', 5);
+  TTextOptions options = Options(12, 12, tvMiddle);
+  options.missing = mgBox;
+  options.align = taCentre;
+  EXPECT_EQ(Rows(Outlined("x", TScaledFont(font, 2), options).picture), (TRows{
+                                                                            "............",
+                                                                            "............",
+                                                                            "..44444444..",
+                                                                            "..47777774..",
+                                                                            "..47777774..",
+                                                                            "..47744774..",
+                                                                            "..47744774..",
+                                                                            "..47777774..",
+                                                                            "..47777774..",
+                                                                            "..44444444..",
+                                                                            "............",
+                                                                            "............",
+                                                                        }));
 }
 
 TEST(TextOutline, EveryBandDrawsWhatTheWholePictureHas) {

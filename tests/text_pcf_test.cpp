@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -336,6 +338,22 @@ TEST(FontFile, ReadsPcfPackedPcfAndBdf) {
   const std::span<const std::uint8_t> bdfBytes(reinterpret_cast<const std::uint8_t*>(bdf.data()), bdf.size());
   EXPECT_TRUE(ReadFontFile(bdfBytes)->Find(U'A'));
   EXPECT_TRUE(ReadFontFile(Gzipped(bdfBytes))->Find(U'A'));
+}
+
+TEST(FontFile, APackedTrueTypeFontReadsItsOwnUnpackedBytes) {
+  // Bytes that stay (kept) are the packed ones: the unpacked go when the reading returns,
+  // before the glyph is drawn (which the sanitizers' build would catch).
+  std::ifstream file(std::filesystem::path(ZELTRA_SOURCE_DIR) / "tests" / "data" / "fonts" / "grid.ttf",
+                     std::ios::binary);
+  const std::vector<std::uint8_t> ttf{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> packed = Gzipped(ttf);
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept);
+    const std::unique_ptr<TFileFont> font = ReadFontFile(packed, {.dots = 8, .kept = kept});
+    const std::optional<TGlyph> glyph = font->Find(U'A');
+    ASSERT_TRUE(glyph.has_value());
+    EXPECT_EQ(Drawn(*glyph), (std::vector<std::string>{".###.", "#...#", "#...#", "#####", "#...#", "#...#"}));
+  }
 }
 
 TEST(FontFile, KnowsEachFormatByItsFirstBytes) {

@@ -90,9 +90,12 @@ TEST(TrueTypeFont, EachFormatDrawsEveryDotOfTheGridAtBothSizes) {
     const std::vector<std::uint8_t> bytes = Fixture(name);
     EXPECT_EQ(FontFormatOf(bytes).name, "TrueType") << name;
     for (const std::int32_t scale : {1, 2}) {
-      const std::unique_ptr<TFileFont> font = ReadFontFile(bytes, {.dots = 8 * scale});
-      EXPECT_EQ(font->Charset(), fcIso10646);
-      ExpectGrid(*font, scale, std::string(name) + " at " + std::to_string(8 * scale));
+      // Copied, or read where they lie (kept: the bytes outlive the font).
+      for (const bool kept : {false, true}) {
+        const std::unique_ptr<TFileFont> font = ReadFontFile(bytes, {.dots = 8 * scale, .kept = kept});
+        EXPECT_EQ(font->Charset(), fcIso10646);
+        ExpectGrid(*font, scale, std::string(name) + " at " + std::to_string(8 * scale) + (kept ? ", kept" : ""));
+      }
     }
   }
 }

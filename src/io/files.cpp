@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/assert.h"
+#include "base/errors.h"
 #include "io/thresholds.h"
 
 namespace zeltra {
@@ -13,26 +14,43 @@ void ReadInputFile(const std::u16string& path, const std::function<void(TByteRea
   ReadThrough(file, read);
 }
 
-std::vector<std::uint8_t> ReadWholeInputFile(const std::u16string& path, std::size_t limit,
-                                             const std::function<void()>& tooLarge) {
-  // The bytes asked for at a time: the file's size is not trusted, a pipe has none.
+void TFileBytes::Reserve(std::size_t capacity) {
+  std::shared_ptr<std::uint8_t[]> block = platform::AllocateZeroed(capacity);
+  if (block == nullptr) {
+    Raise(EOutOfMemory());
+  }
+  std::copy_n(block_.get(), size_, block.get());
+  block_ = std::move(block);
+  capacity_ = capacity;
+}
+
+TFileBytes ReadWholeInputFile(const std::u16string& path, std::size_t limit, const std::function<void()>& tooLarge) {
+  // The room first made where the file's size is not known (a pipe), and the room past
+  // a known size in which the read finds the end (or a file that has grown).
   constexpr std::size_t kReadPieceBytes = 64 * 1024;
-  std::vector<std::uint8_t> bytes;
-  ReadInputFile(path, [&](TByteReader& reader) {
-    for (;;) {
-      const std::size_t had = bytes.size();
-      bytes.resize(had + kReadPieceBytes);
-      const std::size_t got = reader.ReadUpTo(std::span<std::uint8_t>(bytes).subspan(had));
-      bytes.resize(had + got);
-      if (bytes.size() > limit) {
-        tooLarge();
-      }
-      if (got == 0) {
-        break;
-      }
+  TFileBytes file;
+  // Read straight into its room, on this thread: nothing is done beside the reading, so
+  // a thread reading ahead would only add a copy.
+  platform::TInputFile input(path);
+  // Room for the whole of a file of known size at once: no copy as it comes in.
+  const std::optional<std::uint64_t> size = input.Size();
+  file.Reserve(size && *size <= limit ? static_cast<std::size_t>(*size) + kReadPieceBytes : kReadPieceBytes);
+  for (;;) {
+    if (file.size_ == file.capacity_) {
+      // Doubled: the reading stops just past `limit`, far below an overflow.
+      file.Reserve(file.capacity_ * 2);
     }
-  });
-  return bytes;
+    const std::size_t got =
+        input.Read(std::span<std::uint8_t>(file.block_.get() + file.size_, file.capacity_ - file.size_));
+    file.size_ += got;
+    if (file.size_ > limit) {
+      tooLarge();
+    }
+    if (got == 0) {
+      break;
+    }
+  }
+  return file;
 }
 
 void ReadThrough(TReadAheadFile& file, const std::function<void(TByteReader& reader)>& read) {

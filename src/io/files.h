@@ -31,10 +31,26 @@ class TReadAheadFile;
 // is a regular file of some size. The file is open only during the call.
 void ReadInputFile(const std::u16string& path, const std::function<void(TByteReader& reader)>& read);
 
+// A whole file's bytes, in memory from platform::AllocateZeroed: a large file (a font of
+// some megabytes) lies in huge pages, whose few faults cost less than reading it.
+class TFileBytes {
+ public:
+  [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return {block_.get(), size_}; }
+
+ private:
+  friend TFileBytes ReadWholeInputFile(const std::u16string& path, std::size_t limit,
+                                       const std::function<void()>& tooLarge);
+  // Room for `capacity` bytes, the `size_` read so far kept (EOutOfMemory where there is none).
+  void Reserve(std::size_t capacity);
+
+  std::shared_ptr<std::uint8_t[]> block_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
 // The whole input file's bytes (EFOpenError as ReadInputFile); `tooLarge` raises, once
 // more than `limit` bytes have come, without the rest being read.
-std::vector<std::uint8_t> ReadWholeInputFile(const std::u16string& path, std::size_t limit,
-                                             const std::function<void()>& tooLarge);
+TFileBytes ReadWholeInputFile(const std::u16string& path, std::size_t limit, const std::function<void()>& tooLarge);
 
 // Hands `read` a reader of the file: of its lent pieces, or of the file as it comes.
 void ReadThrough(TReadAheadFile& file, const std::function<void(TByteReader& reader)>& read);

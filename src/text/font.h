@@ -58,6 +58,9 @@ class TFont {
   // The font whose advances size the box that stands in for a missing character: a
   // chain's first font (font_chain.h), any other font itself.
   [[nodiscard]] virtual const TFont& BoxFont() const { return *this; }
+  // The picture's dots that each dot of that box takes on a side: a scaled font's scale
+  // (font_chain.h), so that the box grows as its glyphs do; 1 for any other font.
+  [[nodiscard]] virtual std::int32_t BoxDot() const { return 1; }
 };
 
 }  // namespace zeltra::text

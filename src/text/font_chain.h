@@ -49,6 +49,7 @@ class TScaledFont final : public TFont {
   [[nodiscard]] std::int32_t Ascent() const override { return Times(font_.Ascent()); }
   [[nodiscard]] std::int32_t Descent() const override { return Times(font_.Descent()); }
   [[nodiscard]] std::optional<TGlyph> Find(char32_t codePoint) const override;
+  [[nodiscard]] std::int32_t BoxDot() const override { return scale_; }
 
  private:
   struct TScaled {

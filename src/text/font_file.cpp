@@ -44,7 +44,10 @@ std::unique_ptr<TFileFont> ReadBdf(std::span<const std::uint8_t> bytes, const TF
 #ifndef __EMSCRIPTEN__
 std::unique_ptr<TFileFont> ReadGzipFont(std::span<const std::uint8_t> bytes, const TFontLoadOptions& options) {
   const std::vector<std::uint8_t> unpacked = GunzipBytes(bytes);
-  return FontFormatOf(unpacked, true).read(unpacked, options);
+  // The unpacked bytes go when this returns: a font that reads them later copies them.
+  TFontLoadOptions unpackedOptions = options;
+  unpackedOptions.kept = false;
+  return FontFormatOf(unpacked, true).read(unpacked, unpackedOptions);
 }
 #endif
 

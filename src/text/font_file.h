@@ -36,6 +36,10 @@ struct TFontLoadOptions {
   // A further font of a chain (fallback=): `face` and `dots` are for the chain's fonts
   // that have faces and sizes to choose from, and one of a single face and size keeps it.
   bool further = false;
+  // The bytes stay where they are, unchanged, as long as the font: a reader that reads
+  // them as the glyphs are drawn (FreeType's) then reads them there instead of copying
+  // them (a large font's copy costs more than drawing a line in it).
+  bool kept = false;
 
   // Whether anything is asked that only such a format can give.
   [[nodiscard]] bool AsksForFace() const { return face != 0 || dots.has_value(); }

@@ -157,8 +157,10 @@ class TFreeTypeFont final : public TFileFont {
   void ReadLineMetrics();
   [[nodiscard]] TDrawn Draw(char32_t codePoint, FT_UInt index) const;
 
-  // The bytes first and the face last: FreeType reads the bytes as long as the face lives.
-  std::vector<FT_Byte> bytes_;
+  // The bytes first and the face last: FreeType reads the bytes as long as the face
+  // lives. `bytes_` are the caller's where they stay (kept), else the copy in `own_`.
+  std::vector<FT_Byte> own_;
+  std::span<const FT_Byte> bytes_;
   TLibrary library_;
   TFace face_;
   std::int32_t ascent_ = 0;
@@ -170,8 +172,11 @@ class TFreeTypeFont final : public TFileFont {
   mutable std::unordered_map<char32_t, std::optional<TDrawn>> drawn_;
 };
 
-TFreeTypeFont::TFreeTypeFont(std::span<const std::uint8_t> bytes, const TFontLoadOptions& options)
-    : bytes_(bytes.begin(), bytes.end()) {
+TFreeTypeFont::TFreeTypeFont(std::span<const std::uint8_t> bytes, const TFontLoadOptions& options) : bytes_(bytes) {
+  if (!options.kept) {
+    own_.assign(bytes.begin(), bytes.end());
+    bytes_ = own_;
+  }
   FT_Library library = nullptr;
   Check(FT_Init_FreeType(&library));
   library_.reset(library);

@@ -29,7 +29,7 @@ namespace zeltra::text {
 // without dots (naming the size its name carries, if any), a size a bitmap-only font
 // lacks (listing those it has), a face without a Unicode character map, or line
 // metrics past kMaxGlyphDots. A glyph past the limits raises it when first looked up.
-// The font keeps its own copy of the bytes.
+// The font keeps its own copy of the bytes, unless `options.kept` says they stay.
 [[nodiscard]] std::unique_ptr<TFileFont> ReadFreeTypeFont(std::span<const std::uint8_t> bytes,
                                                           const TFontLoadOptions& options);
 

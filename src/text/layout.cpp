@@ -295,7 +295,7 @@ void TTextPlan::DrawRows(std::int32_t first, std::int32_t count, std::span<std::
         return;
       }
       if (s.glyphs.boxed[index]) {
-        painter.BoxOutline(pen, top, s.glyphs.glyphs[index].advance, s.glyphs.lineHeight, outline);
+        painter.BoxOutline(pen, top, s.glyphs.glyphs[index].advance, s.glyphs.lineHeight, s.glyphs.boxDot, outline);
       } else {
         painter.Glyph(s.outlines[index], pen, top + s.glyphs.ascent, outline);
       }
@@ -309,7 +309,7 @@ void TTextPlan::DrawRows(std::int32_t first, std::int32_t count, std::span<std::
       const TPictureDots& own = *picture->dots;
       painter.Picture(own, pen, top + (s.glyphs.lineHeight - own.height) / 2);
     } else if (s.glyphs.boxed[index]) {
-      painter.Box(pen, top, glyph.advance, s.glyphs.lineHeight, colour);
+      painter.Box(pen, top, glyph.advance, s.glyphs.lineHeight, s.glyphs.boxDot, colour);
     } else {
       painter.Glyph(glyph, pen, top + s.glyphs.ascent, colour);
     }

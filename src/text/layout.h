@@ -16,7 +16,8 @@
 //   the font's full-width advance (U+3000's, else L) for a full-width character or its
 //   half-width advance ('0''s, else the space's, else L / 2 rounded up) for any other,
 //   L high, on the line's top; its outline one dot inside the cell on each side where
-//   the cell is at least 3 dots that way, else on the cell's edge.
+//   the cell is at least 3 dots that way, else on the cell's edge. A scaled font's box
+//   is its unscaled font's box with every dot scale x scale dots.
 #pragma once
 
 #include <cstddef>

@@ -56,6 +56,10 @@ TFontGlyphs Resolve(const TFlatText& text, const TFont& font) {
   resolved.lineHeight = static_cast<std::int64_t>(font.Ascent()) + font.Descent();
   const std::int64_t boxHeight = std::max<std::int64_t>(resolved.lineHeight, 1);
   const TFont& boxFont = font.BoxFont();
+  resolved.boxDot = std::max<std::int64_t>(boxFont.BoxDot(), 1);
+  // Half the line, rounded up in the box's own dots: a scaled font's box is its unscaled
+  // box with bigger dots.
+  const std::int64_t halfLine = (boxHeight / resolved.boxDot + 1) / 2 * resolved.boxDot;
   std::optional<std::int32_t> fullWidth;
   std::optional<std::int32_t> halfWidth;
   // The box cells' advances, asked of the box's font only where a character is missing.
@@ -70,8 +74,9 @@ TFontGlyphs Resolve(const TFlatText& text, const TFont& font) {
     if (!halfWidth) {
       std::int32_t own = AdvanceOf(boxFont, U'0');
       if (own == 0) own = AdvanceOf(boxFont, U' ');
-      halfWidth =
-          own > 0 ? own : static_cast<std::int32_t>(std::min<std::int64_t>((boxHeight + 1) / 2, kMaxTextPictureDots));
+      halfWidth = own > 0 ? own
+                          : static_cast<std::int32_t>(
+                                std::min<std::int64_t>(std::max<std::int64_t>(halfLine, 1), kMaxTextPictureDots));
     }
     return *halfWidth;
   };

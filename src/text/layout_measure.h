@@ -38,6 +38,7 @@ struct TFlatText {
 struct TFontGlyphs {
   std::int64_t ascent = 0;
   std::int64_t lineHeight = 0;
+  std::int64_t boxDot = 1;  // the box font's BoxDot()
   std::vector<TGlyph> glyphs;
   std::vector<bool> boxed;                // per glyph: the font lacks the character, a box stands in
   std::vector<std::uint32_t> glyphOf;     // per character of the text

@@ -99,28 +99,31 @@ class TPainter {
     }
   }
 
-  void Box(std::int64_t pen, std::int64_t top, std::int64_t advance, std::int64_t height, TSignColour colour) {
-    const TRect box = BoxOf(pen, top, advance, height);
+  // Its lines `dot` dots thick: a scaled font's box, every dot of it scale x scale dots.
+  void Box(std::int64_t pen, std::int64_t top, std::int64_t advance, std::int64_t height, std::int64_t dot,
+           TSignColour colour) {
+    const TRect box = BoxOf(pen, top, advance, height, dot);
     if (box.x0 > box.x1 || box.y0 > box.y1) {
       return;
     }
-    Fill(box.x0, box.x1, box.y0, box.y0, colour);
-    Fill(box.x0, box.x1, box.y1, box.y1, colour);
-    Fill(box.x0, box.x0, box.y0, box.y1, colour);
-    Fill(box.x1, box.x1, box.y0, box.y1, colour);
+    Fill(box.x0, box.x1, box.y0, box.y0 + dot - 1, colour);
+    Fill(box.x0, box.x1, box.y1 - dot + 1, box.y1, colour);
+    Fill(box.x0, box.x0 + dot - 1, box.y0, box.y1, colour);
+    Fill(box.x1 - dot + 1, box.x1, box.y0, box.y1, colour);
   }
 
   // The dots that touch the box's lines or are them: each line widened by a dot on
   // every side.
-  void BoxOutline(std::int64_t pen, std::int64_t top, std::int64_t advance, std::int64_t height, TSignColour colour) {
-    const TRect box = BoxOf(pen, top, advance, height);
+  void BoxOutline(std::int64_t pen, std::int64_t top, std::int64_t advance, std::int64_t height, std::int64_t dot,
+                  TSignColour colour) {
+    const TRect box = BoxOf(pen, top, advance, height, dot);
     if (box.x0 > box.x1 || box.y0 > box.y1) {
       return;
     }
-    Fill(box.x0 - 1, box.x1 + 1, box.y0 - 1, box.y0 + 1, colour);
-    Fill(box.x0 - 1, box.x1 + 1, box.y1 - 1, box.y1 + 1, colour);
-    Fill(box.x0 - 1, box.x0 + 1, box.y0 - 1, box.y1 + 1, colour);
-    Fill(box.x1 - 1, box.x1 + 1, box.y0 - 1, box.y1 + 1, colour);
+    Fill(box.x0 - 1, box.x1 + 1, box.y0 - 1, box.y0 + dot, colour);
+    Fill(box.x0 - 1, box.x1 + 1, box.y1 - dot, box.y1 + 1, colour);
+    Fill(box.x0 - 1, box.x0 + dot, box.y0 - 1, box.y1 + 1, colour);
+    Fill(box.x1 - dot, box.x1 + 1, box.y0 - 1, box.y1 + 1, colour);
   }
 
  private:
@@ -132,11 +135,11 @@ class TPainter {
     std::int64_t y1 = 0;
   };
 
-  // A missing character's box: one dot inside its cell on each side where the cell is
-  // at least 3 dots that way, else on the cell's edge.
-  static TRect BoxOf(std::int64_t pen, std::int64_t top, std::int64_t advance, std::int64_t height) {
-    const std::int64_t insetX = advance >= 3 ? 1 : 0;
-    const std::int64_t insetY = height >= 3 ? 1 : 0;
+  // A missing character's box: one of its dots inside its cell on each side where the
+  // cell is at least 3 of them that way, else on the cell's edge.
+  static TRect BoxOf(std::int64_t pen, std::int64_t top, std::int64_t advance, std::int64_t height, std::int64_t dot) {
+    const std::int64_t insetX = advance >= 3 * dot ? dot : 0;
+    const std::int64_t insetY = height >= 3 * dot ? dot : 0;
     return {.x0 = pen + insetX, .x1 = pen + advance - 1 - insetX, .y0 = top + insetY, .y1 = top + height - 1 - insetY};
   }
 

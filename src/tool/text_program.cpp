@@ -352,7 +352,7 @@ constexpr TParameterTable kTable{
 
 static_assert(kTable.BindsTo<TRequest>());
 
-std::string_view CharsOf(const std::vector<std::uint8_t>& bytes) {
+std::string_view CharsOf(std::span<const std::uint8_t> bytes) {
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the file's bytes as text
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
@@ -363,13 +363,13 @@ std::u32string MessageText(const TRequest& request) {
     return text::DecodeMessageText(platform::ParameterUtf8(request.text), text::toCommandLine);
   }
   // A larger file has more than kMaxMessageChars characters whatever it holds: refused unread.
-  const std::vector<std::uint8_t> bytes = ReadWholeInputFile(
-      request.textFileName, text::MaxTextFileBytes(request.encoding),
-      [] { Raise(ETextError(FillTemplate(messages::kTextTooLongTemplate, {DecimalText(text::kMaxMessageChars)}))); });
-  return text::DecodeTextFile(CharsOf(bytes), request.encoding);
+  const TFileBytes bytes = ReadWholeInputFile(request.textFileName, text::MaxTextFileBytes(request.encoding), [] {
+    Raise(ETextError(FillTemplate(messages::kTextTooLongTemplate, {DecimalText(text::kMaxMessageChars)})));
+  });
+  return text::DecodeTextFile(CharsOf(bytes.Bytes()), request.encoding);
 }
 
-std::vector<std::uint8_t> FontFileBytes(const std::u16string& fileName) {
+TFileBytes FontFileBytes(const std::u16string& fileName) {
   return ReadWholeInputFile(fileName, text::kMaxFontFileBytes, [] { text::FailFontFileTooLarge(); });
 }
 
@@ -395,26 +395,32 @@ void ReadPictures(const TRequest& request, text::TMarkedText& marked) {
   }
 }
 
-text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked) {
+// The font files' bytes, kept as long as the fonts read from them: a TrueType font reads
+// its file as its glyphs are drawn, and need not copy bytes that stay.
+struct TFontFileBytes {
+  TFileBytes font;
+  std::vector<TFileBytes> fallback;
+};
+
+text::TMessagePlan Plan(const TRequest& request, const text::TMarkedText& marked, TFontFileBytes& bytes) {
   text::TFontRequest font{.source = request.font,
                           .size = request.fontSize,
                           .file = {},
                           .fallback = {},
                           .scale = request.scale,
                           .load = request.fontLoad};
-  std::vector<std::uint8_t> bytes;
+  font.load.kept = true;
   if (request.font == text::fsFile) {
-    bytes = FontFileBytes(request.fontFileName);
-    font.file = bytes;
+    bytes.font = FontFileBytes(request.fontFileName);
+    font.file = bytes.font.Bytes();
   }
-  // The files' bytes are needed only while the fonts are read.
-  std::vector<std::vector<std::uint8_t>> fallbackBytes(request.fallback.size());
+  bytes.fallback.resize(request.fallback.size());
   std::vector<text::TFallbackFont> fallback(request.fallback.size());
   for (std::size_t i = 0; i < request.fallback.size(); ++i) {
     fallback[i].size = request.fallback[i].size;
     if (request.fallback[i].size == 0) {
-      fallbackBytes[i] = FontFileBytes(request.fallback[i].fileName);
-      fallback[i].file = fallbackBytes[i];
+      bytes.fallback[i] = FontFileBytes(request.fallback[i].fileName);
+      fallback[i].file = bytes.fallback[i].Bytes();
     }
   }
   font.fallback = fallback;
@@ -439,7 +445,8 @@ void Run(const TParameters& parameters) {
   // picture is drawn as the BMP is written, and the display data's planes painted then.
   text::TMarkedText marked = text::ParseMarkup(MessageText(request), request.options.colour);
   ReadPictures(request, marked);
-  const text::TMessagePlan message = Plan(request, marked);
+  TFontFileBytes fontBytes;  // before the plan, whose fonts may read them
+  const text::TMessagePlan message = Plan(request, marked, fontBytes);
   const text::TTextPlan& plan = message.Plan();
   text::TPlanBmp bmp(plan);
   std::optional<TBitPlanes> planes;
