@@ -28,13 +28,13 @@ source "$root/scripts/cores.sh"
 #   version of    the installed Debian package whose source version is built (what Linux uses)
 #   targets       where it is built from source (a library missing from a target there
 #                 comes from a Debian package for that target: zlib for mingw, in the table below)
-#   licence       the licence file inside the source
+#   licence       the licence files inside the source, space-separated (joined in that order)
 libraries=(
   "zlib|zlib|zlib1g|web|LICENSE"
   "brotli|brotli|libbrotli1|windows-x64 windows-x86 web|LICENSE"
   "freetype|freetype|libfreetype6|windows-x64 windows-x86 web|docs/FTL.TXT"
   "libspng|libspng|libspng0|windows-x64 windows-x86 web|LICENSE"
-  "libjpeg-turbo|libjpeg-turbo|libjpeg62-turbo|windows-x64 windows-x86 web|LICENSE.md"
+  "libjpeg-turbo|libjpeg-turbo|libjpeg62-turbo|windows-x64 windows-x86 web|LICENSE.md README.ijg"
   "giflib|giflib|libgif7|windows-x64 windows-x86 web|COPYING"
   "libwebp|libwebp|libwebp7|windows-x64 windows-x86 web|COPYING"
 )
@@ -298,7 +298,7 @@ check_prefix() {
 # Builds one target's prefix unless it is cached; links TARGET to it.
 build_target() {
   target=$1
-  local entry row name dir rows
+  local entry row name dir rows licences
   entry=$cache/$(entry_name "$target")
   if [ ! -d "$entry" ]; then
     echo "third-party: building $target into $entry"
@@ -316,7 +316,9 @@ build_target() {
       name=$(field "$row" 1)
       dir=$(cd "$work/src" && fetch_source "$(field "$row" 2)" "$(installed_source_version "$(field "$row" 3)")")
       "build_$name" "$dir" "$work/build-$name"
-      cp "$dir/$(field "$row" 5)" "$prefix/licenses/$name.txt"
+      # libjpeg-turbo's names the IJG licence, which its README.ijg holds.
+      read -r -a licences <<<"$(field "$row" 5)"
+      (cd "$dir" && cat "${licences[@]}") >"$prefix/licenses/$name.txt"
     done
     for row in "${packaged[@]}"; do
       [ "$(field "$row" 1)" = "$target" ] || continue
