@@ -245,7 +245,11 @@ build_libspng() {
 # libjpeg-turbo's libjpeg, the libjpeg 6.2 API as Debian's libjpeg62-turbo, static, without
 # its SIMD: that needs nasm, and a build that found none would quietly differ.
 build_libjpeg-turbo() {
-  cmake_configure "$1" "$2" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DWITH_SIMD=OFF
+  local sizes=()
+  # Its check of the types' sizes runs a program, which Emscripten's cannot: wasm32's given.
+  [ "$target" != web ] || sizes=(-DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4)
+  cmake_configure "$1" "$2" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DWITH_SIMD=OFF \
+    "${sizes[@]}"
   cmake_build "$2" jpeg-static
   mkdir -p "$prefix/include" "$prefix/lib"
   cp "$1/jpeglib.h" "$1/jmorecfg.h" "$1/jerror.h" "$2/jconfig.h" "$prefix/include/"

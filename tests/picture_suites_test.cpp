@@ -23,6 +23,9 @@ struct TSuite {
   std::size_t least;   // at least this many pictures: a fetch that lost files shows
 };
 
+// gtest names a failing case's suite by it.
+void PrintTo(const TSuite& suite, std::ostream* out) { *out << suite.source; }
+
 const TSuite kSuites[] = {{"libpng1.6", 60}, {"libjpeg-turbo", 8}, {"giflib", 9}, {"libwebp", 1}};
 
 // The files of a suite that are pictures by their names (the folders also hold the
@@ -49,19 +52,19 @@ std::string ErrorClassPattern() {
   text << header.rdbuf();
   const std::string source = text.str();
   static const std::regex kDeclared(R"(ZELTRA_ERROR_CLASS_NAME\((E[A-Za-z]+)\))");
-  std::string pattern;
+  std::string pattern = "(";
   for (auto match = std::sregex_iterator(source.begin(), source.end(), kDeclared); match != std::sregex_iterator();
        ++match) {
-    pattern += (pattern.empty() ? "" : "|") + (*match)[1].str();
+    pattern.append(pattern.size() == 1 ? "" : "|").append((*match)[1].str());
   }
-  return "(" + pattern + ")";
+  return pattern.append(")");
 }
 
 // A report as the program writes one (base/messages.h kReportTemplate, UTF-8): the class,
 // the module and address, the message's lines, the blank line after them.
 bool IsOwnReport(const std::string& err) {
-  static const std::regex kReport(ErrorClassPattern() +
-                                  " がモジュール [^\r\n]+ の [0-9A-F]{8} で発生しました。\r\n([^\r\n]+\r\n)+\r\n");
+  static const std::regex kReport(
+      ErrorClassPattern().append(" がモジュール [^\r\n]+ の [0-9A-F]{8} で発生しました。\r\n([^\r\n]+\r\n)+\r\n"));
   return std::regex_match(err, kReport);
 }
 
@@ -95,8 +98,8 @@ TEST_P(PictureSuite, EveryPictureIsFittedOrRefusedCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, PictureSuite, testing::ValuesIn(kSuites),
-                         [](const testing::TestParamInfo<TSuite>& info) {
-                           std::string name = info.param.source;
+                         [](const testing::TestParamInfo<TSuite>& suite) {
+                           std::string name = suite.param.source;
                            std::replace_if(
                                name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                            return name;
