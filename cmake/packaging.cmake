@@ -193,7 +193,9 @@ ${ZELTRA_FONTS_TABLE}")
 =====================================
 
 img_zeltra_text.exe reads TrueType and OpenType fonts with FreeType, which reads
-compressed ones with zlib and brotli. They are built from these Debian source
+compressed ones with zlib and brotli; the programs read and write PNG pictures with
+libspng (which inflates them with zlib) and read JPEG with libjpeg-turbo, GIF with
+giflib and WebP with libwebp. They are built from these Debian source
 packages (or taken from Debian's package for Windows, where it says so), and each
 keeps its own licence, which follows the list:
 

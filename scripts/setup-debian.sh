@@ -22,6 +22,9 @@
 # entry beside Debian's deb one, and dpkg-dev, which unpacks the sources.
 #   format    clang-format and git, for scripts/check-format.sh
 #   x11fonts  the X11 font packages whose every font the x11_fonts suite reads
+#   pictures  the picture libraries' own test pictures from their Debian source packages
+#             (libpng's PNG Suite, libjpeg-turbo's, giflib's, libwebp's), which the
+#             picture_suites suite fits (scripts/test-pictures.sh)
 # Needs root or sudo when something is missing; installs nothing that is there already.
 set -euo pipefail
 
@@ -31,6 +34,7 @@ packages=(cmake ninja-build g++ libgtest-dev zlib1g-dev python3
   libspng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev python3-pil)
 i386=no
 third_party=()
+pictures=no
 for group in "$@"; do
   case "$group" in
     windows)
@@ -53,6 +57,10 @@ for group in "$@"; do
       packages+=(xfonts-base xfonts-intl-asian xfonts-intl-chinese xfonts-intl-chinese-big xfonts-intl-european
         xfonts-intl-japanese xfonts-intl-japanese-big xfonts-intl-phonetic xfonts-mplus xfonts-baekmuk xfonts-wqy)
       ;;
+    pictures)
+      packages+=(dpkg-dev libpng16-16 libjpeg62-turbo libgif7 libwebp7)
+      pictures=yes
+      ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
@@ -63,14 +71,15 @@ sudo=""
 # Wine's 32-bit loader is an i386 package: dpkg must know that architecture before apt
 # can see it.
 # The versions the third-party sources follow are those of Debian's own libraries.
-[ ${#third_party[@]} -eq 0 ] || packages+=(dpkg-dev libfreetype6 libbrotli1 zlib1g)
+[ ${#third_party[@]} -eq 0 ] ||
+  packages+=(dpkg-dev libfreetype6 libbrotli1 zlib1g libspng0 libjpeg62-turbo libgif7 libwebp7)
 
 updated=no
 # apt-get source needs the source indexes: the same archive and suites as Debian's deb
 # entries, in a file of their own.
 debian_sources=/etc/apt/sources.list.d/debian.sources
 source_entries=/etc/apt/sources.list.d/debian-src.sources
-if [ ${#third_party[@]} -gt 0 ] && [ -f "$debian_sources" ] && [ ! -f "$source_entries" ]; then
+if { [ ${#third_party[@]} -gt 0 ] || [ "$pictures" = yes ]; } && [ -f "$debian_sources" ] && [ ! -f "$source_entries" ]; then
   sed 's/^Types: deb$/Types: deb-src/' "$debian_sources" | $sudo tee "$source_entries" >/dev/null
   $sudo apt-get update
   updated=yes
@@ -99,3 +108,6 @@ fi
 
 # FreeType and what it needs, built once per version and toolchain (cached outside the clone).
 [ ${#third_party[@]} -eq 0 ] || "$(dirname "$0")/third-party.sh" "${third_party[@]}"
+
+# The picture libraries' test pictures, fetched once per version (cached outside the clone).
+[ "$pictures" = no ] || "$(dirname "$0")/test-pictures.sh"

@@ -102,11 +102,17 @@ done
 dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= ' || fail "Depends of $deb: $(dpkg-deb -f "$deb" Depends)"
 
 dpkg-deb -x "$deb" "$work/deb"
-# A program that links Debian's FreeType makes the package depend on it, as dpkg-shlibdeps
-# computes it.
-if readelf -d "$work"/deb/usr/bin/* | grep -q 'NEEDED.*\[libfreetype\.so\.6\]'; then
-  dpkg-deb -f "$deb" Depends | grep -q 'libfreetype6 (>= ' || fail "Depends of $deb lacks libfreetype6: $(dpkg-deb -f "$deb" Depends)"
-fi
+# A program that links one of Debian's libraries makes the package depend on its package,
+# as dpkg-shlibdeps computes it (which libraries each program may need: needed_libraries
+# in ctest): each shared library, then its package.
+needed=$(readelf -d "$work"/deb/usr/bin/* | grep '(NEEDED)')
+for library in libfreetype.so.6:libfreetype6 libspng.so.0:libspng0 libjpeg.so.62:libjpeg62-turbo libgif.so.7:libgif7 \
+  libwebp.so.7:libwebp7 libwebpdemux.so.2:libwebpdemux2; do
+  if grep -qF "[${library%%:*}]" <<<"$needed"; then
+    dpkg-deb -f "$deb" Depends | grep -q "${library#*:} (>= " ||
+      fail "Depends of $deb lacks ${library#*:}: $(dpkg-deb -f "$deb" Depends)"
+  fi
+done
 cmp "$work/deb/usr/share/img-zeltra/img_zeltra.html" "$page" || fail "the page in $deb is not the one built"
 doc=$work/deb/usr/share/doc/img-zeltra
 cmp "$doc/fonts/FONTS.txt" "$fonts/FONTS.txt" || fail "fonts/FONTS.txt in $deb is not the tree's"

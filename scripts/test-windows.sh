@@ -59,8 +59,8 @@ for arch in "${arches[@]}"; do
   done
 done
 
-# FreeType and what it needs (scripts/third-party.sh), found and linked as the programs
-# find them, and run under Wine: tests/third-party's probe.
+# FreeType and what it needs and the picture libraries (scripts/third-party.sh), found and
+# linked as the programs find them, and run under Wine: tests/third-party's probe.
 for arch in "${arches[@]}"; do
   case $arch in x64) triplet=x86_64 wine=$zeltra_wine64 ;; x86) triplet=i686 wine=$zeltra_wine32 ;; esac
   probe=build/windows-$arch/third-party-probe
@@ -68,8 +68,8 @@ for arch in "${arches[@]}"; do
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-$triplet.cmake" >/dev/null
   cmake --build "$probe" >/dev/null
   if [[ " ${runs[*]} " == *" $arch "* ]]; then
-    [ "$("$wine" "$probe/probe.exe" | tr -d '\r')" = ok ] || { echo "test-windows: the $arch probe of FreeType failed" >&2; exit 1; }
-    echo "FreeType, zlib and brotli answer under Wine ($arch)"
+    [ "$("$wine" "$probe/probe.exe" | tr -d '\r')" = ok ] || { echo "test-windows: the $arch probe of the libraries failed" >&2; exit 1; }
+    echo "FreeType, zlib, brotli, libspng, libjpeg, giflib and libwebp answer under Wine ($arch)"
   fi
 done
 

@@ -13,9 +13,9 @@
 # build without an emulator, a fuzz build without clang) names it in a CMake warning
 # and in its zeltra_missing_suites.txt, and this script fails, unless
 # ZELTRA_ALLOW_MISSING names that suite (blanks or commas between names; "all" for
-# any): memcheck, mandoc, emulator, libfuzzer, x11_fonts. What it goes on without is listed at the
-# end. The one suite left out without that is the 32-bit programs under Wine on a
-# kernel that runs no 32-bit code, which scripts/test-windows.sh names
+# any): memcheck, mandoc, emulator, libfuzzer, x11_fonts, picture_suites. What it goes
+# on without is listed at the end. The one suite left out without that is the 32-bit
+# programs under Wine on a kernel that runs no 32-bit code, which scripts/test-windows.sh names
 # (ZELTRA_REQUIRE_WIN32=1 makes that a failure too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +25,7 @@ source scripts/cores.sh
 echo "== format"
 scripts/check-format.sh
 
-scripts/setup-debian.sh valgrind manpages x11fonts
+scripts/setup-debian.sh valgrind manpages x11fonts pictures
 
 allowed=${ZELTRA_ALLOW_MISSING:-}
 allowed=" ${allowed//,/ } "

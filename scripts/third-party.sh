@@ -17,6 +17,8 @@
 # folder and renamed when complete, so an interrupted build leaves nothing that looks done.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The builds' jobs: the machine's cores, or ZELTRA_CORES on a machine shared with other work.
+source "$root/scripts/cores.sh"
 
 # The libraries, in build order. A library joins by a row here and a build_<name> function
 # below (most: cmake_configure with its options, cmake_build, cmake --install). Columns,
@@ -26,11 +28,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 #   version of    the installed Debian package whose source version is built (what Linux uses)
 #   targets       where it is built from source (a library missing from a target there
 #                 comes from a Debian package for that target: zlib for mingw, in the table below)
-#   licence       the licence file inside the source
+#   licence       the licence files inside the source, space-separated (joined in that order)
 libraries=(
   "zlib|zlib|zlib1g|web|LICENSE"
   "brotli|brotli|libbrotli1|windows-x64 windows-x86 web|LICENSE"
   "freetype|freetype|libfreetype6|windows-x64 windows-x86 web|docs/FTL.TXT"
+  "libspng|libspng|libspng0|windows-x64 windows-x86 web|LICENSE"
+  "libjpeg-turbo|libjpeg-turbo|libjpeg62-turbo|windows-x64 windows-x86 web|LICENSE.md README.ijg"
+  "giflib|giflib|libgif7|windows-x64 windows-x86 web|COPYING"
+  "libwebp|libwebp|libwebp7|windows-x64 windows-x86 web|COPYING"
 )
 # Libraries that a target takes from a Debian package instead: target|name|package|licence.
 packaged=(
@@ -164,11 +170,11 @@ cmake_configure() {
     >"$build.log" 2>&1 || { cat "$build.log" >&2; fail "configuring $source failed"; }
 }
 
-# Builds (the named targets of) a configured build folder with the machine's cores.
+# Builds (the named targets of) a configured build folder with the jobs above.
 cmake_build() {
   local build=$1
   shift
-  cmake --build "$build" -j "$(nproc)" ${1:+--target "$@"} >>"$build.log" 2>&1 ||
+  cmake --build "$build" -j "$zeltra_cores" ${1:+--target "$@"} >>"$build.log" 2>&1 ||
     { tail -n 40 "$build.log" >&2; fail "building $build failed"; }
 }
 
@@ -176,7 +182,7 @@ cmake_build() {
 # too, of the same name, which Emscripten cannot have beside it).
 build_zlib() {
   (cd "$1" && CHOST= emconfigure ./configure --static --prefix="$prefix" >"$2.log" 2>&1 &&
-    emmake make -j "$(nproc)" install >>"$2.log" 2>&1) || { tail -n 40 "$2.log" >&2; fail "building zlib failed"; }
+    emmake make -j "$zeltra_cores" install >>"$2.log" 2>&1) || { tail -n 40 "$2.log" >&2; fail "building zlib failed"; }
 }
 
 # brotli's CMake installs nothing under Emscripten: its static libraries and headers are
@@ -189,12 +195,28 @@ build_brotli() {
   cp "$2/libbrotlicommon-static.a" "$2/libbrotlidec-static.a" "$prefix/lib/"
 }
 
-build_freetype() {
-  local zlib=(-DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a")
+# CMake's options naming the target's static zlib: the page's from the prefix, Windows'
+# from Debian's mingw-w64 package.
+zlib_options() {
   case $target in
-    windows-x64) zlib=(-DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a) ;;
-    windows-x86) zlib=(-DZLIB_INCLUDE_DIR=/usr/i686-w64-mingw32/include -DZLIB_LIBRARY=/usr/i686-w64-mingw32/lib/libz.a) ;;
+    windows-x64) echo -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include -DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a ;;
+    windows-x86) echo -DZLIB_INCLUDE_DIR=/usr/i686-w64-mingw32/include -DZLIB_LIBRARY=/usr/i686-w64-mingw32/lib/libz.a ;;
+    *) echo -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" ;;
   esac
+}
+
+# The archiver beside a target's C compiler.
+archiver() {
+  case $1 in
+    windows-x64) echo x86_64-w64-mingw32-ar ;;
+    windows-x86) echo i686-w64-mingw32-ar ;;
+    web) echo emar ;;
+  esac
+}
+
+build_freetype() {
+  local zlib
+  read -r -a zlib <<<"$(zlib_options)"
   # The page draws one bit a dot, unhinted, and in colour never: its FreeType leaves out the
   # modules that such drawing never calls (the hinters, the anti-aliasing renderer, which
   # refuses one-bit drawing to the next, and those of SDF and SVG glyphs), so that its
@@ -219,6 +241,61 @@ build_freetype() {
   grep -rlF "$prefix" "$prefix/lib/cmake" | xargs sed -i "s|$prefix|\${_IMPORT_PREFIX}|g"
 }
 
+# libspng's static library alone, without its architecture-specific filters as Debian
+# builds it; copied by hand (its CMake cannot leave out the shared library, which it would
+# install too).
+build_libspng() {
+  local zlib
+  read -r -a zlib <<<"$(zlib_options)"
+  cmake_configure "$1" "$2" -DENABLE_OPT=OFF -DBUILD_EXAMPLES=OFF "${zlib[@]}"
+  cmake_build "$2" spng_static
+  mkdir -p "$prefix/include" "$prefix/lib"
+  cp "$1/spng/spng.h" "$prefix/include/"
+  cp "$2/libspng_static.a" "$prefix/lib/"
+}
+
+# libjpeg-turbo's libjpeg, the libjpeg 6.2 API as Debian's libjpeg62-turbo, static, without
+# its SIMD: that needs nasm, and a build that found none would quietly differ.
+build_libjpeg-turbo() {
+  local sizes=()
+  # Its check of the types' sizes runs a program, which Emscripten's cannot: wasm32's given.
+  [ "$target" != web ] || sizes=(-DHAVE_SIZE_T=TRUE -DSIZE_T=4 -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4)
+  cmake_configure "$1" "$2" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DWITH_SIMD=OFF \
+    "${sizes[@]}"
+  cmake_build "$2" jpeg-static
+  mkdir -p "$prefix/include" "$prefix/lib"
+  cp "$1/jpeglib.h" "$1/jmorecfg.h" "$1/jerror.h" "$2/jconfig.h" "$prefix/include/"
+  cp "$2/libjpeg.a" "$prefix/lib/"
+}
+
+# giflib has a Makefile for Unix alone: its library's few files (the list of its
+# Makefile's SOURCES, as Debian patches it) compiled here with its Makefile's flags.
+build_giflib() {
+  local cc file
+  cc=$(c_compiler "$target")
+  mkdir -p "$2" "$prefix/include" "$prefix/lib"
+  for file in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
+    "$cc" -std=gnu99 -O2 -Wall -c "$1/$file.c" -o "$2/$file.o" >>"$2.log" 2>&1 ||
+      { cat "$2.log" >&2; fail "building giflib failed"; }
+  done
+  "$(archiver "$target")" rcs "$prefix/lib/libgif.a" "$2"/*.o
+  cp "$1/gif_lib.h" "$prefix/include/"
+}
+
+# libwebp and its demuxer (animated WebP), no tools; without threads in the page, which
+# has none (its SIMD is off there by its own default).
+build_libwebp() {
+  local threads=ON
+  [ "$target" != web ] || threads=OFF
+  cmake_configure "$1" "$2" -DWEBP_USE_THREAD=$threads -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+    -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+    -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
+  cmake_build "$2" webp webpdemux
+  mkdir -p "$prefix/include/webp" "$prefix/lib"
+  cp "$1"/src/webp/*.h "$prefix/include/webp/"
+  cp "$2/libwebp.a" "$2/libwebpdemux.a" "$prefix/lib/"
+}
+
 # Links tests/third-party/probe.c with the prefix as the project's builds find it, and runs
 # it where this machine can without set-up (the page's under Node.js).
 check_prefix() {
@@ -237,7 +314,7 @@ check_prefix() {
 # Builds one target's prefix unless it is cached; links TARGET to it.
 build_target() {
   target=$1
-  local entry row name dir rows
+  local entry row name dir rows licences
   entry=$cache/$(entry_name "$target")
   if [ ! -d "$entry" ]; then
     echo "third-party: building $target into $entry"
@@ -255,7 +332,9 @@ build_target() {
       name=$(field "$row" 1)
       dir=$(cd "$work/src" && fetch_source "$(field "$row" 2)" "$(installed_source_version "$(field "$row" 3)")")
       "build_$name" "$dir" "$work/build-$name"
-      cp "$dir/$(field "$row" 5)" "$prefix/licenses/$name.txt"
+      # libjpeg-turbo's names the IJG licence, which its README.ijg holds.
+      read -r -a licences <<<"$(field "$row" 5)"
+      (cd "$dir" && cat "${licences[@]}") >"$prefix/licenses/$name.txt"
     done
     for row in "${packaged[@]}"; do
       [ "$(field "$row" 1)" = "$target" ] || continue

@@ -10,7 +10,9 @@ if(SPNG_FOUND AND NOT TARGET SPNG::SPNG)
   set_target_properties(SPNG::SPNG PROPERTIES IMPORTED_LOCATION "${SPNG_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES
                                                                                    "${SPNG_INCLUDE_DIR}")
   if(SPNG_LIBRARY MATCHES "\\.a$")
-    # A static libspng is built with SPNG_STATIC and inflates through zlib.
+    # A static libspng is built with SPNG_STATIC and inflates through zlib, static too (the
+    # Windows programs need no zlib1.dll beside them).
+    set(ZLIB_USE_STATIC_LIBS ON)
     find_package(ZLIB REQUIRED)
     set_target_properties(SPNG::SPNG PROPERTIES INTERFACE_COMPILE_DEFINITIONS SPNG_STATIC INTERFACE_LINK_LIBRARIES
                                                                                      ZLIB::ZLIB)

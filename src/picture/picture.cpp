@@ -5,12 +5,10 @@
 
 #include "base/errors.h"
 #include "picture/picture_errors.h"
-#if !defined(ZELTRA_PICTURE_BMP_ONLY)
 #include "picture/gif_reader.h"
 #include "picture/jpeg_reader.h"
 #include "picture/png_reader.h"
 #include "picture/webp_reader.h"
-#endif
 
 namespace zeltra {
 
@@ -34,15 +32,6 @@ void DecodeBmp(TByteReader& reader, const TPictureRequest& /*request*/, TColourR
   DecodeBmpColours(reader, sink);
 }
 
-#if defined(ZELTRA_PICTURE_BMP_ONLY)
-// A build without the picture libraries (the page, for now).
-constexpr std::array<TPictureReader, 1> kReaders{{
-    {.format = pfBmp,
-     .matches = [](std::span<const std::uint8_t> head) { return StartsWith(head, kBmpSignature); },
-     .animated = false,
-     .decode = DecodeBmp},
-}};
-#else
 void DecodePngPicture(TByteReader& reader, const TPictureRequest& /*request*/, TColourRowSink& sink) {
   DecodePng(reader, sink);
 }
@@ -65,7 +54,6 @@ constexpr std::array<TPictureReader, 5> kReaders{{
      .decode = DecodeGif},
     {.format = pfWebp, .matches = IsWebp, .animated = true, .decode = DecodeWebp},
 }};
-#endif
 
 // A kind without frames has frame 1 alone: anything else is refused before it is read.
 void RequireFirstFrame(const TPictureRequest& request) {

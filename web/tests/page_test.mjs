@@ -384,7 +384,9 @@ section('the libraries\' licences');
   const licences = path.join(options.libraries, 'licenses');
   const files = [path.join(options.libraries, 'versions'),
     ...fs.readdirSync(licences).map((name) => path.join(licences, name))];
-  check(files.some((file) => path.basename(file) === 'freetype.txt'), 'FreeType\'s licence is in the prefix');
+  for (const name of ['freetype.txt', 'libspng.txt', 'libjpeg-turbo.txt', 'giflib.txt', 'libwebp.txt']) {
+    check(files.some((file) => path.basename(file) === name), `${name} is in the prefix`);
+  }
   for (const file of files) {
     check(shown.includes(fs.readFileSync(file, 'utf8')), `the page holds ${path.basename(file)} whole`);
   }
