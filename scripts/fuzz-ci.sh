@@ -2,7 +2,8 @@
 # Fuzzes the bitmap input and the column encoder for about three minutes, then the
 # display data reader and the preview for one, then the colour path and the fitting for
 # one, then the decoders' fast paths against the plain one for one, then the font readers
-# for one, the TrueType and OpenType path for one and the message's text, markup and layout for one: builds the libFuzzer targets under
+# for one, the TrueType and OpenType path for one, the message's text, markup and layout
+# for one and the PNG, JPEG, GIF and WebP readers for one: builds the libFuzzer targets under
 # AddressSanitizer and UndefinedBehaviorSanitizer, replays every seed and past finding,
 # then fuzzes from the seeds. Any finding fails the run and is left in build/fuzz/findings/.
 # The replays run at once, and the fuzzers as many at once as there are cores, the
@@ -15,6 +16,7 @@
 #   FUZZ_FONT_SECONDS      how long to fuzz the font readers (default 60)
 #   FUZZ_FREETYPE_SECONDS  how long to fuzz the TrueType and OpenType path (default 60)
 #   FUZZ_TEXT_SECONDS      how long to fuzz the text, its markup and its layout (default 60)
+#   FUZZ_PICTURE_SECONDS   how long to fuzz the PNG, JPEG, GIF and WebP readers (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # zeltra_cores, and ctest on all of them.
@@ -128,5 +130,8 @@ fuzz font zeltra_font_fuzzer "${FUZZ_FONT_SECONDS:-60}" -timeout=60 -dict=fuzz/f
 fuzz freetype zeltra_freetype_fuzzer "${FUZZ_FREETYPE_SECONDS:-60}" -timeout=60 -- fuzz/freetype_corpus
 # The message's text, markup and layout in small fonts made by the target, from their own seeds.
 fuzz text zeltra_text_fuzzer "${FUZZ_TEXT_SECONDS:-60}" -timeout=60 -- fuzz/text_corpus
+# PNG, JPEG, GIF and WebP through their libraries, our side of them (limits, orientation,
+# frames, the 16-bit and alpha paths), from the test pictures' seeds.
+fuzz picture zeltra_picture_fuzzer "${FUZZ_PICTURE_SECONDS:-60}" -timeout=300 -report_slow_units=60 -- fuzz/picture_corpus
 check_campaigns
 echo "== no findings"
