@@ -21,6 +21,7 @@ import struct
 import sys
 
 from PIL import Image, ImageSequence
+import fixture_files
 
 
 def palette_frame(size, palette, draw):
@@ -161,22 +162,8 @@ def main(argv):
     made = pictures()
     outputs = {os.path.join(root, "tests", "data", "pictures"): fixtures(made),
                os.path.join(root, "fuzz", "picture_corpus"): seeds(made)}
-    if len(argv) > 1 and argv[1] == "check":
-        # Other scripts' pictures lie beside these (PNG, JPEG): only these are checked.
-        for directory, files in outputs.items():
-            for name, data in files.items():
-                path = os.path.join(directory, name)
-                if not os.path.exists(path):
-                    sys.exit(f"make-test-animations: {path} is missing: run the script again")
-                with open(path, "rb") as f:
-                    if f.read() != data:
-                        sys.exit(f"make-test-animations: {name} differs from what the script makes: run it again")
-        return
-    for directory, files in outputs.items():
-        os.makedirs(directory, exist_ok=True)
-        for name, data in files.items():
-            with open(os.path.join(directory, name), "wb") as f:
-                f.write(data)
+    # Other scripts' pictures lie beside these (PNG, JPEG): only these are checked.
+    fixture_files.write_or_check("make-test-animations", outputs, argv)
 
 
 if __name__ == "__main__":

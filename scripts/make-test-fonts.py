@@ -27,6 +27,7 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables.DefaultTable import DefaultTable
 from fontTools.ttLib.ttCollection import TTCollection
+import fixture_files
 
 UNITS_PER_EM = 1000
 DOT = 125  # units of a dot at dots=8
@@ -258,21 +259,7 @@ def main(argv):
     made = fonts()
     outputs = {os.path.join(root, "tests", "data", "fonts"): made,
                os.path.join(root, "fuzz", "freetype_corpus"): seeds(made)}
-    if len(argv) > 1 and argv[1] == "check":
-        for directory, files in outputs.items():
-            present = sorted(f for f in os.listdir(directory) if not f.startswith("."))
-            if present != sorted(files):
-                sys.exit(f"make-test-fonts: {directory} holds {present}, not {sorted(files)}")
-            for name, data in files.items():
-                with open(os.path.join(directory, name), "rb") as f:
-                    if f.read() != data:
-                        sys.exit(f"make-test-fonts: {name} differs from what the script makes: run it again")
-        return
-    for directory, files in outputs.items():
-        os.makedirs(directory, exist_ok=True)
-        for name, data in files.items():
-            with open(os.path.join(directory, name), "wb") as f:
-                f.write(data)
+    fixture_files.write_or_check("make-test-fonts", outputs, argv, whole_directories=True)
 
 
 if __name__ == "__main__":

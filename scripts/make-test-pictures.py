@@ -27,6 +27,7 @@ import sys
 import zlib
 
 from PIL import Image
+import fixture_files
 
 WIDTH, HEIGHT = 29, 17
 
@@ -313,22 +314,8 @@ def main(argv):
     made.update(jpegs())
     outputs = {os.path.join(root, "tests", "data", "pictures"): made,
                os.path.join(root, "fuzz", "picture_corpus"): seeds(made)}
-    if len(argv) > 1 and argv[1] == "check":
-        # Other scripts' pictures may lie beside these (GIF, WebP): only these are checked.
-        for directory, files in outputs.items():
-            for name, data in files.items():
-                path = os.path.join(directory, name)
-                if not os.path.exists(path):
-                    sys.exit(f"make-test-pictures: {path} is missing: run the script again")
-                with open(path, "rb") as f:
-                    if f.read() != data:
-                        sys.exit(f"make-test-pictures: {name} differs from what the script makes: run it again")
-        return
-    for directory, files in outputs.items():
-        os.makedirs(directory, exist_ok=True)
-        for name, data in files.items():
-            with open(os.path.join(directory, name), "wb") as f:
-                f.write(data)
+    # Other scripts' pictures lie beside these (GIF, WebP): only these are checked.
+    fixture_files.write_or_check("make-test-pictures", outputs, argv)
 
 
 if __name__ == "__main__":
