@@ -23,6 +23,7 @@
 #include "fit/fit_bmp.h"
 #include "fit/placement.h"
 #include "fit/resampler.h"
+#include "picture/picture.h"
 
 namespace zeltra {
 
@@ -61,6 +62,9 @@ TRgbPicture ResampleRgba(std::span<const std::uint8_t> rgba, std::int32_t width,
 // options.frame of an animated one (from 1). A JPEG is decoded at the fraction of its size
 // that the placement leaves room for (shrink-on-load).
 TRgbPicture ResamplePicture(TByteReader& reader, const TFitOptions& options);
+// What ResamplePicture asks the picture layer for: options.frame, and the size the
+// placement gives a picture (for shrink-on-load). The page's picture module asks the same.
+[[nodiscard]] TPictureRequest PictureRequestFor(const TFitOptions& options);
 
 // Both steps at once: what the sign shows.
 TRgbPicture FitBmp(TByteReader& reader, const TFitOptions& options);

@@ -18,6 +18,7 @@
 #include "base/errors.h"
 #include "convert/byte_reader.h"
 #include "convert/colour_decoder.h"
+#include "fit/fit.h"
 #include "fit/resampler.h"
 #include "picture/picture.h"
 #include "web/page_fit_options.h"
@@ -98,15 +99,18 @@ val PageFitPicture(double size, std::int32_t width, std::int32_t height, std::in
                    std::int32_t frame) {
   gLevels.clear();
   return Guarded([=] {
-    const TFitOptions options = FitOptions(width, height, mode, background);
+    TFitOptions options = FitOptions(width, height, mode, background);
     if (frame < 1) {
       throw Exception(u"no such frame");
     }
+    options.frame = frame;
     TScriptSource source(size);
     TByteReader reader(source);
     TResampler resampler(options.width, options.height, options.mode, options.background);
     TPageSink sink(resampler);
-    DecodePicture(reader, TPictureRequest{.frame = frame, .shownSize = {}}, sink);
+    // The program's request, shrink-on-load and all, so that a JPEG is decoded at the
+    // same fraction of its size.
+    DecodePicture(reader, PictureRequestFor(options), sink);
     TRgbPicture levels = resampler.Take();
     gLevels = std::move(levels.rgb);
 

@@ -20,10 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/byte_source.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "base/text.h"
 #include "convert/bitmap.h"
+#include "convert/byte_reader.h"
 #include "convert/column_encoder.h"
 #include "text/builtin_fonts.h"
 #include "text/font_chain.h"
@@ -31,6 +33,7 @@
 #include "text/layout.h"
 #include "text/markup.h"
 #include "text/message.h"
+#include "text/quoted_text.h"
 #include "text/utf8_text.h"
 #include "web/page_io.h"
 #include "web/page_pictures.h"
@@ -59,6 +62,10 @@ std::optional<TFontKey> gFontKey;
 std::unique_ptr<const text::TMessageFonts> gFonts;
 // The last message's picture, for the downloads.
 std::optional<text::TTextPicture> gTextPicture;
+// The pictures the user put into messages ({img=NAME}), by NAME: the page has no folder
+// beside the message, so each picture file is handed over and kept by the name it stands
+// under in the markup.
+std::map<std::u32string, std::vector<std::uint8_t>> gPictureFiles;
 
 // The whole of the page's input (Module.zeltraInput), `size` bytes.
 std::vector<std::uint8_t> ReadInput(double size) {
@@ -244,9 +251,37 @@ void ForgetFontFile(std::int32_t slot) {
   gFontKey.reset();
 }
 
+// A picture file kept as `name` (UTF-8), in place of one kept so before.
+void KeepPictureFile(const std::string& name, double size) {
+  gPictureFiles[text::DecodeMessageText(name, text::toFile)] = ReadInput(size);
+}
+
+// The message's pictures read from the kept files as img_zeltra_text reads them from the
+// files beside the message (text_program.cpp ReadPictures), with its reports: the name
+// stands for the path there.
+void ReadPictures(text::TMarkedText& marked) {
+  for (text::TMessagePicture& picture : marked.pictures) {
+    const std::u16string path = text::Utf16Of(picture.path);
+    const std::u16string markup = text::QuotedText(text::PictureMarkup(picture));
+    const auto file = gPictureFiles.find(picture.path);
+    if (file == gPictureFiles.end()) {
+      Raise(ETextError(FillTemplate(messages::kTextNoPictureFileTemplate, {markup, path})));
+    }
+    try {
+      TMemorySource source(file->second);
+      TByteReader reader(source);
+      text::ReadMessagePicture(reader, marked, picture);
+    } catch (const EHeapException&) {
+      throw;
+    } catch (const Exception& error) {
+      Raise(ETextError(FillTemplate(messages::kTextBadPictureTemplate, {markup, path, error.Message()})));
+    }
+  }
+}
+
 text::TTextLayout LayOut(const std::string& message, const TTextRequest& request) {
-  const text::TMarkedText marked =
-      text::ParseMarkup(text::DecodeMessageText(message, text::toFile), request.options.colour);
+  text::TMarkedText marked = text::ParseMarkup(text::DecodeMessageText(message, text::toFile), request.options.colour);
+  ReadPictures(marked);
   return text::PlanInFonts(marked, FontsOf(request.font), request.options).Layout();
 }
 
@@ -342,6 +377,7 @@ EMSCRIPTEN_BINDINGS(zeltra_page_text) {
   emscripten::function("registerFonts", &zeltra::page::RegisterFonts);
   emscripten::function("keepFontFile", &zeltra::page::KeepFontFile);
   emscripten::function("forgetFontFile", &zeltra::page::ForgetFontFile);
+  emscripten::function("keepPictureFile", &zeltra::page::KeepPictureFile);
   emscripten::function("layOutText", &zeltra::page::LayOutTextMessage);
   emscripten::function("textBmp", &zeltra::page::TextBmp);
   emscripten::function("textCsv", &zeltra::page::TextCsv);

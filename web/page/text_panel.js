@@ -68,6 +68,8 @@ class TextPanel {
     // fallback=: the further fonts, in order, and the slot the next file takes.
     this.fallback = [];
     this.nextSlot = MAIN_FONT_SLOT + 1;
+    // The names the message's pictures are kept by ({img=NAME}).
+    this.pictureNames = new Set();
     this.colour = this.defaults.colour;
     this.result = null;
     this.preview = new LedPreview('text-preview', 'text-preview-note', limits.rowsPerGroup);
@@ -279,8 +281,9 @@ class TextPanel {
 
   quickHost(message, settings) {
     const quick = this.modules.quick;
+    // The pictures put into messages are kept by the worker's module alone.
     if (!quick || settings.font === 'file' || settings.fallback.some((f) => 'file' in f) ||
-        message.length > QUICK_MESSAGE_LENGTH) return null;
+        message.length > QUICK_MESSAGE_LENGTH || this.pictureNames.size > 0) return null;
     return quick;
   }
 
@@ -369,6 +372,24 @@ class TextPanel {
     section.dataset.state = 'done';
     counted();
     return true;
+  }
+
+  // A picture file for the message: kept by the worker's module under its name (a `}`
+  // would end the markup, so it becomes `_`), and `{img=NAME}` put in at the cursor, as
+  // one edit the browser can undo.
+  async insertPicture(file) {
+    const name = file.name.replaceAll('}', '_');
+    const box = $('text-message');
+    const { selectionStart: from, selectionEnd: to } = box;
+    await this.fonts();
+    await this.modules.engine.call('keepPictureFile', [file, name]);
+    this.pictureNames.add(name);
+    setText($('text-picture-names'), [...this.pictureNames].join(', '));
+    const markup = `{img=${name}}`;
+    box.focus();
+    box.setSelectionRange(from, to);
+    if (!document.execCommand('insertText', false, markup)) box.setRangeText(markup, from, to, 'end');
+    this.redraw();
   }
 
   // `{name}` before the selection and `{/}` after it, as one edit the browser can undo.
@@ -580,6 +601,12 @@ class TextPanel {
       $(id).addEventListener('change', redraw);
     }
     for (const id of ['text-spacing', 'text-leading', 'text-dots', 'text-face']) $(id).addEventListener('input', redraw);
+    $('text-picture').addEventListener('click', () => $('text-picture-file').click());
+    $('text-picture-file').addEventListener('change', () => {
+      const file = $('text-picture-file').files[0];
+      $('text-picture-file').value = '';
+      if (file) this.insertPicture(file);
+    });
     $('text-fallback-add').addEventListener('change', () => this.onFallbackAdd());
     $('text-fallback-file').addEventListener('change', () => {
       const file = $('text-fallback-file').files[0];

@@ -706,6 +706,13 @@ async function setFit(target, settings) {
       }, value);
     }
   }
+  // The frame where the panel offers it: the one asked for, else the first.
+  if (!(await target.$eval('#fit-frame-control', (e) => e.hidden))) {
+    await target.$eval('#fit-frame', (e, v) => {
+      e.value = v;
+      e.dispatchEvent(new Event('input', { bubbles: true }));
+    }, String(settings.frame ?? 1));
+  }
   await page.select('#fit-mode', settings.fit);
   await page.select('#fit-colours', settings.colours);
   for (const [id, value] of [['fit-threshold', String(settings.threshold)], ['fit-background', `#${settings.background}`]]) {
@@ -718,7 +725,7 @@ async function setFit(target, settings) {
 }
 
 const fitArguments = (s) => [`size=${s.size}`, `fit=${s.fit}`, `colours=${s.colours}`, `threshold=${s.threshold}`,
-  `background=${s.background}`];
+  `background=${s.background}`, ...(s.frame ? [`frame=${s.frame}`] : [])];
 
 // img_zeltra_fit, then img_zeltra_bmp2csv on its picture.
 let fitRuns = 0;
@@ -750,6 +757,19 @@ async function compareFit(what, input, settings, base) {
   return native;
 }
 
+// The picture readers' fixtures (scripts/make-test-pictures.py, make-test-animations.py).
+const pictureFixtures = path.join(options.source, 'tests', 'data', 'pictures');
+
+// The program's input for what the page fitted: the file itself where the page read it
+// with the program's readers, else the RGBA the browser decoded, as a BMP file.
+async function programInput(input) {
+  if (await page.$eval('#fit', (s) => s.dataset.reader) !== 'browser') return input;
+  const decoded = await decodedRgba();
+  const rgbaBmp = path.join(inputs, `${path.basename(input)}.rgba.bmp`);
+  fs.writeFileSync(rgbaBmp, makeRgbaBmp(decoded.width, decoded.height, decoded.rgba));
+  return rgbaBmp;
+}
+
 // Every fit and every colour mode at least once, on every kind of input.
 const fitCases = [
   { kind: 'png', settings: { size: '256x24', fit: 'contain', colours: 'threshold', threshold: 128, background: '000000' } },
@@ -757,6 +777,17 @@ const fitCases = [
   { kind: 'png', settings: { size: '100x40', fit: 'none', colours: 'threshold', threshold: 1, background: 'ff8000' } },
   { kind: 'jpeg', settings: { size: '256x24', fit: 'stretch', colours: 'ordered', threshold: 128, background: '000000' } },
   { kind: 'jpeg', settings: { size: '48x32', fit: 'contain', colours: 'threshold', threshold: 77, background: '00ff00' } },
+  // Large enough for shrink-on-load: decoded at the same fraction of its size as the program's.
+  { kind: 'jpeg', file: path.join(pictureFixtures, 'large.jpg'),
+    settings: { size: '256x24', fit: 'contain', colours: 'threshold', threshold: 128, background: '000000' } },
+  { kind: 'jpeg', file: path.join(pictureFixtures, 'large.jpg'),
+    settings: { size: '64x16', fit: 'cover', colours: 'diffuse', threshold: 128, background: '000000' } },
+  { kind: 'webp', file: path.join(pictureFixtures, 'alpha.webp'),
+    settings: { size: '96x24', fit: 'contain', colours: 'threshold', threshold: 128, background: '2040a0' } },
+  { kind: 'webp', file: path.join(pictureFixtures, 'lossy.webp'),
+    settings: { size: '256x24', fit: 'stretch', colours: 'ordered', threshold: 128, background: '000000' } },
+  { kind: 'gif', file: path.join(pictureFixtures, 'interlaced.gif'),
+    settings: { size: '40x8', fit: 'cover', colours: 'threshold', threshold: 128, background: 'ff8000' } },
   { kind: 'bmp', file: path.join(suite, 'g', 'rgb24.bmp'),
     settings: { size: '256x24', fit: 'cover', colours: 'diffuse', threshold: 128, background: '000000' } },
   { kind: 'bmp', file: path.join(suite, 'q', 'rgba32h56.bmp'),
@@ -773,7 +804,7 @@ for (const [kind, width, height] of [['png', 300, 90], ['jpeg', 320, 120]]) {
   fs.writeFileSync(file, made.file);
   browserFiles[kind] = { file, pixels: made.pixels, width, height };
 }
-const READER_NAMES = { bmp: 'BMP', png: 'PNG', jpeg: 'JPEG' };
+const READER_NAMES = { bmp: 'BMP', png: 'PNG', jpeg: 'JPEG', gif: 'GIF', webp: 'WebP' };
 let fitShownName = '';
 for (const { kind, file, settings } of fitCases) {
   const input = file ?? browserFiles[kind].file;
@@ -875,6 +906,18 @@ section('fit: the frame, where img_zeltra_fit has it');
         await panelText(page, '#fit-error .error-message') === reportOf(run.stderr).errorMessage,
         'frame=2 of a BMP: the program\'s refusal', await panelText(page, '#fit-error .error-message'));
     }
+    // An animation's later frame, composed as the program composes it.
+    for (const [name, frame] of [['anim.gif', 2], ['anim-lossless.webp', 3]]) {
+      const animation = path.join(pictureFixtures, name);
+      const settings = { size: '64x24', fit: 'contain', colours: 'threshold', threshold: 128, background: '000000', frame };
+      check(await loadFile(page, 'fit', animation) === 'done', `${name}: fitted`, await panelText(page, '#fit-status'));
+      await setFit(page, settings);
+      check(await page.$eval('#fit', (s) => s.dataset.state) === 'done', `${name} frame=${frame}: done`,
+        await panelText(page, '#fit-error .error-message'));
+      const first = nativeFit(animation, { ...settings, frame: 1 });
+      const shown = await compareFit(`fit ${name} frame=${frame}`, animation, settings, name.slice(0, name.lastIndexOf('.')));
+      check(!shown.bmp.equals(first.bmp), `${name}: frame ${frame} is not the first`);
+    }
     await page.$eval('#fit-frame', (e) => {
       e.value = '1';
       e.dispatchEvent(new Event('input', { bubbles: true }));
@@ -889,9 +932,7 @@ section('fit: the threshold alone redraws');
   const settings = { size: '256x24', fit: 'stretch', colours: 'threshold', threshold: 40, background: '000000' };
   await loadFile(page, 'fit', input);
   await setFit(page, settings);
-  const nativeInput = path.join(inputs, 'drawn.jpg.rgba.bmp');
-  const decoded = await decodedRgba();
-  fs.writeFileSync(nativeInput, makeRgbaBmp(decoded.width, decoded.height, decoded.rgba));
+  const nativeInput = await programInput(input);
   const before = await canvasPixels(page, 'fit-fitted', true);
   const draws = await page.$eval('#fit', (s) => Number(s.dataset.draws));
   // By keyboard: the slider, Page Up and an arrow.
@@ -1283,6 +1324,45 @@ async function sameReport(target, line, fontFiles) {
     errorMessage: await panelText(target, '#text-error .error-message') };
   return { same: shown.errorClass === refused.errorClass && shown.errorMessage === refused.errorMessage &&
     refused.errorMessage !== '', detail: `${JSON.stringify(shown)} / ${JSON.stringify(refused)}` };
+}
+
+section('text: pictures in the message, against img_zeltra_text with the files beside it');
+{
+  const fixture = (name) => path.join(options.source, 'tests', 'data', 'pictures', name);
+  await setMessage(page, 'AB CD');
+  const files = [];
+  // The button's file taken, `{img=NAME}` put in at the cursor.
+  for (const [name, cursor] of [['rgba8.png', 2], ['anim.gif', 6 + '{img=rgba8.png}'.length]]) {
+    const before = await textDraws(page);
+    await page.$eval('#text-message', (e, at) => e.setSelectionRange(at, at), cursor);
+    await (await page.$('#text-picture-file')).uploadFile(fixture(name));
+    const state = await textDrawn(page, before);
+    files.push(fixture(name));
+    check(state === 'done', `text: ${name} put in and drawn`, await panelText(page, '#text-error .error-message'));
+  }
+  const box = await page.$eval('#text-message', (e) => e.value);
+  check(box === 'AB{img=rgba8.png} CD{img=anim.gif}', 'text: the markup put in at the cursor', box);
+  check((await page.$eval('#text-command', (e) => e.value)).includes('{img=rgba8.png}'),
+    'text: the command line names the picture');
+  await compareText('text: two pictures in a message', page, files);
+  // The same picture twice, and a wrapped line of them.
+  await setMessage(page, '{img=anim.gif}{img=anim.gif} AB');
+  await compareText('text: a picture twice', page, files);
+  // A picture that is not kept: the program's report for a file that is not there.
+  check(await setMessage(page, 'A{img=none.png}') === 'error', 'text: a picture not given is refused');
+  const missing = await sameReport(page, 'img_zeltra_text "text=A{img=none.png}" o=text.bmp', files);
+  check(missing.same, 'text: the program\'s report for the missing picture', missing.detail);
+  // A picture taller than the line, given by the button too: the program's report.
+  const tall = path.join(inputs, 'tall.bmp');
+  fs.writeFileSync(tall, makeBmp(4, 40, () => [255, 255, 255]));
+  await setMessage(page, 'A');
+  await page.$eval('#text-message', (e) => e.setSelectionRange(1, 1));
+  const before = await textDraws(page);
+  await (await page.$('#text-picture-file')).uploadFile(tall);
+  check(await textDrawn(page, before) === 'error', 'text: a picture taller than the line is refused');
+  const taller = await sameReport(page, 'img_zeltra_text "text=A{img=tall.bmp}" o=text.bmp', [...files, tall]);
+  check(taller.same, 'text: the program\'s report for the tall picture', taller.detail);
+  await setMessage(page, 'OK');
 }
 
 const commandLine = (target) => target.$eval('#text-command', (e) => e.value);

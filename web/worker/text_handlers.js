@@ -60,6 +60,12 @@ function textHandlers(link, previews) {
       }
       return link.withInput(bytes, (size) => link.module.keepFontFile(slot, size, settings));
     },
+    // A picture for the message's {img=NAME}, kept by NAME for the layouts.
+    async keepPictureFile(file, name) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      link.withInput(bytes, (size) => link.module.keepPictureFile(name, size));
+      return { ok: true };
+    },
     forgetFontFile(slot) {
       link.module.forgetFontFile(slot);
       return { ok: true };
