@@ -4,9 +4,9 @@
 #include <array>
 
 #include "base/errors.h"
-#include "picture/picture_errors.h"
 #include "picture/gif_reader.h"
 #include "picture/jpeg_reader.h"
+#include "picture/picture_errors.h"
 #include "picture/png_reader.h"
 #include "picture/webp_reader.h"
 
