@@ -211,5 +211,55 @@ TEST(WindowsPaths, BackslashPathsReachTheFile) {
   EXPECT_EQ(ReadFile(dir / "out.csv"), ExpectedDisplayData(SamplePicture(4, 16)));
 }
 
+// {img=PATH} in a text file: a relative path is found beside the file however either is
+// written (backslashes, slashes, a drive), an absolute one (a drive's, the current drive's
+// root) as it is; the picture drawn is the native program's, byte for byte.
+TEST(WindowsPaths, APictureInATextFileIsFoundBesideItAsNatively) {
+  const TTempDir dir;
+  std::filesystem::create_directories(dir / "sub" / "pics");
+  WriteFile(dir / "sub" / "pics" / "icon.png",
+            ReadFile(std::filesystem::path(ZELTRA_SOURCE_DIR) / "tests" / "data" / "pictures" / "rgba8.png"));
+  WriteFile(dir / "sub" / "native.txt", "A{img=pics/icon.png}B");
+  TRunOptions native = InDir(dir);
+  native.executable = BuiltTextPath();
+  native.launched = false;
+  const TRunResult expected = RunText({"file=sub/native.txt", "o=native.bmp", "csv=native.csv"}, native);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+
+  const std::string icon = WindowsPath(dir / "sub" / "pics" / "icon.png");
+  struct TCase {
+    const char* what;
+    std::string name;  // the file's, in dir
+    std::string file;  // as file= names it
+    std::string text;
+  };
+  const TCase cases[] = {
+      {"backslashes", "sub/backslash.txt", "sub\\backslash.txt", "A{img=pics\\icon.png}B"},
+      {"a slash beside a backslash", "sub/mixed.txt", "sub/mixed.txt", "A{img=pics\\icon.png}B"},
+      {"the file on a drive", "sub/drive.txt", WindowsPath(dir / "sub" / "drive.txt"), "A{img=pics/icon.png}B"},
+      {"the picture on a drive", "absolute.txt", "absolute.txt", "A{img=" + icon + "}B"},
+      {"the picture from the drive's root", "root.txt", "root.txt", "A{img=" + icon.substr(2) + "}B"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir / c.name, c.text);
+    const TRunResult result = RunText({"file=" + c.file, "o=out.bmp", "csv=out.csv"}, InDir(dir, kJapanese));
+    ASSERT_EQ(result.status, 0) << FromCp932(result.err);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFile(dir / "out.bmp"), ReadFile(dir / "native.bmp"));
+    EXPECT_EQ(ReadFile(dir / "out.csv"), ReadFile(dir / "native.csv"));
+  }
+
+  // A missing one is named as it was looked for: beside the file, in the file's separator.
+  WriteFile(dir / "sub" / "missing.txt", "A{img=none.png}");
+  WriteFile(dir / "old.bmp", "old");
+  const TRunResult missing = RunText({"file=sub\\missing.txt", "o=old.bmp"}, InDir(dir, kJapanese));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(FromCp932(missing.err).find("\"{img=none.png}\" のファイル \"sub\\none.png\" がありません"),
+            std::string::npos)
+      << FromCp932(missing.err);
+  EXPECT_EQ(ReadFile(dir / "old.bmp"), "old");
+}
+
 }  // namespace
 }  // namespace zeltra::test
