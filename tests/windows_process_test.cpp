@@ -211,6 +211,61 @@ TEST(WindowsPaths, BackslashPathsReachTheFile) {
   EXPECT_EQ(ReadFile(dir / "out.csv"), ExpectedDisplayData(SamplePicture(4, 16)));
 }
 
+// The pictures read and written through the libraries the Windows build links
+// (scripts/third-party.sh) give the native program's bytes: a JPEG, a PNG, a GIF's and a
+// WebP's frame fitted, a picture in a message, PNG files and display data out.
+TEST(WindowsPictures, PicturesInAndOutAreTheNativeProgramsBytes) {
+  using TRunner = TRunResult (*)(const std::vector<std::string>&, TRunOptions);
+  struct TCase {
+    const char* what;
+    TRunner run;
+    std::filesystem::path native;
+    std::vector<std::string> parameters;
+    std::vector<std::string> outputs;
+  };
+  const TCase cases[] = {
+      {"a JPEG", RunFit, BuiltFitPath(), {"i=baseline.jpg", "o=out.png", "csv=out.csv"}, {"out.png", "out.csv"}},
+      {"a PNG, shrunk", RunFit, BuiltFitPath(), {"i=rgba16.png", "size=13x8", "o=out.png"}, {"out.png"}},
+      {"a GIF's frame",
+       RunFit,
+       BuiltFitPath(),
+       {"i=anim.gif", "frame=2", "o=out.png", "csv=out.csv"},
+       {"out.png", "out.csv"}},
+      {"a WebP's frame", RunFit, BuiltFitPath(), {"i=anim-lossy.webp", "frame=3", "o=out.bmp"}, {"out.bmp"}},
+      {"a preview", RunPreview, BuiltPreviewPath(), {"i=sign.csv", "o=out.png"}, {"out.png"}},
+      {"a picture in a message",
+       RunText,
+       BuiltTextPath(),
+       {"text=A{img=rgba8.png}B", "o=out.png", "csv=out.csv"},
+       {"out.png", "out.csv"}},
+  };
+  const std::filesystem::path pictures = std::filesystem::path(ZELTRA_SOURCE_DIR) / "tests" / "data" / "pictures";
+  const auto filled = [&](const TTempDir& dir) {
+    for (const char* name : {"baseline.jpg", "rgba16.png", "rgba8.png", "anim.gif", "anim-lossy.webp"}) {
+      WriteFile(dir / name, ReadFile(pictures / name));
+    }
+    WriteFile(dir / "sign.csv", ExpectedDisplayData(SamplePicture(12, 8)));
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TTempDir nativeDir;
+    const TTempDir windowsDir;
+    filled(nativeDir);
+    filled(windowsDir);
+    TRunOptions native = InDir(nativeDir);
+    native.executable = c.native;
+    native.launched = false;
+    const TRunResult expected = c.run(c.parameters, native);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    const TRunResult result = c.run(c.parameters, InDir(windowsDir, kJapanese));
+    ASSERT_EQ(result.status, 0) << FromCp932(result.err);
+    EXPECT_EQ(result.err, "");
+    for (const std::string& output : c.outputs) {
+      EXPECT_EQ(ReadFile(windowsDir / output), ReadFile(nativeDir / output)) << output;
+    }
+  }
+}
+
 // {img=PATH} in a text file: a relative path is found beside the file however either is
 // written (backslashes, slashes, a drive), an absolute one (a drive's, the current drive's
 // root) as it is; the picture drawn is the native program's, byte for byte.
