@@ -1,7 +1,8 @@
 // The Windows executables under Wine, seen from outside: the code pages of their two
-// streams, their command-line text, their Windows paths. Run by scripts/test-windows.sh
-// with $ZELTRA_TOOL and $ZELTRA_TEXT (the .exe files) and $ZELTRA_TOOL_LAUNCHER (Wine's
-// loader).
+// streams, their command-line text, their Windows paths, their pictures (the libraries
+// of their own build) against the native programs'. Run by scripts/test-windows.sh with
+// $ZELTRA_TOOL, $ZELTRA_PREVIEW, $ZELTRA_FIT and $ZELTRA_TEXT (the .exe files) and
+// $ZELTRA_TOOL_LAUNCHER (Wine's loader).
 //
 // Wine takes its code pages from LC_ALL: ja_JP.UTF-8 gives 932 for both, the ANSI
 // and the OEM code page; en_US.UTF-8 gives 1252 (ANSI) and 437 (OEM).
