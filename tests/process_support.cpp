@@ -42,14 +42,14 @@ std::filesystem::path PreviewPath() {
   if (const char* preview = std::getenv("ZELTRA_PREVIEW"); preview != nullptr && *preview != '\0') {
     return preview;
   }
-  return ZELTRA_PREVIEW_PATH;
+  return BuiltPreviewPath();
 }
 
 std::filesystem::path FitPath() {
   if (const char* fit = std::getenv("ZELTRA_FIT"); fit != nullptr && *fit != '\0') {
     return fit;
   }
-  return ZELTRA_FIT_PATH;
+  return BuiltFitPath();
 }
 
 std::filesystem::path TextPath() {
@@ -60,6 +60,8 @@ std::filesystem::path TextPath() {
 }
 
 std::filesystem::path BuiltTextPath() { return ZELTRA_TEXT_PATH; }
+std::filesystem::path BuiltFitPath() { return ZELTRA_FIT_PATH; }
+std::filesystem::path BuiltPreviewPath() { return ZELTRA_PREVIEW_PATH; }
 
 TRunOptions InDir(const TTempDir& dir, TRunOptions options) {
   options.directory = dir.Path();

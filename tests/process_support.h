@@ -60,6 +60,9 @@ std::filesystem::path TextPath();
 // The text program built with the tests, whatever $ZELTRA_TEXT names: the native one
 // that the Windows program's output is compared with (run it with `launched` false).
 std::filesystem::path BuiltTextPath();
+// The same for the fitting and the preview programs.
+std::filesystem::path BuiltFitPath();
+std::filesystem::path BuiltPreviewPath();
 
 // True when the tool is started through $ZELTRA_TOOL_LAUNCHER (the Windows build under
 // Wine): what only a POSIX system offers (closed streams, /dev/full, symbolic links,

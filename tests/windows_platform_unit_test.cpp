@@ -220,6 +220,35 @@ TEST(WindowsPaths, AbsolutePathsAgainstTheCurrentDirectory) {
   EXPECT_EQ(platform::AbsolutePath(longName), longName);
 }
 
+// A picture named in a text file ({img=PATH}): a relative path joined to the file's
+// folder as that is written, an absolute one (a root, a drive, a share) as it is.
+TEST(WindowsPaths, APathBesideAFileJoinsItsFolderUnlessAbsolute) {
+  struct TCase {
+    std::u16string beside;
+    std::u16string path;
+    std::u16string expected;
+  };
+  const TCase cases[] = {
+      {u"note.txt", u"icon.png", u"icon.png"},  // the current folder
+      {u"sub\\note.txt", u"icon.png", u"sub\\icon.png"},
+      {u"sub/note.txt", u"icon.png", u"sub/icon.png"},
+      {u"a/b\\note.txt", u"pics/icon.png", u"a/b\\pics/icon.png"},
+      {u"C:\\msg\\note.txt", u"..\\icon.png", u"C:\\msg\\..\\icon.png"},
+      {u"C:note.txt", u"icon.png", u"C:icon.png"},
+      {u"\\\\server\\share\\note.txt", u"icon.png", u"\\\\server\\share\\icon.png"},
+      {u"sub\\note.txt", u"\\icons\\icon.png", u"\\icons\\icon.png"},
+      {u"sub\\note.txt", u"/icons/icon.png", u"/icons/icon.png"},
+      {u"sub\\note.txt", u"D:\\icon.png", u"D:\\icon.png"},
+      {u"sub\\note.txt", u"D:icon.png", u"D:icon.png"},
+      {u"sub\\note.txt", u"\\\\server\\share\\icon.png", u"\\\\server\\share\\icon.png"},
+      {u"sub\\note.txt", u"//server/share/icon.png", u"//server/share/icon.png"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Narrow(platform::PathBeside(c.beside, c.path)), Narrow(c.expected))
+        << Narrow(c.beside) << " + " << Narrow(c.path);
+  }
+}
+
 // The default output paths these delimiters give are the driver's tests
 // (driver_test.cpp), which run here too.
 TEST(WindowsPaths, TheExtensionEndsAtDotBackslashOrColon) { EXPECT_EQ(Narrow(platform::kExtensionDelimiters), ".\\:"); }

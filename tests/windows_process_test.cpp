@@ -1,7 +1,8 @@
 // The Windows executables under Wine, seen from outside: the code pages of their two
-// streams, their command-line text, their Windows paths. Run by scripts/test-windows.sh
-// with $ZELTRA_TOOL and $ZELTRA_TEXT (the .exe files) and $ZELTRA_TOOL_LAUNCHER (Wine's
-// loader).
+// streams, their command-line text, their Windows paths, their pictures (the libraries
+// of their own build) against the native programs'. Run by scripts/test-windows.sh with
+// $ZELTRA_TOOL, $ZELTRA_PREVIEW, $ZELTRA_FIT and $ZELTRA_TEXT (the .exe files) and
+// $ZELTRA_TOOL_LAUNCHER (Wine's loader).
 //
 // Wine takes its code pages from LC_ALL: ja_JP.UTF-8 gives 932 for both, the ANSI
 // and the OEM code page; en_US.UTF-8 gives 1252 (ANSI) and 437 (OEM).
@@ -209,6 +210,111 @@ TEST(WindowsPaths, BackslashPathsReachTheFile) {
   ASSERT_EQ(RunTool({"i=" + WindowsPath(dir / "in" / "pic.bmp"), "o=.\\in\\..\\out.csv"}, InDir(dir, kJapanese)).status,
             0);
   EXPECT_EQ(ReadFile(dir / "out.csv"), ExpectedDisplayData(SamplePicture(4, 16)));
+}
+
+// The pictures read and written through the libraries the Windows build links
+// (scripts/third-party.sh) give the native program's bytes: a JPEG, a PNG, a GIF's and a
+// WebP's frame fitted, a picture in a message, PNG files and display data out.
+TEST(WindowsPictures, PicturesInAndOutAreTheNativeProgramsBytes) {
+  using TRunner = TRunResult (*)(const std::vector<std::string>&, TRunOptions);
+  struct TCase {
+    const char* what;
+    TRunner run;
+    std::filesystem::path native;
+    std::vector<std::string> parameters;
+    std::vector<std::string> outputs;
+  };
+  const TCase cases[] = {
+      {"a JPEG", RunFit, BuiltFitPath(), {"i=baseline.jpg", "o=out.png", "csv=out.csv"}, {"out.png", "out.csv"}},
+      {"a PNG, shrunk", RunFit, BuiltFitPath(), {"i=rgba16.png", "size=13x8", "o=out.png"}, {"out.png"}},
+      {"a GIF's frame",
+       RunFit,
+       BuiltFitPath(),
+       {"i=anim.gif", "frame=2", "o=out.png", "csv=out.csv"},
+       {"out.png", "out.csv"}},
+      {"a WebP's frame", RunFit, BuiltFitPath(), {"i=anim-lossy.webp", "frame=3", "o=out.bmp"}, {"out.bmp"}},
+      {"a preview", RunPreview, BuiltPreviewPath(), {"i=sign.csv", "o=out.png"}, {"out.png"}},
+      {"a picture in a message",
+       RunText,
+       BuiltTextPath(),
+       {"text=A{img=rgba8.png}B", "o=out.png", "csv=out.csv"},
+       {"out.png", "out.csv"}},
+  };
+  const std::filesystem::path pictures = std::filesystem::path(ZELTRA_SOURCE_DIR) / "tests" / "data" / "pictures";
+  const auto filled = [&](const TTempDir& dir) {
+    for (const char* name : {"baseline.jpg", "rgba16.png", "rgba8.png", "anim.gif", "anim-lossy.webp"}) {
+      WriteFile(dir / name, ReadFile(pictures / name));
+    }
+    WriteFile(dir / "sign.csv", ExpectedDisplayData(SamplePicture(12, 8)));
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TTempDir nativeDir;
+    const TTempDir windowsDir;
+    filled(nativeDir);
+    filled(windowsDir);
+    TRunOptions native = InDir(nativeDir);
+    native.executable = c.native;
+    native.launched = false;
+    const TRunResult expected = c.run(c.parameters, native);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    const TRunResult result = c.run(c.parameters, InDir(windowsDir, kJapanese));
+    ASSERT_EQ(result.status, 0) << FromCp932(result.err);
+    EXPECT_EQ(result.err, "");
+    for (const std::string& output : c.outputs) {
+      EXPECT_EQ(ReadFile(windowsDir / output), ReadFile(nativeDir / output)) << output;
+    }
+  }
+}
+
+// {img=PATH} in a text file: a relative path is found beside the file however either is
+// written (backslashes, slashes, a drive), an absolute one (a drive's, the current drive's
+// root) as it is; the picture drawn is the native program's, byte for byte.
+TEST(WindowsPaths, APictureInATextFileIsFoundBesideItAsNatively) {
+  const TTempDir dir;
+  std::filesystem::create_directories(dir / "sub" / "pics");
+  WriteFile(dir / "sub" / "pics" / "icon.png",
+            ReadFile(std::filesystem::path(ZELTRA_SOURCE_DIR) / "tests" / "data" / "pictures" / "rgba8.png"));
+  WriteFile(dir / "sub" / "native.txt", "A{img=pics/icon.png}B");
+  TRunOptions native = InDir(dir);
+  native.executable = BuiltTextPath();
+  native.launched = false;
+  const TRunResult expected = RunText({"file=sub/native.txt", "o=native.bmp", "csv=native.csv"}, native);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+
+  const std::string icon = WindowsPath(dir / "sub" / "pics" / "icon.png");
+  struct TCase {
+    const char* what;
+    std::string name;  // the file's, in dir
+    std::string file;  // as file= names it
+    std::string text;
+  };
+  const TCase cases[] = {
+      {"backslashes", "sub/backslash.txt", "sub\\backslash.txt", "A{img=pics\\icon.png}B"},
+      {"a slash beside a backslash", "sub/mixed.txt", "sub/mixed.txt", "A{img=pics\\icon.png}B"},
+      {"the file on a drive", "sub/drive.txt", WindowsPath(dir / "sub" / "drive.txt"), "A{img=pics/icon.png}B"},
+      {"the picture on a drive", "absolute.txt", "absolute.txt", "A{img=" + icon + "}B"},
+      {"the picture from the drive's root", "root.txt", "root.txt", "A{img=" + icon.substr(2) + "}B"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir / c.name, c.text);
+    const TRunResult result = RunText({"file=" + c.file, "o=out.bmp", "csv=out.csv"}, InDir(dir, kJapanese));
+    ASSERT_EQ(result.status, 0) << FromCp932(result.err);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ReadFile(dir / "out.bmp"), ReadFile(dir / "native.bmp"));
+    EXPECT_EQ(ReadFile(dir / "out.csv"), ReadFile(dir / "native.csv"));
+  }
+
+  // A missing one is named as it was looked for: beside the file, in the file's separator.
+  WriteFile(dir / "sub" / "missing.txt", "A{img=none.png}");
+  WriteFile(dir / "old.bmp", "old");
+  const TRunResult missing = RunText({"file=sub\\missing.txt", "o=old.bmp"}, InDir(dir, kJapanese));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(FromCp932(missing.err).find("\"{img=none.png}\" のファイル \"sub\\none.png\" がありません"),
+            std::string::npos)
+      << FromCp932(missing.err);
+  EXPECT_EQ(ReadFile(dir / "old.bmp"), "old");
 }
 
 }  // namespace
