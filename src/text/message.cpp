@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "base/assert.h"
+#include "base/errors.h"
+#include "base/messages.h"
+#include "base/text.h"
 #include "picture/picture.h"
 #include "text/builtin_fonts.h"
 #include "text/font_chain.h"
 #include "text/font_family.h"
 #include "text/inline_picture.h"
+#include "text/quoted_text.h"
 
 namespace zeltra::text {
 namespace {
@@ -99,6 +103,25 @@ void ReadMessagePicture(TByteReader& reader, const TMarkedText& text, TMessagePi
   TPictureDotsSink sink(kMaxMessagePictureDots - PictureDotsUsed(text));
   DecodePicture(reader, TPictureRequest{}, sink);
   picture.dots = sink.Take();
+}
+
+void ReadMessagePictures(TMarkedText& text, const TPictureFiles& files) {
+  for (TMessagePicture& picture : text.pictures) {
+    const std::u16string path = files.pathOf(picture);
+    const std::u16string markup = QuotedText(PictureMarkup(picture));
+    if (!files.present(picture, path)) {
+      Raise(ETextError(FillTemplate(messages::kTextNoPictureFileTemplate, {markup, path})));
+    }
+    try {
+      files.open(picture, path, [&](TByteReader& reader) { ReadMessagePicture(reader, text, picture); });
+    } catch (const EHeapException&) {
+      throw;
+    } catch (const EFileStreamError&) {
+      throw;
+    } catch (const Exception& error) {
+      Raise(ETextError(FillTemplate(messages::kTextBadPictureTemplate, {markup, path, error.Message()})));
+    }
+  }
 }
 
 }  // namespace zeltra::text

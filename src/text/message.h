@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -90,5 +92,19 @@ class TMessagePlan {
 // `picture`'s dots. Raises the picture reader's errors, and ETextError where the text's
 // pictures would have more than kMaxMessagePictureDots together (inline_picture.h).
 void ReadMessagePicture(TByteReader& reader, const TMarkedText& text, TMessagePicture& picture);
+
+// Where a message's pictures come from: the path each one's name stands for (what the
+// reports name), whether its file is there, and its reader handed to `read`.
+struct TPictureFiles {
+  using TRead = std::function<void(TByteReader&)>;
+  std::function<std::u16string(const TMessagePicture& picture)> pathOf;
+  std::function<bool(const TMessagePicture& picture, const std::u16string& path)> present;
+  std::function<void(const TMessagePicture& picture, const std::u16string& path, const TRead& read)> open;
+};
+// Every picture of the message read, each once, with the program's reports: a picture
+// not there (kTextNoPictureFileTemplate), one its reader refuses (kTextBadPictureTemplate,
+// with the reader's message). Running out of memory, and a file that cannot be opened
+// (whose report names it already), are raised as they are.
+void ReadMessagePictures(TMarkedText& text, const TPictureFiles& files);
 
 }  // namespace zeltra::text

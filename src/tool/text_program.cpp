@@ -377,22 +377,15 @@ TFileBytes FontFileBytes(const std::u16string& fileName) {
 // or from the current one for text=. The reader's complaint about a picture is named
 // after its markup and its file.
 void ReadPictures(const TRequest& request, text::TMarkedText& marked) {
-  for (text::TMessagePicture& picture : marked.pictures) {
-    const std::u16string path = platform::PathBeside(request.textFileName, text::Utf16Of(picture.path));
-    const std::u16string markup = text::QuotedText(text::PictureMarkup(picture));
-    if (!platform::InputFilePresent(path)) {
-      Raise(ETextError(FillTemplate(messages::kTextNoPictureFileTemplate, {markup, path})));
-    }
-    try {
-      ReadInputFile(path, [&](TByteReader& reader) { text::ReadMessagePicture(reader, marked, picture); });
-    } catch (const EHeapException&) {
-      throw;
-    } catch (const EFileStreamError&) {
-      throw;  // the file that cannot be opened is named already
-    } catch (const Exception& error) {
-      Raise(ETextError(FillTemplate(messages::kTextBadPictureTemplate, {markup, path, error.Message()})));
-    }
-  }
+  text::ReadMessagePictures(marked,
+                            {.pathOf =
+                                 [&request](const text::TMessagePicture& picture) {
+                                   return platform::PathBeside(request.textFileName, text::Utf16Of(picture.path));
+                                 },
+                             .present = [](const text::TMessagePicture& /*picture*/,
+                                           const std::u16string& path) { return platform::InputFilePresent(path); },
+                             .open = [](const text::TMessagePicture& /*picture*/, const std::u16string& path,
+                                        const text::TPictureFiles::TRead& read) { ReadInputFile(path, read); }});
 }
 
 // The font files' bytes, kept as long as the fonts read from them: a TrueType font reads

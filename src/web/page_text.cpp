@@ -260,23 +260,17 @@ void KeepPictureFile(const std::string& name, double size) {
 // files beside the message (text_program.cpp ReadPictures), with its reports: the name
 // stands for the path there.
 void ReadPictures(text::TMarkedText& marked) {
-  for (text::TMessagePicture& picture : marked.pictures) {
-    const std::u16string path = text::Utf16Of(picture.path);
-    const std::u16string markup = text::QuotedText(text::PictureMarkup(picture));
-    const auto file = gPictureFiles.find(picture.path);
-    if (file == gPictureFiles.end()) {
-      Raise(ETextError(FillTemplate(messages::kTextNoPictureFileTemplate, {markup, path})));
-    }
-    try {
-      TMemorySource source(file->second);
-      TByteReader reader(source);
-      text::ReadMessagePicture(reader, marked, picture);
-    } catch (const EHeapException&) {
-      throw;
-    } catch (const Exception& error) {
-      Raise(ETextError(FillTemplate(messages::kTextBadPictureTemplate, {markup, path, error.Message()})));
-    }
-  }
+  text::ReadMessagePictures(
+      marked, {.pathOf = [](const text::TMessagePicture& picture) { return text::Utf16Of(picture.path); },
+               .present = [](const text::TMessagePicture& picture,
+                             const std::u16string& /*name*/) { return gPictureFiles.contains(picture.path); },
+               .open =
+                   [](const text::TMessagePicture& picture, const std::u16string& /*name*/,
+                      const text::TPictureFiles::TRead& read) {
+                     TMemorySource source(gPictureFiles.at(picture.path));
+                     TByteReader reader(source);
+                     read(reader);
+                   }});
 }
 
 text::TTextLayout LayOut(const std::string& message, const TTextRequest& request) {
