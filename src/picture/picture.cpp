@@ -62,57 +62,30 @@ void RequireFirstFrame(const TPictureRequest& request) {
   }
 }
 
-// A picture held whole, a row at a time.
-class TRgbaCollector final : public TColourRowSink {
- public:
-  void Begin(const TColourImageInfo& info) override {
-    picture_.width = info.width;
-    picture_.height = info.height;
-    picture_.rgba.assign(static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height) * kRgbaBytes, 0);
-  }
-  void Row(std::int32_t y, std::span<const std::uint8_t> rgba) override {
-    std::copy(
-        rgba.begin(), rgba.end(),
-        picture_.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) *
-                                                            static_cast<std::size_t>(picture_.width) * kRgbaBytes));
-  }
-  TRgbaPicture Take() { return std::move(picture_); }
+}  // namespace
 
- private:
-  TRgbaPicture picture_;
-};
+namespace {
+// The table's row for a file starting with `head`, or nullptr.
+const TPictureReader* ReaderOf(std::span<const std::uint8_t> head) {
+  const auto found = std::find_if(kReaders.begin(), kReaders.end(),
+                                  [head](const TPictureReader& reader) { return reader.matches(head); });
+  return found == kReaders.end() ? nullptr : &*found;
+}
 }  // namespace
 
 TPictureFormat PictureFormatOf(std::span<const std::uint8_t> head) {
-  for (const TPictureReader& reader : kReaders) {
-    if (reader.matches(head)) {
-      return reader.format;
-    }
-  }
-  return pfUnknown;
+  const TPictureReader* reader = ReaderOf(head);
+  return reader == nullptr ? pfUnknown : reader->format;
 }
 
 void DecodePicture(TByteReader& reader, const TPictureRequest& request, TColourRowSink& sink) {
   std::array<std::uint8_t, kPictureSignatureBytes> head{};
-  const std::span<const std::uint8_t> peeked = reader.Peek(head);
-  const TPictureFormat format = PictureFormatOf(peeked);
-  for (const TPictureReader& row : kReaders) {
-    if (row.format == format) {
-      if (!row.animated) {
-        RequireFirstFrame(request);
-      }
-      row.decode(reader, request, sink);
-      return;
-    }
+  const TPictureReader* row = ReaderOf(reader.Peek(head));
+  if (row == nullptr || !row->animated) {
+    RequireFirstFrame(request);
   }
-  RequireFirstFrame(request);
-  DecodeBmp(reader, request, sink);
-}
-
-TRgbaPicture DecodeRgbaPicture(TByteReader& reader) {
-  TRgbaCollector collector;
-  DecodePicture(reader, TPictureRequest{}, collector);
-  return collector.Take();
+  // A file of no kind known goes to the BMP reader, whose report says what it finds.
+  (row == nullptr ? DecodeBmp : row->decode)(reader, request, sink);
 }
 
 }  // namespace zeltra

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <vector>
 
 #include "convert/byte_reader.h"
 #include "convert/colour_decoder.h"
@@ -56,16 +55,5 @@ struct TPictureRequest {
 
 // Decodes the whole picture into `sink`: Begin once, then every row once.
 void DecodePicture(TByteReader& reader, const TPictureRequest& request, TColourRowSink& sink);
-
-// A picture held whole: width x height x 4 bytes of straight RGBA, rows from the top.
-struct TRgbaPicture {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::vector<std::uint8_t> rgba;
-};
-
-// The first frame of a picture, at its own size, held whole (for a small picture, as a
-// message's icon).
-TRgbaPicture DecodeRgbaPicture(TByteReader& reader);
 
 }  // namespace zeltra
